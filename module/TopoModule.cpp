@@ -1,0 +1,23 @@
+#include "TopoModule.h"
+
+int TopoModule::apiVersion() const
+{
+    return 15;
+}
+
+int TopoModule::product() const
+{
+    return 4;
+}
+
+QString TopoModule::name() const
+{
+    return QStringLiteral("Brivanto Topografia");
+}
+
+QString TopoModule::version() const
+{
+    return QStringLiteral("1.0");
+}
+
+void TopoModule::install(BrivantoHost*) { }
