@@ -7,7 +7,7 @@ namespace teste {
 
 QString arquivoDeDados(const QString& nome)
 {
-    return QDir(qEnvironmentVariable("TOPO_DATA_DIR")).filePath(nome);
+    return QDir(QStringLiteral(TOPO_DATA_DIR)).filePath(nome);
 }
 
 QString pastaTemporaria()

@@ -1,0 +1,748 @@
+#include "RecordingHost.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLineF>
+#include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+QString point(const QPointF& p)
+{
+    return QStringLiteral("(%1 %2)").arg(num(p.x()), num(p.y()));
+}
+
+QString pointer(const void* p)
+{
+    return p ? QStringLiteral("0x%1").arg(quintptr(p), 0, 16) : QStringLiteral("null");
+}
+
+bool isClosed(const std::vector<QPointF>& v)
+{
+    return v.size() >= 4 && v.front() == v.back();
+}
+
+double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& v)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const QPointF a = v[i];
+        const QPointF d = v[i + 1] - a;
+        const double len2 = QPointF::dotProduct(d, d);
+        const double t
+            = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, QLineF(p, a + t * d).length());
+    }
+    if (v.size() == 1)
+        best = QLineF(p, v.front()).length();
+    return best;
+}
+
+template <typename T> void eraseOnLayer(std::vector<T>& items, const QString& layer)
+{
+    items.erase(std::remove_if(items.begin(), items.end(),
+                    [&](const T& item) { return item.camada == layer; }),
+        items.end());
+}
+
+template <typename T> std::vector<T> onLayer(const std::vector<T>& items, const QString& layer)
+{
+    std::vector<T> found;
+    for (const T& item : items)
+        if (item.camada == layer)
+            found.push_back(item);
+    return found;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CallLog
+
+QString Call::text() const
+{
+    return op + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void CallLog::add(const QString& op, const QStringList& args)
+{
+    calls_.push_back({op, args});
+}
+
+std::vector<Call> CallLog::of(const QString& op) const
+{
+    std::vector<Call> found;
+    for (const Call& c : calls_)
+        if (c.op == op)
+            found.push_back(c);
+    return found;
+}
+
+int CallLog::count(const QString& op) const
+{
+    return int(of(op).size());
+}
+
+QStringList CallLog::last(const QString& op) const
+{
+    for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)
+        if (it->op == op)
+            return it->args;
+    return {};
+}
+
+QStringList CallLog::texts() const
+{
+    QStringList all;
+    for (const Call& c : calls_)
+        all << c.text();
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordingDrawing: fixture builders
+
+RecordingDrawing& RecordingDrawing::addLayer(const QString& name, bool visible, const QColor& color)
+{
+    if (Layer* l = findLayer(name)) {
+        l->visible = visible;
+        l->color = color;
+    } else {
+        layers_.push_back({name, color, visible});
+    }
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::addPoint(
+    const QString& layer, double e, double n, double cota, const QString& name)
+{
+    if (!findLayer(layer))
+        addLayer(layer);
+    BrivantoPonto p;
+    p.nome = name.isEmpty() ? QString::number(points_.size() + 1) : name;
+    p.e = e;
+    p.n = n;
+    p.cota = cota;
+    p.camada = layer;
+    points_.push_back(p);
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::addPointGrid(const QString& layer, double x0, double y0,
+    double step, int columns, int rows, const std::function<double(double, double)>& z)
+{
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const double x = x0 + c * step;
+            const double y = y0 + r * step;
+            addPoint(layer, x, y, z(x, y));
+        }
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::addClosedPolyline(
+    const QString& layer, std::vector<QPointF> vertices)
+{
+    if (!vertices.empty() && vertices.front() != vertices.back())
+        vertices.push_back(vertices.front());
+    return addOpenPolyline(layer, std::move(vertices));
+}
+
+RecordingDrawing& RecordingDrawing::addOpenPolyline(
+    const QString& layer, std::vector<QPointF> vertices)
+{
+    if (!findLayer(layer))
+        addLayer(layer);
+    BrivantoLinha l;
+    l.vertices = std::move(vertices);
+    l.camada = layer;
+    l.cor = findLayer(layer)->color;
+    polylines_.push_back(l);
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::setLayerVisible(const QString& layer, bool visible)
+{
+    if (Layer* l = findLayer(layer))
+        l->visible = visible;
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::storeObject(const QString& key, const QJsonObject& object)
+{
+    stored_.insert(key, object);
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordingDrawing: contents
+
+const Layer* RecordingDrawing::layer(const QString& name) const
+{
+    for (const Layer& l : layers_)
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+Layer* RecordingDrawing::findLayer(const QString& name)
+{
+    return const_cast<Layer*>(layer(name));
+}
+
+std::vector<BrivantoLinha> RecordingDrawing::polylinesOn(const QString& layer) const
+{
+    return onLayer(polylines_, layer);
+}
+
+std::vector<BrivantoTexto> RecordingDrawing::textsOn(const QString& layer) const
+{
+    return onLayer(texts_, layer);
+}
+
+std::vector<BrivantoMarco> RecordingDrawing::markersOn(const QString& layer) const
+{
+    return onLayer(markers_, layer);
+}
+
+std::vector<PlacedImage> RecordingDrawing::imagesOn(const QString& layerName) const
+{
+    std::vector<PlacedImage> found;
+    for (const PlacedImage& i : images_)
+        if (i.layer == layerName)
+            found.push_back(i);
+    return found;
+}
+
+int RecordingDrawing::entityCount(const QString& layerName) const
+{
+    return int(onLayer(points_, layerName).size() + markersOn(layerName).size()
+        + polylinesOn(layerName).size() + textsOn(layerName).size() + imagesOn(layerName).size());
+}
+
+void RecordingDrawing::requireLayer(const QString& layerName, const char* op)
+{
+    if (!layer(layerName))
+        breaches_ << QStringLiteral("%1 on missing layer \"%2\"").arg(QLatin1String(op), layerName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordingDrawing: picking
+
+void RecordingDrawing::startPick(Pick pick)
+{
+    if (pick_.kind != PickKind::None) {
+        log_.add(QStringLiteral("pickCancelledByNewPick"));
+        Pick old = takePick();
+        if (old.onCancel)
+            old.onCancel();
+    }
+    pick_ = std::move(pick);
+}
+
+RecordingDrawing::Pick RecordingDrawing::takePick()
+{
+    // The callbacks may start the next pick, so the pending one is cleared before they run.
+    Pick taken = std::move(pick_);
+    pick_ = Pick();
+    return taken;
+}
+
+bool RecordingDrawing::click(const QPointF& at, double tolerance)
+{
+    switch (pick_.kind) {
+    case PickKind::None:
+        return false;
+    case PickKind::Point: {
+        Pick p = takePick();
+        p.onPoint(at);
+        return true;
+    }
+    case PickKind::ClosedPolyline:
+        for (auto it = polylines_.rbegin(); it != polylines_.rend(); ++it) {
+            if (!isClosed(it->vertices))
+                continue;
+            const QPolygonF ring(QList<QPointF>(it->vertices.begin(), it->vertices.end()));
+            if (ring.containsPoint(at, Qt::OddEvenFill)) {
+                const std::vector<QPointF> vertices = it->vertices;
+                Pick p = takePick();
+                p.onVertices(vertices);
+                return true;
+            }
+        }
+        return false;
+    case PickKind::Polyline: {
+        const BrivantoLinha* best = nullptr;
+        double bestDistance = tolerance;
+        for (const BrivantoLinha& l : polylines_) {
+            const double d = distanceToPolyline(at, l.vertices);
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = &l;
+            }
+        }
+        if (!best)
+            return false;
+        const std::vector<QPointF> vertices = best->vertices;
+        Pick p = takePick();
+        p.onVertices(vertices);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool RecordingDrawing::completePick(const std::vector<QPointF>& vertices)
+{
+    if (pick_.kind != PickKind::ClosedPolyline && pick_.kind != PickKind::Polyline)
+        return false;
+    Pick p = takePick();
+    p.onVertices(vertices);
+    return true;
+}
+
+bool RecordingDrawing::cancelPick()
+{
+    if (pick_.kind == PickKind::None)
+        return false;
+    Pick p = takePick();
+    p.onCancel();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordingDrawing: BrivantoDesenho
+
+std::vector<BrivantoPonto> RecordingDrawing::points() const
+{
+    log_.add(QStringLiteral("points"));
+    std::vector<BrivantoPonto> all = points_;
+    for (const BrivantoMarco& m : markers_) {
+        BrivantoPonto p;
+        p.nome = m.nome;
+        p.e = m.e;
+        p.n = m.n;
+        p.cota = m.cota;
+        p.camada = m.camada;
+        all.push_back(p);
+    }
+    return all;
+}
+
+int RecordingDrawing::polylineCount() const
+{
+    return int(polylines_.size());
+}
+
+std::vector<QPointF> RecordingDrawing::polylineVertices(int index) const
+{
+    if (index < 0 || index >= polylineCount())
+        return {};
+    return polylines_[size_t(index)].vertices;
+}
+
+QString RecordingDrawing::polylineLayer(int index) const
+{
+    if (index < 0 || index >= polylineCount())
+        return {};
+    return polylines_[size_t(index)].camada;
+}
+
+QStringList RecordingDrawing::layers() const
+{
+    QStringList names;
+    for (const Layer& l : layers_)
+        names << l.name;
+    return names;
+}
+
+bool RecordingDrawing::isLayerVisible(const QString& name) const
+{
+    const Layer* l = layer(name);
+    return l && l->visible;
+}
+
+QString RecordingDrawing::currentLayer() const
+{
+    return currentLayer_;
+}
+
+void RecordingDrawing::setCurrentLayer(const QString& name)
+{
+    log_.add(QStringLiteral("setCurrentLayer"), {name});
+    currentLayer_ = name;
+}
+
+QJsonObject RecordingDrawing::storedObject(const QString& key) const
+{
+    log_.add(QStringLiteral("storedObject"), {key});
+    return stored_.value(key);
+}
+
+void RecordingDrawing::clearLayer(const QString& name)
+{
+    log_.add(QStringLiteral("clearLayer"), {name});
+    requireLayer(name, "clearLayer");
+    eraseOnLayer(points_, name);
+    eraseOnLayer(markers_, name);
+    eraseOnLayer(polylines_, name);
+    eraseOnLayer(texts_, name);
+    images_.erase(std::remove_if(images_.begin(), images_.end(),
+                      [&](const PlacedImage& i) { return i.layer == name; }),
+        images_.end());
+}
+
+void RecordingDrawing::ensureLayer(const QString& name, const QColor& color)
+{
+    log_.add(QStringLiteral("ensureLayer"), {name, color.name(QColor::HexArgb)});
+    if (Layer* l = findLayer(name))
+        l->color = color;
+    else
+        layers_.push_back({name, color, true});
+}
+
+void RecordingDrawing::addPolylines(const std::vector<BrivantoLinha>& linhas)
+{
+    log_.add(QStringLiteral("addPolylines"), {QString::number(linhas.size())});
+    for (const BrivantoLinha& l : linhas) {
+        requireLayer(l.camada, "addPolylines");
+        polylines_.push_back(l);
+    }
+}
+
+void RecordingDrawing::addTexts(const std::vector<BrivantoTexto>& textos)
+{
+    log_.add(QStringLiteral("addTexts"), {QString::number(textos.size())});
+    for (const BrivantoTexto& t : textos) {
+        requireLayer(t.camada, "addTexts");
+        texts_.push_back(t);
+    }
+}
+
+void RecordingDrawing::addImage(const QImage& image, const QPointF& center, double width,
+    double height, const QString& layerName)
+{
+    log_.add(QStringLiteral("addImage"),
+        {QStringLiteral("%1x%2").arg(image.width()).arg(image.height()), point(center), num(width),
+            num(height), layerName});
+    requireLayer(layerName, "addImage");
+    images_.push_back({image, center, width, height, layerName});
+}
+
+void RecordingDrawing::pickPoint(
+    std::function<void(const QPointF&)> onPicked, std::function<void()> onCancel)
+{
+    log_.add(QStringLiteral("pickPoint"));
+    Pick p;
+    p.kind = PickKind::Point;
+    p.onPoint = std::move(onPicked);
+    p.onCancel = std::move(onCancel);
+    startPick(std::move(p));
+}
+
+void RecordingDrawing::pickClosedPolyline(
+    std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
+{
+    log_.add(QStringLiteral("pickClosedPolyline"));
+    Pick p;
+    p.kind = PickKind::ClosedPolyline;
+    p.onVertices = std::move(onPicked);
+    p.onCancel = std::move(onCancel);
+    startPick(std::move(p));
+}
+
+void RecordingDrawing::pickPolyline(
+    std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
+{
+    log_.add(QStringLiteral("pickPolyline"));
+    Pick p;
+    p.kind = PickKind::Polyline;
+    p.onVertices = std::move(onPicked);
+    p.onCancel = std::move(onCancel);
+    startPick(std::move(p));
+}
+
+void RecordingDrawing::insertTable(const QString& title, const QStringList& header,
+    const std::vector<QStringList>& rows, double textHeight)
+{
+    log_.add(QStringLiteral("insertTable"),
+        {title, QString::number(header.size()), QString::number(rows.size()), num(textHeight)});
+    tables_.push_back({title, header, rows, textHeight});
+}
+
+void RecordingDrawing::addPoints(const std::vector<BrivantoMarco>& marcos)
+{
+    log_.add(QStringLiteral("addPoints"), {QString::number(marcos.size())});
+    for (const BrivantoMarco& m : marcos) {
+        requireLayer(m.camada, "addPoints");
+        markers_.push_back(m);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// RecordingHost
+
+RecordingHost::RecordingHost() = default;
+
+RecordingHost::~RecordingHost()
+{
+    // Dialogs first: their closures hold the drawing, which must outlive them.
+    for (const QPointer<QDialog>& d : dialogs_)
+        delete d.data();
+    window_.reset();
+}
+
+RecordingDrawing& RecordingHost::openDrawing()
+{
+    drawing_ = std::make_unique<RecordingDrawing>(log_);
+    return *drawing_;
+}
+
+void RecordingHost::closeDrawing()
+{
+    drawing_.reset();
+}
+
+bool RecordingHost::type(const QString& alias)
+{
+    for (const Command& c : commands_)
+        if (c.aliases.contains(alias)) {
+            c.run();
+            return true;
+        }
+    return false;
+}
+
+QImage RecordingHost::renderIcon(const QString& name, const QColor& color, int size) const
+{
+    const auto it = icons_.find(name);
+    if (it == icons_.end())
+        return {};
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 40.0, size / 40.0);
+    it.value()(painter, color);
+    return image;
+}
+
+QStringList RecordingHost::commandAliases() const
+{
+    QStringList all;
+    for (const Command& c : commands_)
+        all << c.aliases;
+    return all;
+}
+
+QMenu* RecordingHost::menu(const QString& title) const
+{
+    for (const auto& m : menus_)
+        if (m->title() == title)
+            return m.get();
+    return nullptr;
+}
+
+QWidget* RecordingHost::palette(const QString& objectName) const
+{
+    for (const auto& p : palettes_)
+        if (p->objectName() == objectName)
+            return p.get();
+    return nullptr;
+}
+
+std::vector<QDialog*> RecordingHost::dialogs() const
+{
+    std::vector<QDialog*> alive;
+    for (const QPointer<QDialog>& d : dialogs_)
+        if (d)
+            alive.push_back(d.data());
+    return alive;
+}
+
+QDialog* RecordingHost::lastDialog() const
+{
+    const std::vector<QDialog*> alive = dialogs();
+    return alive.empty() ? nullptr : alive.back();
+}
+
+std::vector<QString> RecordingHost::statusTexts() const
+{
+    std::vector<QString> texts;
+    for (const Call& c : log_.of(QStringLiteral("showStatus")))
+        texts.push_back(c.args.value(0));
+    return texts;
+}
+
+QString RecordingHost::lastStatus() const
+{
+    return log_.last(QStringLiteral("showStatus")).value(0);
+}
+
+QWidget* RecordingHost::mainWindow()
+{
+    if (!window_) {
+        window_ = std::make_unique<QWidget>();
+        window_->setObjectName(QStringLiteral("recordingHostMainWindow"));
+    }
+    return window_.get();
+}
+
+QMenu* RecordingHost::addMenu(const QString& title)
+{
+    log_.add(QStringLiteral("addMenu"), {title});
+    menus_.push_back(std::make_unique<QMenu>(title));
+    return menus_.back().get();
+}
+
+QWidget* RecordingHost::addToolPalette(const QString& title, const QString& objectName)
+{
+    log_.add(QStringLiteral("addToolPalette"), {title, objectName});
+    auto palette = std::make_unique<QWidget>();
+    palette->setWindowTitle(title);
+    palette->setObjectName(objectName);
+    palettes_.push_back(std::move(palette));
+    return palettes_.back().get();
+}
+
+void RecordingHost::setActionIcon(QAction* action, const QString& iconName)
+{
+    log_.add(QStringLiteral("setActionIcon"),
+        {action ? action->text() : QStringLiteral("null"), iconName});
+    actionIcons_.insert(action, iconName);
+}
+
+void RecordingHost::showStatus(const QString& text)
+{
+    log_.add(QStringLiteral("showStatus"), {text});
+}
+
+BrivantoDesenho* RecordingHost::currentDrawing()
+{
+    log_.add(QStringLiteral("currentDrawing"));
+    return drawing_.get();
+}
+
+void RecordingHost::refreshDrawing()
+{
+    log_.add(QStringLiteral("refreshDrawing"));
+}
+
+void RecordingHost::showToolDialog(QDialog* dialog)
+{
+    log_.add(
+        QStringLiteral("showToolDialog"), {dialog ? dialog->objectName() : QStringLiteral("null")});
+    if (!dialog)
+        return;
+    dialogs_.emplace_back(dialog);
+    dialog->show();
+}
+
+QString RecordingHost::askSaveFileName(
+    QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter)
+{
+    QString answer;
+    if (!saveAnswers_.empty()) {
+        answer = saveAnswers_.front();
+        saveAnswers_.pop_front();
+    }
+    log_.add(QStringLiteral("askSaveFileName"), {pointer(parent), title, suggestedName, filter});
+    return answer;
+}
+
+void RecordingHost::spreadsheetSaved(const QString& path)
+{
+    log_.add(QStringLiteral("spreadsheetSaved"), {path});
+    saved_ << path;
+}
+
+void RecordingHost::showError(QWidget* parent, const QString& title, const QString& text)
+{
+    log_.add(QStringLiteral("showError"), {pointer(parent), title, text});
+    errors_.push_back({parent, title, text});
+}
+
+void RecordingHost::showWarning(QWidget* parent, const QString& title, const QString& text)
+{
+    log_.add(QStringLiteral("showWarning"), {pointer(parent), title, text});
+    warnings_.push_back({parent, title, text});
+}
+
+void RecordingHost::registerCommand(const QStringList& aliases, const QString& title,
+    const QString& description, std::function<void()> run)
+{
+    log_.add(QStringLiteral("registerCommand"), {aliases.join(QLatin1Char('|')), title});
+    commands_.push_back({aliases, title, description, std::move(run)});
+}
+
+void RecordingHost::registerIcon(
+    const QString& name, std::function<void(QPainter&, const QColor&)> paint)
+{
+    log_.add(QStringLiteral("registerIcon"), {name});
+    icons_.insert(name, std::move(paint));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<BrivantoPonto> pointsFromAsciiGrid(const QString& path, const QString& layer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    QMap<QString, double> header;
+    const QStringList keys
+        = {"ncols", "nrows", "xllcorner", "yllcorner", "cellsize", "nodata_value"};
+    for (int i = 0; i < keys.size(); ++i) {
+        QString key;
+        double value = 0;
+        in >> key >> value;
+        if (in.status() != QTextStream::Ok)
+            return {};
+        header.insert(key.toLower(), value);
+    }
+    for (const QString& k : keys)
+        if (!header.contains(k))
+            return {};
+    const double columns = header.value("ncols"), rows = header.value("nrows");
+    const double cell = header.value("cellsize"), nodata = header.value("nodata_value");
+    if (!(columns >= 1 && rows >= 1 && columns * rows <= 1e8 && cell > 0))
+        return {};
+    const int nc = int(columns), nr = int(rows);
+    const double x0 = header.value("xllcorner"), y0 = header.value("yllcorner");
+    std::vector<BrivantoPonto> points;
+    for (int r = 0; r < nr; ++r)
+        for (int c = 0; c < nc; ++c) {
+            double z = 0;
+            in >> z;
+            if (in.status() != QTextStream::Ok)
+                return {};
+            if (z == nodata || !std::isfinite(z))
+                continue;
+            BrivantoPonto p;
+            p.nome = QString::number(points.size() + 1);
+            p.e = x0 + (c + 0.5) * cell;
+            p.n = y0 + (nr - r - 0.5) * cell; // rows run north to south
+            p.cota = z;
+            p.camada = layer;
+            points.push_back(p);
+        }
+    return points;
+}
+
+} // namespace host

@@ -1,0 +1,271 @@
+// The recording host is the ground every tool test stands on, so it gets tests of its own: the
+// drawing it keeps, the log, the pending pick and the scripted save dialog.
+
+#include "RecordingHost.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using host::PickKind;
+using host::RecordingDrawing;
+using host::RecordingHost;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A would-be tool, written the way the real ones are: it checks the drawing, asks for a closed
+// polyline, and reports how many points with elevation lie inside.
+void contarPontos(BrivantoHost* h)
+{
+    BrivantoDesenho* d = h->currentDrawing();
+    if (!d) {
+        h->showError(
+            nullptr, QStringLiteral("Contagem"), QStringLiteral("Abra um desenho primeiro."));
+        return;
+    }
+    h->showStatus(QStringLiteral("Contagem — clique dentro de um contorno; Esc cancela"));
+    d->pickClosedPolyline(
+        [h, d](const std::vector<QPointF>& contorno) {
+            const QPolygonF anel(QList<QPointF>(contorno.begin(), contorno.end()));
+            int dentro = 0;
+            for (const BrivantoPonto& p : d->points())
+                if (p.cota != 0 && anel.containsPoint({p.e, p.n}, Qt::OddEvenFill))
+                    ++dentro;
+            d->ensureLayer(QStringLiteral("CONTAGEM"), Qt::yellow);
+            BrivantoTexto t;
+            t.texto = QString::number(dentro);
+            t.camada = QStringLiteral("CONTAGEM");
+            d->addTexts({t});
+            h->refreshDrawing();
+            h->showStatus(QStringLiteral("Contagem — %1 pontos").arg(dentro));
+        },
+        [h] { h->showStatus(QStringLiteral("Contagem — cancelada")); });
+}
+
+TEST(WouldBeTool, CountsThePointsInsideTheClickedContour)
+{
+    RecordingHost host;
+    host.openDrawing()
+        .addPointGrid("TERRENO", 0, 0, 10, 5, 5, [](double x, double) { return 100 + x; })
+        .addPoint("TERRENO", 25, 25, 0) // no elevation: not terrain
+        .addClosedPolyline("CONTORNO", {{5, 5}, {35, 5}, {35, 35}, {5, 35}});
+
+    contarPontos(&host);
+    ASSERT_TRUE(host.drawing()->click({20, 20}));
+
+    EXPECT_EQ(host.lastStatus(), QStringLiteral("Contagem — 9 pontos"));
+    ASSERT_EQ(host.drawing()->textsOn("CONTAGEM").size(), 1u);
+    EXPECT_EQ(host.drawing()->textsOn("CONTAGEM")[0].texto, QStringLiteral("9"));
+    EXPECT_TRUE(host.drawing()->contractBreaches().isEmpty());
+    EXPECT_THAT(host.log().texts(),
+        ElementsAre("currentDrawing()",
+            "showStatus(Contagem — clique dentro de um contorno; Esc cancela)",
+            "pickClosedPolyline()", "points()", "ensureLayer(CONTAGEM, #ffffff00)", "addTexts(1)",
+            "refreshDrawing()", "showStatus(Contagem — 9 pontos)"));
+}
+
+TEST(WouldBeTool, WithoutADrawingShowsTheError)
+{
+    RecordingHost host;
+    contarPontos(&host);
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].text, QStringLiteral("Abra um desenho primeiro."));
+    EXPECT_EQ(host.errors()[0].parent, nullptr);
+}
+
+TEST(Picking, ClickOutsideEveryContourKeepsThePickPending)
+{
+    RecordingHost host;
+    host.openDrawing().addClosedPolyline("C", {{0, 0}, {10, 0}, {10, 10}});
+    contarPontos(&host);
+    EXPECT_FALSE(host.drawing()->click({50, 50}));
+    EXPECT_EQ(host.drawing()->pendingPick(), PickKind::ClosedPolyline);
+    EXPECT_TRUE(host.drawing()->cancelPick());
+    EXPECT_EQ(host.drawing()->pendingPick(), PickKind::None);
+    EXPECT_EQ(host.lastStatus(), QStringLiteral("Contagem — cancelada"));
+    EXPECT_FALSE(host.drawing()->cancelPick());
+}
+
+TEST(Picking, ANewPickCancelsThePendingOneFirstAndNothingCallsBackDuringThePick)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    std::vector<QString> events;
+    d.pickPoint([&](const QPointF&) { events.push_back("first picked"); },
+        [&] { events.push_back("first cancelled"); });
+    EXPECT_TRUE(events.empty());
+    d.pickPoint([&](const QPointF& p) { events.push_back(QStringLiteral("second %1").arg(p.x())); },
+        [&] { events.push_back("second cancelled"); });
+    EXPECT_THAT(events, ElementsAre("first cancelled"));
+    EXPECT_TRUE(d.click({7, 1}));
+    EXPECT_THAT(events, ElementsAre("first cancelled", "second 7"));
+    EXPECT_EQ(d.pendingPick(), PickKind::None);
+}
+
+TEST(Picking, ACallbackMayStartTheNextPick)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    int picks = 0;
+    std::function<void()> next = [&] {
+        d.pickPoint(
+            [&](const QPointF&) {
+                if (++picks < 3)
+                    next();
+            },
+            [] {});
+    };
+    next();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(d.click({0, 0}));
+    EXPECT_EQ(picks, 3);
+    EXPECT_EQ(d.pendingPick(), PickKind::None);
+}
+
+TEST(Picking, PolylinePickAnswersTheNearestPolylineWithinTolerance)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addOpenPolyline("EIXO", {{0, 0}, {100, 0}}).addOpenPolyline("OUTRO", {{0, 3}, {100, 3}});
+    std::vector<QPointF> got;
+    d.pickPolyline([&](const std::vector<QPointF>& v) { got = v; }, [] {});
+    EXPECT_FALSE(d.click({50, 10}, 2.0));
+    EXPECT_TRUE(d.click({50, 2.5}, 2.0));
+    EXPECT_THAT(got, ElementsAre(QPointF(0, 3), QPointF(100, 3)));
+}
+
+TEST(Drawing, ClearLayerRemovesEveryKindOfEntityOnThatLayerOnly)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addPoint("A", 1, 1, 5)
+        .addPoint("B", 2, 2, 6)
+        .addClosedPolyline("A", {{0, 0}, {1, 0}, {1, 1}});
+    BrivantoTexto t;
+    t.camada = "A";
+    d.addTexts({t});
+    BrivantoMarco m;
+    m.camada = "A";
+    d.addPoints({m});
+    d.addImage(QImage(2, 2, QImage::Format_ARGB32), {0, 0}, 2, 2, "A");
+    EXPECT_EQ(d.entityCount("A"), 5);
+
+    d.clearLayer("A");
+    EXPECT_EQ(d.entityCount("A"), 0);
+    EXPECT_EQ(d.entityCount("B"), 1);
+    EXPECT_TRUE(d.layers().contains("A"));
+}
+
+TEST(Drawing, PointsIncludeMarkersAndAreAFreshCopy)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addPoint("T", 1, 2, 3, "P1");
+    d.ensureLayer("M", Qt::red);
+    BrivantoMarco m;
+    m.nome = "E1";
+    m.e = 4;
+    m.n = 5;
+    m.cota = 6;
+    m.camada = "M";
+    d.addPoints({m});
+
+    std::vector<BrivantoPonto> pts = d.points();
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[1].nome, "E1");
+    EXPECT_EQ(pts[1].camada, "M");
+    pts[0].cota = 99;
+    EXPECT_EQ(d.points()[0].cota, 3);
+}
+
+TEST(Drawing, ContractBreachesAreRecorded)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.clearLayer("NUNCA LISTADA");
+    BrivantoLinha l;
+    l.camada = "SEM CAMADA";
+    d.addPolylines({l});
+    EXPECT_THAT(d.contractBreaches(),
+        ElementsAre("clearLayer on missing layer \"NUNCA LISTADA\"",
+            "addPolylines on missing layer \"SEM CAMADA\""));
+}
+
+TEST(Drawing, LayersAreComparedExactly)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addLayer("Terreno", false);
+    EXPECT_FALSE(d.isLayerVisible("Terreno"));
+    EXPECT_FALSE(d.isLayerVisible("TERRENO"));
+    EXPECT_EQ(d.layer("TERRENO"), nullptr);
+    EXPECT_TRUE(d.storedObject("topoPerfil").isEmpty());
+}
+
+TEST(Host, SaveDialogAnswersFromTheQueueThenCancels)
+{
+    RecordingHost host;
+    host.answerSaveWith("/tmp/a.xlsx");
+    EXPECT_EQ(host.askSaveFileName(nullptr, "Salvar", "a.xlsx", "*.xlsx"), "/tmp/a.xlsx");
+    EXPECT_EQ(host.askSaveFileName(nullptr, "Salvar", "b.xlsx", "*.xlsx"), "");
+    EXPECT_EQ(host.log().count("askSaveFileName"), 2);
+    EXPECT_THAT(
+        host.log().last("askSaveFileName"), ElementsAre("null", "Salvar", "b.xlsx", "*.xlsx"));
+}
+
+TEST(Host, CommandsRunByAnyAliasAndIconsRender)
+{
+    RecordingHost host;
+    int runs = 0;
+    host.registerCommand({"VOLRAPIDO", "PILHA"}, "Volume Rápido", "…", [&] { ++runs; });
+    host.registerIcon(
+        "quadrado", [](QPainter& p, const QColor& c) { p.fillRect(10, 10, 20, 20, c); });
+    EXPECT_TRUE(host.type("PILHA"));
+    EXPECT_TRUE(host.type("VOLRAPIDO"));
+    EXPECT_FALSE(host.type("pilha"));
+    EXPECT_EQ(runs, 2);
+    const QImage icon = host.renderIcon("quadrado", Qt::red, 80);
+    EXPECT_EQ(icon.pixelColor(40, 40), QColor(Qt::red));
+    EXPECT_EQ(icon.pixelColor(5, 5).alpha(), 0);
+    EXPECT_TRUE(host.renderIcon("nenhum", Qt::red).isNull());
+}
+
+TEST(Host, ShowToolDialogShowsItAndForgetsItWhenDeleted)
+{
+    RecordingHost host;
+    auto* dialog = new QDialog(host.mainWindow());
+    dialog->setObjectName("topoTesteDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    host.showToolDialog(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(host.lastDialog(), dialog);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.lastDialog(), nullptr);
+    EXPECT_THAT(host.log().last("showToolDialog"), ElementsAre("topoTesteDialog"));
+}
+
+TEST(AsciiGrid, RealGridBecomesOnePointPerCellCentreWithoutNodata)
+{
+    const auto points = host::pointsFromAsciiGrid(teste::arquivoDeDados("hugo_site.asc"), "MDT");
+    ASSERT_FALSE(points.empty());
+    EXPECT_LT(points.size(), 76u * 55u); // the watershed has nodata around it
+    for (const BrivantoPonto& p : points) {
+        ASSERT_NE(p.cota, -9999);
+        // Cell centres of a 10 m grid anchored at the origin.
+        ASSERT_EQ(std::fmod(p.e - 5, 10), 0);
+        ASSERT_EQ(std::fmod(p.n - 5, 10), 0);
+        ASSERT_LT(p.n, 550);
+    }
+    EXPECT_TRUE(host::pointsFromAsciiGrid("/nao/existe.asc", "MDT").empty());
+}
+
+} // namespace
