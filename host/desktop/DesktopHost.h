@@ -1,0 +1,117 @@
+#pragma once
+
+// A small desktop host for running the module's tools by hand: a main window with the drawing in
+// a view, the menus and palettes the module asks for, a command line for typed commands, and the
+// drawing kept in the same in-memory model as the recording host.
+
+#include "RecordingHost.h"
+
+#include <QGraphicsView>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QGraphicsScene;
+class QLineEdit;
+class QPluginLoader;
+
+namespace host {
+
+class DesktopDrawing;
+
+// The view of the drawing: x east to the right, north up, one scene unit per metre.
+class DrawingView : public QGraphicsView {
+public:
+    explicit DrawingView(QWidget* parent = nullptr);
+    void setDrawing(DesktopDrawing* drawing) { drawing_ = drawing; }
+    // Redraws every entity and keeps the current view.
+    void redraw();
+    // Shows the whole drawing, now or, before the view has its size, once it has.
+    void fitDrawing();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QGraphicsScene* scene_;
+    bool fitPending_ = false;
+    DesktopDrawing* drawing_ = nullptr;
+};
+
+// The recording drawing, with tables that wait for the user's next click.
+class DesktopDrawing : public RecordingDrawing {
+public:
+    DesktopDrawing(CallLog& log, DrawingView& view) : RecordingDrawing(log), view_(view) { }
+
+    void insertTable(const QString& title, const QStringList& header,
+        const std::vector<QStringList>& rows, double textHeight) override;
+
+    bool tableWaiting() const { return waiting_.has_value(); }
+    void placeTable(const QPointF& at);
+    void cancelTable() { waiting_.reset(); }
+
+    struct PlacedTable {
+        Table table;
+        QPointF at; // top-left corner
+    };
+    const std::vector<PlacedTable>& placedTables() const { return placed_; }
+
+private:
+    DrawingView& view_;
+    std::optional<Table> waiting_;
+    std::vector<PlacedTable> placed_;
+};
+
+class DesktopHost : public QMainWindow, public BrivantoHost {
+public:
+    DesktopHost();
+    ~DesktopHost() override;
+
+    // Opens a drawing file (the JSON drawing of samples/, or an ESRI ASCII grid as points on the
+    // layer TERRENO). False, with the reason, on a file it cannot read.
+    bool openFile(const QString& path, QString* error);
+    // Loads the module from its plugin file and installs it.
+    bool loadModule(const QString& pluginPath, QString* error);
+
+    // --- BrivantoHost ---
+    QWidget* mainWindow() override { return this; }
+    QMenu* addMenu(const QString& title) override;
+    QWidget* addToolPalette(const QString& title, const QString& objectName) override;
+    void setActionIcon(QAction* action, const QString& iconName) override;
+    void showStatus(const QString& text) override;
+    BrivantoDesenho* currentDrawing() override { return drawing_.get(); }
+    void refreshDrawing() override;
+    void showToolDialog(QDialog* dialog) override;
+    QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggestedName,
+        const QString& filter) override;
+    void spreadsheetSaved(const QString& path) override;
+    void showError(QWidget* parent, const QString& title, const QString& text) override;
+    void showWarning(QWidget* parent, const QString& title, const QString& text) override;
+    void registerCommand(const QStringList& aliases, const QString& title,
+        const QString& description, std::function<void()> run) override;
+    void registerIcon(
+        const QString& name, std::function<void(QPainter&, const QColor&)> paint) override;
+
+private:
+    void runTypedCommand();
+
+    struct Command {
+        QStringList aliases;
+        std::function<void()> run;
+    };
+
+    CallLog log_;
+    DrawingView* view_;
+    QLineEdit* commandLine_;
+    std::unique_ptr<DesktopDrawing> drawing_;
+    std::unique_ptr<QPluginLoader> loader_;
+    std::vector<Command> commands_;
+    QMap<QString, std::function<void(QPainter&, const QColor&)>> icons_;
+};
+
+} // namespace host
