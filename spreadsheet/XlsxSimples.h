@@ -1,0 +1,27 @@
+#pragma once
+
+// Minimal XLSX workbooks: headers and typed cells, stored uncompressed in a ZIP package.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace XlsxSimples {
+
+// One worksheet. The QVariant type of each cell decides what is written: double and float become
+// numbers with four grouped decimals, int, unsigned int and long long whole numbers, a valid QDate
+// a date; a null value or an empty text leaves the cell out; anything else is written as text.
+struct Aba {
+    QString nome;
+    QList<QString> cabecalho;            // row 1, bold
+    std::vector<QList<QVariant>> linhas; // from row 2; rows may have any length
+};
+
+// Writes the workbook holding `abas`, in their order, to `caminho`. Sheet names are cleaned of
+// \ / ? * [ ] : and cut to 31 characters; an empty or repeated name gets a numbered one. Returns
+// false, with the reason in `*erro` when `erro` is not null, unless every byte reached the file; a
+// failed write leaves an earlier file of that name as it was.
+bool escrever(const QString& caminho, const std::vector<Aba>& abas, QString* erro);
+
+} // namespace XlsxSimples
