@@ -1,0 +1,367 @@
+// Terrain model build and its triangulation: de-duplication, filters, exact triangle lists, and
+// the Delaunay invariants on random and deliberately degenerate input.
+
+#include "Apoio.h"
+#include "Terreno.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+
+using Terreno::Mdt;
+using Terreno::OpcoesMdt;
+using Terreno::Ponto3;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Rounds to a multiple of `unidade` (a power of two), so the checker's lattice holds exactly.
+double naGrade(double v, double unidade)
+{
+    return std::round(v / unidade) * unidade;
+}
+
+TEST(GerarMdt, EmptyOrNonFiniteInputGivesNothing)
+{
+    const std::vector<std::vector<Ponto3>> casos = {
+        {},
+        {{kNaN, 0, 0}, {0, kInf, 0}, {0, 0, -kInf}, {kNaN, kNaN, kNaN}},
+    };
+    for (const auto& pontos : casos) {
+        const Mdt m = Terreno::gerarMdt(pontos, OpcoesMdt{});
+        EXPECT_TRUE(m.pontos.empty());
+        EXPECT_TRUE(m.triangulos.empty());
+        EXPECT_EQ(m.duplicados, 0);
+        EXPECT_EQ(m.zmin, 0.0);
+        EXPECT_EQ(m.zmax, 0.0);
+        EXPECT_FALSE(m.indice);
+    }
+}
+
+TEST(GerarMdt, MergesPointsOnTheSameMillimetre)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<Ponto3> entrada;
+        size_t unicos;
+        int duplicados;
+    };
+    const std::vector<Caso> casos = {
+        {"same key either side of zero", {{0.0004, 0, 5}, {-0.0004, 0, 7}}, 1, 1},
+        {"across a half-millimetre boundary", {{0.0004, 0, 5}, {0.0006, 0, 7}}, 2, 0},
+        {"0.89 mm apart, same key", {{0.04955, 0, 5}, {0.05044, 0, 7}}, 1, 1},
+        {"NaN elevation is not a duplicate", {{1, 1, kNaN}, {1, 1, 3}}, 1, 0},
+        {"exact repeats", {{2, 3, 1}, {2, 3, 2}, {2, 3, 3}}, 1, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Mdt m = Terreno::gerarMdt(c.entrada, OpcoesMdt{});
+        EXPECT_EQ(m.pontos.size(), c.unicos);
+        EXPECT_EQ(m.duplicados, c.duplicados);
+    }
+    const Mdt m = Terreno::gerarMdt({{0.0004, 0, 5}, {-0.0004, 0, 7}}, OpcoesMdt{});
+    EXPECT_EQ(m.pontos[0].z, 5.0); // the first one keeps its elevation
+}
+
+TEST(GerarMdt, ExactTriangleLists)
+{
+    // y
+    // 2 .         3 ---- 2      The single triangle runs clockwise; the square's points all lie
+    // 1 2         |    / |      on one circle, nothing is flipped and the diagonal runs from
+    // 0 0 - 1     0 ---- 1      (0, 0) to (1, 1).
+    const Mdt tri = Terreno::gerarMdt({{0, 0, 10}, {1, 0, 20}, {0, 1, 30}}, OpcoesMdt{});
+    EXPECT_EQ(tri.triangulos, (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(tri.zmin, 10.0);
+    EXPECT_EQ(tri.zmax, 30.0);
+
+    const Mdt quadrado
+        = Terreno::gerarMdt({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, OpcoesMdt{});
+    EXPECT_EQ(quadrado.triangulos, (std::vector<int>{0, 2, 1, 0, 3, 2}));
+
+    // The same shapes far from the origin: the build works relative to the first point.
+    const Mdt longe = Terreno::gerarMdt(
+        {{500000, 7500000, 1}, {500001, 7500000, 2}, {500001, 7500001, 3}, {500000, 7500001, 4}},
+        OpcoesMdt{});
+    EXPECT_EQ(longe.triangulos, (std::vector<int>{0, 2, 1, 0, 3, 2}));
+}
+
+TEST(GerarMdt, CollinearPointsKeepPointsWithoutTriangles)
+{
+    const Mdt m = Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}}, OpcoesMdt{});
+    EXPECT_EQ(m.pontos.size(), 3u);
+    EXPECT_TRUE(m.triangulos.empty());
+    EXPECT_EQ(m.zmin, 0.0);
+    EXPECT_EQ(m.zmax, 0.0);
+}
+
+TEST(GerarMdt, EdgeLimitKeepsAnEdgeExactlyAtTheLimit)
+{
+    const std::vector<Ponto3> p = {{0, 0, 10}, {3, 0, 20}, {0, 4, 30}}; // longest edge 5
+    OpcoesMdt o;
+    o.arestaMaxima = 5.0;
+    EXPECT_EQ(Terreno::gerarMdt(p, o).triangulos.size(), 3u);
+    o.arestaMaxima = std::nextafter(5.0, 0.0);
+    const Mdt m = Terreno::gerarMdt(p, o);
+    EXPECT_TRUE(m.triangulos.empty());
+    EXPECT_EQ(m.zmin, 0.0);
+    EXPECT_EQ(m.zmax, 0.0);
+}
+
+TEST(GerarMdt, BoundaryPolygonsKeepTrianglesByCentroid)
+{
+    // A 4 × 4 grid of 1 m cells; the polygon covers the west half.
+    std::vector<Ponto3> p;
+    for (int j = 0; j <= 4; ++j) {
+        for (int i = 0; i <= 4; ++i) {
+            p.push_back({double(i), double(j), double(i)});
+        }
+    }
+    OpcoesMdt o;
+    o.poligonos = {{{0, 0}, {1, 0}}, // two vertices: ignored
+        {{-0.1, -0.1}, {2, -0.1}, {2, 4.1}, {-0.1, 4.1}}};
+    const Mdt m = Terreno::gerarMdt(p, o);
+    ASSERT_EQ(m.triangulos.size(), 3u * 16);
+    for (size_t t = 0; t < m.triangulos.size(); t += 3) {
+        const double cx = (m.pontos[m.triangulos[t]].x + m.pontos[m.triangulos[t + 1]].x
+                              + m.pontos[m.triangulos[t + 2]].x)
+            / 3;
+        EXPECT_LT(cx, 2.0);
+    }
+    EXPECT_EQ(m.zmin, 0.0);
+    EXPECT_EQ(m.zmax, 2.0); // points east of x = 2 stay in pontos but not in the range
+    EXPECT_EQ(m.pontos.size(), 25u);
+
+    OpcoesMdt soDois;
+    soDois.poligonos = {{{0, 0}, {1, 0}}};
+    EXPECT_EQ(Terreno::gerarMdt(p, soDois).triangulos.size(), 3u * 32);
+
+    OpcoesMdt longe;
+    longe.poligonos = {{{100, 100}, {101, 100}, {101, 101}}};
+    EXPECT_TRUE(Terreno::gerarMdt(p, longe).triangulos.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invariants on random and adversarial input.
+
+struct Familia {
+    const char* nome;
+    double unidade; // lattice step of the checker
+    std::function<std::vector<Ponto3>()> gerar;
+    bool comTriangulos;
+};
+
+std::vector<Ponto3> aleatorios(
+    int n, int lado, double x0, double y0, double unidade, unsigned semente)
+{
+    std::mt19937 gerador(semente);
+    std::uniform_int_distribution<int> u(0, lado);
+    std::vector<Ponto3> p;
+    for (int i = 0; i < n; ++i) {
+        p.push_back({x0 + u(gerador) * unidade, y0 + u(gerador) * unidade, double(i % 17)});
+    }
+    return p;
+}
+
+std::vector<Ponto3> gradeGirada(int lado, double graus, double x0, double y0, double unidade)
+{
+    const double a = graus * 3.141592653589793 / 180.0;
+    std::vector<Ponto3> p;
+    for (int j = 0; j < lado; ++j) {
+        for (int i = 0; i < lado; ++i) {
+            const double x = i * std::cos(a) - j * std::sin(a);
+            const double y = i * std::sin(a) + j * std::cos(a);
+            p.push_back({x0 + naGrade(x, unidade), y0 + naGrade(y, unidade), double(i + j)});
+        }
+    }
+    return p;
+}
+
+const double kFino = std::ldexp(1.0, -20);
+
+const Familia kFamilias[] = {
+    {"random_integers", 1.0, [] { return aleatorios(1500, 10000, 0, 0, 1.0, 1); }, true},
+    {"random_dense_small_range", 1.0, [] { return aleatorios(600, 30, 0, 0, 1.0, 2); }, true},
+    {"random_at_survey_coordinates", 1.0 / 256,
+        [] { return aleatorios(1000, 1 << 20, 500000, 7500000, 1.0 / 256, 3); }, true},
+    {"regular_grid", 1.0,
+        [] {
+            std::vector<Ponto3> p;
+            for (int j = 0; j < 40; ++j) {
+                for (int i = 0; i < 40; ++i) {
+                    p.push_back({double(i), double(j), double(i * j)});
+                }
+            }
+            return p;
+        },
+        true},
+    {"grid_rotated_10_degrees", kFino, [] { return gradeGirada(40, 10, 500000, 4400000, kFino); },
+        true},
+    {"grid_rotated_45_degrees", kFino, [] { return gradeGirada(30, 45, 0, 0, kFino); }, true},
+    {"circle_of_survey_points_with_centre", kFino,
+        [] {
+            std::vector<Ponto3> p = {{0, 0, 50}};
+            for (int k = 0; k < 360; ++k) {
+                const double a = k * 3.141592653589793 / 180;
+                p.push_back(
+                    {naGrade(100 * std::cos(a), kFino), naGrade(100 * std::sin(a), kFino), 1});
+            }
+            return p;
+        },
+        true},
+    {"exactly_cocircular_lattice_points", 1.0,
+        [] {
+            // Every lattice point on the circle of radius 5525 (180 of them), and its centre.
+            std::vector<Ponto3> p = {{0, 0, 0}};
+            const long long r = 5525;
+            for (long long x = -r; x <= r; ++x) {
+                const long long y2 = r * r - x * x;
+                const long long y = std::llround(std::sqrt(double(y2)));
+                if (y * y == y2) {
+                    p.push_back({double(x), double(y), 1});
+                    if (y != 0) {
+                        p.push_back({double(x), double(-y), 1});
+                    }
+                }
+            }
+            return p;
+        },
+        true},
+    {"nearly_collinear", kFino,
+        [] {
+            std::vector<Ponto3> p;
+            for (int i = 0; i < 500; ++i) {
+                const double x = naGrade(i * 0.37, kFino);
+                p.push_back({x, naGrade(x * 0.6180339887, kFino), double(i)});
+            }
+            return p;
+        },
+        true},
+    {"duplicates_and_millimetre_duplicates", 1.0,
+        [] {
+            std::vector<Ponto3> p;
+            for (const Ponto3& q : aleatorios(300, 1000, 0, 0, 1.0, 4)) {
+                p.push_back(q);
+                p.push_back(q);
+                p.push_back({q.x + 0.0002, q.y - 0.0003, q.z + 1});
+            }
+            return p;
+        },
+        true},
+    {"one_huge_outlier", 1.0,
+        [] {
+            std::vector<Ponto3> p;
+            for (int j = 0; j < 20; ++j) {
+                for (int i = 0; i < 20; ++i) {
+                    p.push_back({double(i), double(j), 0});
+                }
+            }
+            p.push_back({5e7, -3e7, 100});
+            return p;
+        },
+        true},
+    {"survey_lines", 0.5,
+        [] {
+            // Ten parallel lines 20 m apart, a point every 0.5 m: long runs of collinear points.
+            std::vector<Ponto3> p;
+            for (int l = 0; l < 10; ++l) {
+                for (int k = 0; k < 150; ++k) {
+                    p.push_back({k * 0.5, l * 20.0, double(l)});
+                }
+            }
+            return p;
+        },
+        true},
+    {"non_finite_points_among_valid_ones", 1.0,
+        [] {
+            std::vector<Ponto3> p = {{kNaN, 1, 1}, {1, kInf, 1}};
+            for (int j = 0; j < 10; ++j) {
+                for (int i = 0; i < 10; ++i) {
+                    p.push_back({double(i), double(j), 1});
+                    p.push_back({double(i), double(j), kNaN});
+                }
+            }
+            return p;
+        },
+        true},
+    {"all_on_one_line", kFino,
+        [] {
+            std::vector<Ponto3> p;
+            for (int i = 0; i < 200; ++i) {
+                p.push_back({i * 0.25, i * 0.75, 1});
+            }
+            return p;
+        },
+        false},
+    {"one_point_repeated", 1.0,
+        [] {
+            return std::vector<Ponto3>(50, Ponto3{3, 4, 5});
+        },
+        false},
+};
+
+void PrintTo(const Familia& f, std::ostream* os)
+{
+    *os << f.nome;
+}
+
+class Invariantes : public testing::TestWithParam<Familia> { };
+
+TEST_P(Invariantes, ValidDelaunayTriangulation)
+{
+    const std::vector<Ponto3> entrada = GetParam().gerar();
+    const Mdt m = Terreno::gerarMdt(entrada, OpcoesMdt{});
+    EXPECT_TRUE(apoio::triangulacaoValida(m, GetParam().unidade));
+    EXPECT_EQ(!m.triangulos.empty(), GetParam().comTriangulos);
+    EXPECT_LE(m.zmin, m.zmax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Familias, Invariantes, testing::ValuesIn(kFamilias),
+    [](const testing::TestParamInfo<Familia>& i) { return i.param.nome; });
+
+TEST(Invariantes, ManySmallSetsFullOfTies)
+{
+    // Few points on a tiny lattice: collinear runs, co-circular quadruples and repeats everywhere.
+    std::mt19937 gerador(7);
+    for (int caso = 0; caso < 400; ++caso) {
+        std::uniform_int_distribution<int> tamanho(3, 40), lado(1, 6);
+        const int n = tamanho(gerador), l = lado(gerador);
+        const std::vector<Ponto3> p
+            = aleatorios(n, l, 0, 0, 1.0, static_cast<unsigned>(caso + 100));
+        const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
+        SCOPED_TRACE(testing::Message()
+            << "case " << caso << ", " << n << " points on " << l + 1 << " x " << l + 1);
+        ASSERT_TRUE(apoio::triangulacaoValida(m, 1.0));
+    }
+}
+
+TEST(Invariantes, DuplicatesAreCounted)
+{
+    const Familia& f = kFamilias[9];
+    ASSERT_STREQ(f.nome, "duplicates_and_millimetre_duplicates");
+    const Mdt m = Terreno::gerarMdt(f.gerar(), OpcoesMdt{});
+    EXPECT_EQ(m.pontos.size() + static_cast<size_t>(m.duplicados), 900u);
+}
+
+TEST(Invariantes, FarOutlierBeyondTheExactRangeGivesNoTriangles)
+{
+    std::vector<Ponto3> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1e300, 1e300, 0}};
+    const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
+    EXPECT_EQ(m.pontos.size(), 4u);
+    EXPECT_TRUE(m.triangulos.empty());
+}
+
+TEST(Invariantes, RealGridIsTriangulatedWithEveryCell)
+{
+    const apoio::Grade g = apoio::lerGrade(teste::arquivoDeDados("west_bijou_gully.asc"));
+    ASSERT_FALSE(g.pontos.empty());
+    const Mdt m = Terreno::gerarMdt(g.pontos, OpcoesMdt{});
+    EXPECT_TRUE(apoio::triangulacaoValida(m, 1.5));
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+// The tool entries that the module's actions and typed commands call with the host given to
+// install. Each checks the drawing, builds its modeless dialog, hands it to the host and returns;
+// the rest happens in the dialog's slots.
+
+class BrivantoHost;
+
+// Quick volume of a closed contour: pile or pit over the contour's edge, or cut and fill at a
+// fixed level. Starts by asking for the contour.
+void topoVolumeRapido(BrivantoHost* host);

@@ -1,0 +1,387 @@
+// The quick-volume tool: pick a closed contour, see its volume at once, then put the map and the
+// table in the drawing or save the workbook. The tool keeps no settings.
+
+#include "TopoFerramentas.h"
+
+#include "BrivantoHost.h"
+#include "Terraplenagem.h"
+#include "Terreno.h"
+#include "TopoSettings.h"
+#include "VolumeRapido.h"
+
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Volume Rápido");
+const QString kCamada = QStringLiteral("VOLUME RÁPIDO");
+
+// What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
+// records behind the shared pointers are changed in place, so each sees the others' changes; the
+// widgets belong to the dialog and are only touched while the guarded dialog is alive.
+struct Ferramenta {
+    BrivantoHost* host = nullptr;
+    BrivantoDesenho* desenho = nullptr;
+    QPointer<QDialog> dialogo;
+    QPushButton* botaoContorno = nullptr;
+    QLabel* info = nullptr;
+    QRadioButton* pelaBorda = nullptr;
+    QDoubleSpinBox* cota = nullptr;
+    QLineEdit* material = nullptr;
+    QLabel* resultado = nullptr;
+    std::shared_ptr<const Terreno::Mdt> mdt;
+    std::shared_ptr<std::vector<QPointF>> contorno;
+    std::shared_ptr<VolumeRapido::Resultado> ultimo;
+    QLocale local{QLocale::Portuguese, QLocale::Brazil};
+
+    QString num(double valor, int casas) const { return local.toString(valor, 'f', casas); }
+};
+
+// Points with elevation on visible layers, the stake grid left out.
+std::vector<Terreno::Ponto3> pontosDoTerreno(const BrivantoDesenho& desenho)
+{
+    std::vector<Terreno::Ponto3> pontos;
+    for (const BrivantoPonto& p : desenho.points())
+        if (p.cota != 0.0 && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
+            pontos.push_back({p.e, p.n, p.cota});
+    return pontos;
+}
+
+// Shoelace over consecutive vertices, taken from the first vertex so that survey-scale
+// coordinates lose nothing in the products; the closing repeat closes the ring.
+double areaDoAnel(const std::vector<QPointF>& v)
+{
+    if (v.empty())
+        return 0.0;
+    const QPointF o = v.front();
+    double dobro = 0.0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const QPointF a = v[i] - o;
+        const QPointF b = v[i + 1] - o;
+        dobro += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(dobro) / 2.0;
+}
+
+// Letters (accented ones too), digits, underscore, hyphen and space survive.
+QString parteDoNomeDeArquivo(const QString& material)
+{
+    static const QRegularExpression kProibido(
+        QStringLiteral("[^\\w\\- ]"), QRegularExpression::UseUnicodePropertiesOption);
+    QString limpo = material.trimmed();
+    limpo.remove(kProibido);
+    return limpo;
+}
+
+void recalcular(const Ferramenta& f)
+{
+    if (f.contorno->size() < 3) {
+        f.resultado->setText(QStringLiteral("Escolha o contorno."));
+        return;
+    }
+    const bool pelaBorda = f.pelaBorda->isChecked();
+    *f.ultimo = VolumeRapido::calcular(*f.mdt, *f.contorno, pelaBorda, f.cota->value(), 0.0);
+    const VolumeRapido::Resultado& r = *f.ultimo;
+    if (r.areaComTerreno <= 0.0) {
+        f.resultado->setText(
+            QStringLiteral("<span style='color:#b45309'>Sem terreno dentro do contorno.</span>"));
+        return;
+    }
+    QString texto;
+    if (pelaBorda)
+        texto
+            = QStringLiteral("<b><span style='color:#e53935'>Pilha (acima da base) %1 m³</span> · "
+                             "<span style='color:#1e88e5'>Cava (abaixo da base) %2 m³</span></b>")
+                  .arg(f.num(r.volumeAcima, 1), f.num(r.volumeAbaixo, 1));
+    else
+        texto = QStringLiteral("<b><span style='color:#e53935'>Corte %1 m³</span> · "
+                               "<span style='color:#1e88e5'>Aterro %2 m³</span></b> para deixar "
+                               "na cota %3")
+                    .arg(f.num(r.volumeAcima, 1), f.num(r.volumeAbaixo, 1),
+                        f.num(f.cota->value(), 3));
+    texto += QStringLiteral("<br>Área %1 m² · célula %2 m")
+                 .arg(f.num(r.areaComTerreno, 1), f.num(r.celulaCalculo, 2));
+    if (pelaBorda)
+        texto += QStringLiteral(" · base entre as cotas %1 e %2 (terreno na borda)")
+                     .arg(f.num(r.cotaBaseMin, 2), f.num(r.cotaBaseMax, 2));
+    if (r.areaSemLevantamento > 0.0 || r.amostrasSemTerreno > 0)
+        texto += QStringLiteral("<br><span style='color:#b45309'>Parte do contorno está fora do "
+                                "terreno levantado (%1 m² sem dados) — não entra no "
+                                "volume.</span>")
+                     .arg(f.num(r.areaSemLevantamento, 1));
+    f.resultado->setText(texto);
+}
+
+void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices)
+{
+    *f.contorno = vertices;
+
+    // The level proposed for the fixed mode: the mean terrain elevation of the vertices, to the
+    // centimetre; set quietly, since the recalculation below uses it anyway.
+    double soma = 0.0;
+    int conhecidas = 0;
+    for (const QPointF& p : vertices) {
+        double z = 0.0;
+        if (Terreno::cotaEm(*f.mdt, p, &z)) {
+            soma += z;
+            ++conhecidas;
+        }
+    }
+    if (conhecidas > 0) {
+        const QSignalBlocker quieto(f.cota);
+        f.cota->setValue(std::round(soma / conhecidas * 100.0) / 100.0);
+    }
+
+    f.info->setText(QStringLiteral("contorno de %1 m²").arg(f.num(areaDoAnel(vertices), 1)));
+    f.dialogo->show();
+    f.dialogo->raise();
+    recalcular(f);
+}
+
+void escolherContorno(const Ferramenta& f)
+{
+    f.dialogo->hide();
+    f.host->showStatus(QStringLiteral(
+        "Volume Rápido — clique dentro do contorno (polilinha fechada); Esc cancela"));
+    // The dialog may be closed while the pick waits (the host can close hidden windows); then the
+    // answer has nowhere to go.
+    f.desenho->pickClosedPolyline(
+        [f](const std::vector<QPointF>& vertices) {
+            if (f.dialogo)
+                contornoEscolhido(f, vertices);
+        },
+        [f] {
+            if (f.dialogo)
+                f.dialogo->show();
+        });
+}
+
+// Every output needs a measured result.
+bool haResultado(const Ferramenta& f)
+{
+    if (f.ultimo->areaComTerreno > 0.0)
+        return true;
+    f.host->showWarning(f.dialogo, kTitulo, QStringLiteral("Escolha o contorno primeiro."));
+    return false;
+}
+
+void mapaNoDesenho(const Ferramenta& f)
+{
+    if (!haResultado(f))
+        return;
+    const VolumeRapido::Resultado& r = *f.ultimo;
+    for (const QString& camada : f.desenho->layers())
+        if (camada == kCamada)
+            f.desenho->clearLayer(camada);
+    f.desenho->ensureLayer(kCamada, QColor(QStringLiteral("#e9edf1")));
+    f.desenho->addImage(Terraplenagem::mapa(r),
+        QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0), r.largura, r.altura, kCamada);
+    f.host->refreshDrawing();
+    f.host->showStatus(QStringLiteral("Volume Rápido — mapa na camada VOLUME RÁPIDO (vermelho = "
+                                      "acima da base, azul = abaixo)."));
+}
+
+void quadroNoDesenho(const Ferramenta& f)
+{
+    if (!haResultado(f))
+        return;
+    // Everything is read before the dialog closes (and deletes itself).
+    const std::shared_ptr<const VolumeRapido::Resultado> r = f.ultimo;
+    const QString material = f.material->text();
+    BrivantoHost* host = f.host;
+    BrivantoDesenho* desenho = f.desenho;
+
+    const QString nome = material.trimmed();
+    const QString titulo = !nome.isEmpty() ? QStringLiteral("VOLUME — %1").arg(nome.toUpper())
+        : r->pelaBorda                     ? QStringLiteral("VOLUME — PILHA / CAVA")
+                                           : QStringLiteral("VOLUME — CORTE E ATERRO");
+    f.dialogo->close();
+
+    const std::vector<QStringList> linhas = VolumeRapido::linhasQuadro(*r, material);
+    const double extensao = std::max(r->largura, r->altura);
+    const double alturaTexto = std::clamp(std::round(2.0 * extensao / 60.0) * 0.5, 0.5, 10.0);
+    desenho->insertTable(
+        titulo, {QStringLiteral("ITEM"), QStringLiteral("VALOR")}, linhas, alturaTexto);
+    host->showStatus(QStringLiteral("Volume Rápido — clique no desenho para posicionar o quadro"));
+}
+
+void exportarExcel(const Ferramenta& f)
+{
+    if (!haResultado(f))
+        return;
+    const QString material = f.material->text();
+    const QString parte = parteDoNomeDeArquivo(material);
+    const QString sugerido = parte.isEmpty() ? QStringLiteral("Volume.xlsx")
+                                             : QStringLiteral("Volume %1.xlsx").arg(parte);
+    QString caminho = f.host->askSaveFileName(f.dialogo, QStringLiteral("Salvar volume"), sugerido,
+        QStringLiteral("Planilha do Excel (*.xlsx)"));
+    if (caminho.isEmpty())
+        return;
+    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        caminho += QStringLiteral(".xlsx");
+    QString erro;
+    if (!VolumeRapido::escreverXlsx(caminho, *f.ultimo, *f.mdt, material, &erro)) {
+        f.host->showError(f.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + erro);
+        return;
+    }
+    f.host->showStatus(QStringLiteral("Volume Rápido — planilha salva em ") + caminho);
+    f.host->spreadsheetSaved(caminho);
+}
+
+QPushButton* botao(const QString& texto, const QString& nome, QWidget* pai)
+{
+    auto* b = new QPushButton(texto, pai);
+    if (!nome.isEmpty())
+        b->setObjectName(nome);
+    // Enter in a number field recalculates; it must never press a button (and start a pick).
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+void topoVolumeRapido(BrivantoHost* host)
+{
+    BrivantoDesenho* desenho = host->currentDrawing();
+    if (!desenho) {
+        host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
+        return;
+    }
+    const std::vector<Terreno::Ponto3> pontos = pontosDoTerreno(*desenho);
+    if (pontos.size() < 3) {
+        host->showWarning(nullptr, kTitulo,
+            QStringLiteral("O desenho precisa de pontos com cota (pelo menos 3) nas camadas "
+                           "visíveis.\n\nImporte o levantamento (ou o voo do drone) em Ferramentas "
+                           "> Importar Pontos."));
+        return;
+    }
+
+    Ferramenta f;
+    f.host = host;
+    f.desenho = desenho;
+    f.mdt = std::make_shared<const Terreno::Mdt>(Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()));
+
+    auto* dialogo = new QDialog(host->mainWindow());
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setObjectName(QStringLiteral("topoVolumeRapidoDialog"));
+    dialogo->setWindowTitle(QStringLiteral("Volume Rápido — Topografia"));
+    dialogo->setMinimumWidth(620);
+    f.dialogo = dialogo;
+    auto* layout = new QVBoxLayout(dialogo);
+
+    auto* intro
+        = new QLabel(QStringLiteral("Clique num contorno (polilinha fechada) e veja o volume "
+                                    "na hora. Terreno: <b>%1 pontos com cota</b> das "
+                                    "camadas visíveis.")
+                         .arg(pontos.size()),
+            dialogo);
+    intro->setTextFormat(Qt::RichText);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* linhaContorno = new QHBoxLayout;
+    f.botaoContorno = botao(QStringLiteral("Escolher o contorno no desenho..."),
+        QStringLiteral("topoVolContorno"), dialogo);
+    f.info = new QLabel(QStringLiteral("nenhum contorno escolhido"), dialogo);
+    f.info->setObjectName(QStringLiteral("topoVolContornoInfo"));
+    linhaContorno->addWidget(f.botaoContorno);
+    linhaContorno->addWidget(f.info, 1);
+    layout->addLayout(linhaContorno);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Base do volume"), dialogo);
+    auto* layoutGrupo = new QVBoxLayout(grupo);
+    f.pelaBorda
+        = new QRadioButton(QStringLiteral("Pela borda do contorno — pilha (cascalho, terra, "
+                                          "calcário) ou cava / buraco"),
+            grupo);
+    f.pelaBorda->setObjectName(QStringLiteral("topoVolBorda"));
+    f.pelaBorda->setChecked(true);
+    layoutGrupo->addWidget(f.pelaBorda);
+    auto* linhaCota = new QHBoxLayout;
+    auto* cotaFixa = new QRadioButton(
+        QStringLiteral("Numa cota fixa — quanto cortar e aterrar para deixar a área plana"), grupo);
+    cotaFixa->setObjectName(QStringLiteral("topoVolCota"));
+    f.cota = new QDoubleSpinBox(grupo);
+    f.cota->setObjectName(QStringLiteral("topoVolCotaValor"));
+    f.cota->setDecimals(3);
+    f.cota->setRange(-1000.0, 9000.0);
+    f.cota->setSuffix(QStringLiteral(" m"));
+    f.cota->setValue(0.0);
+    f.cota->setEnabled(false);
+    linhaCota->addWidget(cotaFixa);
+    linhaCota->addWidget(f.cota);
+    linhaCota->addStretch();
+    layoutGrupo->addLayout(linhaCota);
+    layout->addWidget(grupo);
+
+    auto* linhaMaterial = new QHBoxLayout;
+    f.material = new QLineEdit(dialogo);
+    f.material->setObjectName(QStringLiteral("topoVolMaterial"));
+    f.material->setPlaceholderText(QStringLiteral("opcional — ex.: cascalho, calcário, terra"));
+    linhaMaterial->addWidget(new QLabel(QStringLiteral("Material:"), dialogo));
+    linhaMaterial->addWidget(f.material, 1);
+    layout->addLayout(linhaMaterial);
+
+    f.resultado = new QLabel(QStringLiteral("—"), dialogo);
+    f.resultado->setObjectName(QStringLiteral("topoVolResultado"));
+    f.resultado->setTextFormat(Qt::RichText);
+    f.resultado->setWordWrap(true);
+    f.resultado->setMinimumHeight(70);
+    layout->addWidget(f.resultado);
+
+    auto* botoes = new QHBoxLayout;
+    QPushButton* mapa
+        = botao(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
+    QPushButton* quadro
+        = botao(QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
+    quadro->setToolTip(QStringLiteral(
+        "Insere o quadro com os volumes e áreas — clique no desenho para posicionar"));
+    QPushButton* excel = botao(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
+    excel->setToolTip(
+        QStringLiteral("Planilha com os volumes e áreas e os vértices do contorno (E, N, cota)"));
+    QPushButton* fechar = botao(QStringLiteral("Fechar"), QString(), dialogo);
+    botoes->addWidget(mapa);
+    botoes->addWidget(quadro);
+    botoes->addWidget(excel);
+    botoes->addStretch();
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+
+    f.contorno = std::make_shared<std::vector<QPointF>>();
+    f.ultimo = std::make_shared<VolumeRapido::Resultado>();
+
+    QObject::connect(f.botaoContorno, &QPushButton::clicked, dialogo, [f] { escolherContorno(f); });
+    QObject::connect(f.pelaBorda, &QRadioButton::toggled, dialogo, [f] {
+        f.cota->setEnabled(!f.pelaBorda->isChecked());
+        recalcular(f);
+    });
+    QObject::connect(f.cota, &QDoubleSpinBox::editingFinished, dialogo, [f] { recalcular(f); });
+    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { mapaNoDesenho(f); });
+    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { quadroNoDesenho(f); });
+    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { exportarExcel(f); });
+    QObject::connect(fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+
+    host->showToolDialog(dialogo);
+
+    // The first pick starts once the event loop has put the dialog on screen.
+    QPushButton* primeiro = f.botaoContorno;
+    QTimer::singleShot(0, primeiro, [primeiro] { primeiro->click(); });
+}
