@@ -63,7 +63,6 @@ QStringList zipEntryNames(const QByteArray& zip);
 // files written before it stay. A failed entry leaves any earlier file of its name untouched,
 // and a symbolic link or anything but a regular file at the target is never written through.
 bool extractZipToDir(const QByteArray& zip, const QString& pasta,
-                     const std::function<bool(const QString&)>& filtro, QList<QString>* gravados,
-                     QString* erro);
+    const std::function<bool(const QString&)>& filtro, QList<QString>* gravados, QString* erro);
 
 } // namespace OdsWriter
