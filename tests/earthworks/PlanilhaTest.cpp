@@ -2,14 +2,13 @@
 
 #include "Terraplenagem.h"
 
+#include "LeitorXlsx.h"
 #include "TerrenosDeTeste.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -24,20 +23,24 @@ using Terraplenagem::Taludes;
 // {"abas": [names in order], "<name>": [[cells of row 1], [cells of row 2], …]}
 QJsonObject lerComOpenpyxl(const QString& caminho)
 {
-    const char* script = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-out = {"abas": wb.sheetnames}
-for ws in wb.worksheets:
-    out[ws.title] = [[c for c in row] for row in ws.iter_rows(values_only=True)]
-print(json.dumps(out))
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(script), caminho});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    EXPECT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    QJsonObject livro;
+    QJsonArray nomes;
+    for (const teste::AbaLida& aba : abas) {
+        nomes.append(aba.nome);
+        QJsonArray linhas;
+        for (const std::vector<teste::CelulaLida>& linha : aba.linhas) {
+            QJsonArray celulas;
+            for (const teste::CelulaLida& c : linha)
+                celulas.append(QJsonValue::fromVariant(c.valor));
+            linhas.append(celulas);
+        }
+        livro[aba.nome] = linhas;
+    }
+    livro[QStringLiteral("abas")] = nomes;
+    return livro;
 }
 
 QString caminho(const char* nome)
