@@ -2,6 +2,10 @@
 
 #include <QPolygonF>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -238,8 +242,32 @@ double orientacaoExata(double ax, double ay, double bx, double by, double cx, do
     return sinal(det);
 }
 
+// The stages of orient2d past its first filter; `soma` is the filter's permanent.
+[[gnu::noinline]] double orient2dRefinado(
+    double ax, double ay, double bx, double by, double cx, double cy, double soma)
+{
+    // Exact determinant of the rounded differences; exact outright when they were exact.
+    const double acx = ax - cx, bcx = bx - cx, acy = ay - cy, bcy = by - cy;
+    double l1, l0, r1, r0;
+    produtoExato(acx, bcy, l1, l0);
+    produtoExato(acy, bcx, r1, r0);
+    const double e[2] = {l0, l1};
+    const double f[2] = {-r0, -r1};
+    double b[4];
+    const int nb = somaExpansoes(2, e, 2, f, b);
+    const double estimado = estimar(nb, b);
+    if (std::fabs(estimado) >= kCcwErroB * soma) {
+        return estimado;
+    }
+    if (restoDiferenca(ax, cx, acx) == 0.0 && restoDiferenca(bx, cx, bcx) == 0.0
+        && restoDiferenca(ay, cy, acy) == 0.0 && restoDiferenca(by, cy, bcy) == 0.0) {
+        return b[nb - 1];
+    }
+    return orientacaoExata(ax, ay, bx, by, cx, cy);
+}
+
 // (ax − cx)(by − cy) − (ay − cy)(bx − cx): positive when a, b, c run counter-clockwise.
-double orient2d(double ax, double ay, double bx, double by, double cx, double cy)
+inline double orient2d(double ax, double ay, double bx, double by, double cx, double cy)
 {
     const double esquerda = (ax - cx) * (by - cy);
     const double direita = (ay - cy) * (bx - cx);
@@ -261,24 +289,7 @@ double orient2d(double ax, double ay, double bx, double by, double cx, double cy
     if (std::fabs(det) >= kCcwErroA * soma) {
         return det;
     }
-    // Exact determinant of the rounded differences; exact outright when they were exact.
-    const double acx = ax - cx, bcx = bx - cx, acy = ay - cy, bcy = by - cy;
-    double l1, l0, r1, r0;
-    produtoExato(acx, bcy, l1, l0);
-    produtoExato(acy, bcx, r1, r0);
-    const double e[2] = {l0, l1};
-    const double f[2] = {-r0, -r1};
-    double b[4];
-    const int nb = somaExpansoes(2, e, 2, f, b);
-    const double estimado = estimar(nb, b);
-    if (std::fabs(estimado) >= kCcwErroB * soma) {
-        return estimado;
-    }
-    if (restoDiferenca(ax, cx, acx) == 0.0 && restoDiferenca(bx, cx, bcx) == 0.0
-        && restoDiferenca(ay, cy, acy) == 0.0 && restoDiferenca(by, cy, bcy) == 0.0) {
-        return b[nb - 1];
-    }
-    return orientacaoExata(ax, ay, bx, by, cx, cy);
+    return orient2dRefinado(ax, ay, bx, by, cx, cy, soma);
 }
 
 double circuloExato(
@@ -378,85 +389,135 @@ double incircle(
 
 constexpr double kEpsilonMaquina = 2.220446049250313e-16;
 
+// A hint to fetch the cache line holding p, which is about to be read.
+inline void buscarAntes(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 struct Ordem {
     double d;
     int i;
 };
 
-// Sorts by squared distance, ties by point index: the order of
-//   std::sort(..., [](a, b) { return a.d < b.d || (a.d == b.d && a.i < b.i); })
-// by a stable LSD radix sort on the distance's bits. The distances are finite and not negative,
-// so their IEEE bit patterns order like the values, and the list starts in index order, which
-// stability keeps among equal distances. Passes whose digit is the same for every entry (the
-// high exponent bits, mostly) are skipped.
-void ordenarPorDistancia(std::vector<Ordem>& v)
+// Point indices 0 … n − 1 sorted by squared distance, ties by index: the order of
+//   std::sort(..., [](a, b) { return d(a) < d(b) || (d(a) == d(b) && a < b); })
+// The distances are finite and not negative, so their IEEE bit patterns order like the values.
+// Each entry packs the upper 32 bits of its distance's pattern above its index; a stable LSD
+// radix sort on those upper bits, starting from index order, orders the entries by (upper bits,
+// index), and the short runs that share the upper bits are then sorted by the full distance.
+// Passes whose digit is the same for every entry (the high exponent bits, mostly) are skipped.
+// `distancia` must give the same value for an index every time it is called. The result goes to
+// `lista`, whose memory, when it has room for 2n entries, holds the two halves of the sort.
+template <class Distancia>
+void ordenarPorDistancia(int n, Distancia distancia, std::vector<uint64_t>& lista)
 {
     constexpr int kBits = 11;
-    constexpr size_t kBaldes = size_t{1} << kBits;
-    const size_t n = v.size();
-    std::vector<Ordem> aux;
-    reservarGrande(aux, n);
-    aux.resize(n);
-    std::vector<size_t> contagem(kBaldes);
+    constexpr uint32_t kBaldes = uint32_t{1} << kBits;
+    const size_t total = static_cast<size_t>(n);
     auto bitsDe = [](double d) {
         uint64_t b;
         std::memcpy(&b, &d, sizeof b);
         return b;
     };
-    for (int deslocamento = 0; deslocamento < 64; deslocamento += kBits) {
+    if (lista.capacity() < 2 * total) {
+        std::vector<uint64_t>().swap(lista);
+        reservarGrande(lista, 2 * total);
+    }
+    lista.resize(2 * total);
+    uint64_t* de = lista.data();
+    uint64_t* para = de + total;
+    for (int i = 0; i < n; ++i) {
+        de[i]
+            = (bitsDe(distancia(i)) >> 32 << 32) | static_cast<uint64_t>(static_cast<uint32_t>(i));
+    }
+    std::vector<uint32_t> contagem(kBaldes);
+    for (int deslocamento = 32; deslocamento < 64; deslocamento += kBits) {
         std::fill(contagem.begin(), contagem.end(), 0);
-        for (const Ordem& o : v) {
-            ++contagem[(bitsDe(o.d) >> deslocamento) & (kBaldes - 1)];
+        for (size_t k = 0; k < total; ++k) {
+            ++contagem[(de[k] >> deslocamento) & (kBaldes - 1)];
         }
-        if (std::find(contagem.begin(), contagem.end(), n) != contagem.end()) {
+        if (std::find(contagem.begin(), contagem.end(), static_cast<uint32_t>(total))
+            != contagem.end()) {
             continue;
         }
-        size_t soma = 0;
-        for (size_t& c : contagem) {
-            const size_t k = c;
+        uint32_t soma = 0;
+        for (uint32_t& c : contagem) {
+            const uint32_t k = c;
             c = soma;
             soma += k;
         }
-        for (const Ordem& o : v) {
-            aux[contagem[(bitsDe(o.d) >> deslocamento) & (kBaldes - 1)]++] = o;
+        for (size_t k = 0; k < total; ++k) {
+            para[contagem[(de[k] >> deslocamento) & (kBaldes - 1)]++] = de[k];
         }
-        v.swap(aux);
+        std::swap(de, para);
+    }
+    if (de != lista.data()) {
+        std::copy(de, de + total, lista.data());
+    }
+    lista.resize(total);
+    uint64_t* v = lista.data();
+    std::vector<Ordem> trecho;
+    for (size_t a = 0; a < total;) {
+        size_t b = a + 1;
+        while (b < total && (v[b] >> 32) == (v[a] >> 32)) {
+            ++b;
+        }
+        if (b - a > 1) {
+            trecho.clear();
+            for (size_t k = a; k < b; ++k) {
+                const int i = static_cast<int>(static_cast<uint32_t>(v[k]));
+                trecho.push_back({distancia(i), i});
+            }
+            std::sort(trecho.begin(), trecho.end(), [](const Ordem& p, const Ordem& q) {
+                return p.d < q.d || (p.d == q.d && p.i < q.i);
+            });
+            for (size_t k = a; k < b; ++k) {
+                v[k] = (v[k] >> 32 << 32) | static_cast<uint32_t>(trecho[k - a].i);
+            }
+        }
+        a = b;
     }
 }
 
 class Delaunator {
 public:
-    explicit Delaunator(const std::vector<double>& coordenadas)
-        : coords(coordenadas), xy(coordenadas.data()), n(static_cast<int>(coordenadas.size() / 2)),
+    // `memoria`: a buffer that the sort may use, best with room for twice as many entries as
+    // points.
+    Delaunator(const std::vector<Ponto3>& pontosUnicos, std::vector<uint64_t> memoria)
+        : pontos(pontosUnicos), rascunho(std::move(memoria)),
+          n(static_cast<int>(pontosUnicos.size())),
           tamHash(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))))))
     {
+        // Both lists grow by push_back into their reserved room, so that no pass fills them
+        // before use.
         const size_t capacidade = n >= 3 ? 3 * static_cast<size_t>(2 * n - 5) : 0;
         reservarGrande(triangulos, capacidade);
         reservarGrande(gemeos, capacidade);
-        reservarGrande(cascoAnt, static_cast<size_t>(n));
-        reservarGrande(cascoProx, static_cast<size_t>(n));
-        reservarGrande(cascoTri, static_cast<size_t>(n));
-        triangulos.assign(capacidade, 0);
-        gemeos.assign(capacidade, -1);
-        cascoAnt.assign(static_cast<size_t>(n), 0);
-        cascoProx.assign(static_cast<size_t>(n), 0);
-        cascoTri.assign(static_cast<size_t>(n), 0);
+        reservarGrande(casco, 3 * static_cast<size_t>(n));
+        casco.assign(3 * static_cast<size_t>(n), 0);
         hash.assign(static_cast<size_t>(tamHash), -1);
         pilha.assign(512, 0);
     }
 
     // Runs the triangulation with at most `limiteTrocas` edge flips in all. False when that limit
-    // or a walk limit was reached (the triangle list is then not a triangulation); true otherwise,
-    // also for collinear input, which gives no triangles.
+    // or a walk limit was reached (the triangle list is then not a triangulation); true
+    // otherwise, also for collinear input, which gives no triangles.
     bool update(int limiteTrocas);
 
-    // Point indices, three per triangle; the first nEntradas entries are in use.
+    // The result: indices into the point list, three per triangle, in creation order. During
+    // the sweep, half-edge e (of triangle e / 3) starts at the point of entry e.
     std::vector<int> triangulos;
-    size_t nEntradas = 0;
 
 private:
     double X(int i) const { return xy[2 * static_cast<size_t>(i)]; }
     double Y(int i) const { return xy[2 * static_cast<size_t>(i) + 1]; }
+    int& ponto(int e) { return triangulos[static_cast<size_t>(e)]; }
+    int& gemea(int e) { return gemeos[static_cast<size_t>(e)]; }
 
     // V(p, q, r) = (qy − py)(rx − qx) − (qx − px)(ry − qy), exact in sign: V < 0 counter-clockwise.
     double V(double px, double py, int q, int r) const
@@ -478,41 +539,63 @@ private:
 
     void ligar(int a, int b)
     {
-        gemeos[static_cast<size_t>(a)] = b;
+        gemea(a) = b;
         if (b != -1) {
-            gemeos[static_cast<size_t>(b)] = a;
+            gemea(b) = a;
         }
     }
 
-    bool cabeTriangulo() const { return nEntradas + 3 <= triangulos.size(); }
+    bool cabeTriangulo() const { return nEntradas + 3 <= triangulos.capacity(); }
 
     int adicionar(int a, int b, int c, int ha, int hb, int hc)
     {
         const int t = static_cast<int>(nEntradas);
-        triangulos[nEntradas] = a;
-        triangulos[nEntradas + 1] = b;
-        triangulos[nEntradas + 2] = c;
-        ligar(t, ha);
-        ligar(t + 1, hb);
-        ligar(t + 2, hc);
+        triangulos.push_back(a);
+        triangulos.push_back(b);
+        triangulos.push_back(c);
+        gemeos.push_back(ha);
+        gemeos.push_back(hb);
+        gemeos.push_back(hc);
+        // The twins are older half-edges (or −1): linked back as ligar would.
+        if (ha != -1) {
+            gemea(ha) = t;
+        }
+        if (hb != -1) {
+            gemea(hb) = t + 1;
+        }
+        if (hc != -1) {
+            gemea(hc) = t + 2;
+        }
         nEntradas += 3;
         return t;
     }
 
     int legalizar(int a);
 
-    const std::vector<double>& coords;
-    // The coordinates in use: the input's until the insertion order is known, then a copy in that
-    // order, so that the sweep reads memory close to what it read last. Points are then known by
-    // their rank, and the triangle list is mapped back to input indices at the end.
-    const double* xy;
+    // The flip test of legalizar when its first filter cannot tell the sign; out of line, so
+    // that the flip loop keeps no coordinates across the call.
+    [[gnu::noinline]] bool dentroIncerto(int p0, int pr, int pl, int p1) const
+    {
+        return incircle(X(p0), Y(p0), X(pr), Y(pr), X(pl), Y(pl), X(p1), Y(p1)) < 0.0;
+    }
+
+    // The points, triangulated relative to the first one.
+    const std::vector<Ponto3>& pontos;
+    std::vector<uint64_t> rascunho;
+    // The sweep's coordinates: a copy in insertion order, so that it reads memory close to what
+    // it read last. Points are then known by their rank.
     std::vector<double> ordenadas;
+    const double* xy = nullptr;
     const int n;
     const int tamHash;
     std::vector<int> gemeos;
-    std::vector<int> cascoAnt;
-    std::vector<int> cascoProx;
-    std::vector<int> cascoTri;
+    size_t nEntradas = 0;
+    // Hull-previous, hull-next and hull-triangle of point i at 3i, 3i + 1, 3i + 2: one buffer,
+    // read together, and backed by large pages where three would mostly not be.
+    std::vector<int> casco;
+    int& cascoAnt(int i) { return casco[3 * static_cast<size_t>(i)]; }
+    int& cascoProx(int i) { return casco[3 * static_cast<size_t>(i) + 1]; }
+    int& cascoTri(int i) { return casco[3 * static_cast<size_t>(i) + 2]; }
     std::vector<int> hash;
     int cascoInicio = 0;
     double cx = 0.0;
@@ -524,116 +607,208 @@ private:
 
 int Delaunator::legalizar(int a)
 {
+    // Half-edges of one triangle are 3t, 3t + 1, 3t + 2: the next one after e is e + 1, or e − 2
+    // at the end of its triangle; the previous one is e − 1, or e + 2 at its start.
+    auto resto3 = [](int e) { return static_cast<int>(static_cast<unsigned>(e) % 3u); };
     size_t s = 0;
-    int ar = 0;
+    size_t capacidadePilha = pilha.size();
+    int64_t trocas = trocasRestantes;
     for (;;) {
-        const int b = gemeos[static_cast<size_t>(a)];
-        const int a0 = a - a % 3;
-        ar = a0 + (a + 2) % 3;
-        if (b == -1) {
-            if (s == 0) {
-                return ar;
-            }
-            a = pilha[--s];
-            continue;
-        }
-        const int b0 = b - b % 3;
-        const int al = a0 + (a + 1) % 3;
-        const int bl = b0 + (b + 2) % 3;
-        const int p0 = triangulos[static_cast<size_t>(ar)];
-        const int pr = triangulos[static_cast<size_t>(a)];
-        const int pl = triangulos[static_cast<size_t>(al)];
-        const int p1 = triangulos[static_cast<size_t>(bl)];
-        // Strictly inside only: co-circular points are left as they are, so flipping terminates.
-        const bool ilegal = incircle(X(p0), Y(p0), X(pr), Y(pr), X(pl), Y(pl), X(p1), Y(p1)) < 0.0;
-        if (ilegal) {
-            if (--trocasRestantes < 0) {
-                esgotado = true;
-                return ar;
-            }
-            triangulos[static_cast<size_t>(a)] = p1;
-            triangulos[static_cast<size_t>(b)] = p0;
-            const int hbl = gemeos[static_cast<size_t>(bl)];
-            if (hbl == -1) {
-                int e = cascoInicio;
-                for (int passos = 0; passos <= n; ++passos) {
-                    if (cascoTri[static_cast<size_t>(e)] == bl) {
-                        cascoTri[static_cast<size_t>(e)] = a;
-                        break;
-                    }
-                    e = cascoAnt[static_cast<size_t>(e)];
-                    if (e == cascoInicio) {
-                        break;
+        const int ra = resto3(a);
+        const int ar = ra == 0 ? a + 2 : a - 1; // a0 + (a + 2) mod 3
+        const int al = ra == 2 ? a - 2 : a + 1; // a0 + (a + 1) mod 3
+        int b = gemea(a);
+        bool deNovo = false; // the same a again, its state read afresh
+        if (b != -1) {
+            // The test of p1 against (p0, pr, pl) is taken as the equivalent one of p0 against
+            // (p1, pr, pl): incircle is alternating in its four points, so
+            //   incircle(p0, pr, pl, p1) < 0  ⇔  incircle(p1, pr, pl, p0) > 0,
+            // and the latter works on differences from p0, u = pr − p0, v = pl − p0,
+            // w = p1 − p0. A flip keeps p0 and pl in the triangle of a and makes p1 its new pr,
+            // so the terms of u and v carry over from one round on the same a to the next.
+            const int p0 = ponto(ar);
+            const int pl = ponto(al);
+            int pr = ponto(a);
+            const double x0 = X(p0), y0 = Y(p0);
+            const double vx = X(pl) - x0, vy = Y(pl) - y0;
+            const double vv = vx * vx + vy * vy;
+            double ux = X(pr) - x0, uy = Y(pr) - y0;
+            double uu = ux * ux + uy * uy;
+            double uxvy = ux * vy, vxuy = vx * uy;
+#if defined(__SSE2__)
+            // The same operations on pairs: every lane holds what the plain code below holds,
+            // and det and permanente are added up in its order, so both are the same doubles.
+            const __m128d origem = _mm_set_pd(y0, x0);
+            const __m128d semSinal = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+            __m128d vxUy = _mm_set_pd(uy, vx);
+            __m128d vyUx = _mm_set_pd(ux, vy);
+            __m128d uuVv = _mm_set_pd(vv, uu);
+            double cruzadoUv = uxvy - vxuy;
+            double modulosUv = std::fabs(uxvy) + std::fabs(vxuy);
+#endif
+            for (;;) {
+                const int rb = resto3(b);
+                const int bl = rb == 0 ? b + 2 : b - 1; // b0 + (b + 2) mod 3
+                const int p1 = ponto(bl);
+                // incircle(p1, pr, pl, p0) with a = p1, b = pr, c = pl, d = p0, and its first
+                // filter.
+#if defined(__SSE2__)
+                const __m128d w
+                    = _mm_sub_pd(_mm_loadu_pd(xy + 2 * static_cast<size_t>(p1)), origem);
+                const __m128d w2 = _mm_mul_pd(w, w);
+                const double ww = _mm_cvtsd_f64(w2) + _mm_cvtsd_f64(_mm_unpackhi_pd(w2, w2));
+                const __m128d p1v = _mm_mul_pd(vxUy, _mm_shuffle_pd(w, w, 1)); // vx·wy, uy·wx
+                const __m128d p2v = _mm_mul_pd(vyUx, w);                       // vy·wx, ux·wy
+                const __m128d lc = _mm_mul_pd(uuVv, _mm_sub_pd(p1v, p2v));
+                const __m128d la = _mm_mul_pd(
+                    uuVv, _mm_add_pd(_mm_and_pd(p1v, semSinal), _mm_and_pd(p2v, semSinal)));
+                const double det
+                    = ww * cruzadoUv + _mm_cvtsd_f64(lc) + _mm_cvtsd_f64(_mm_unpackhi_pd(lc, lc));
+                const double permanente
+                    = modulosUv * ww + _mm_cvtsd_f64(la) + _mm_cvtsd_f64(_mm_unpackhi_pd(la, la));
+#else
+                const double wx = X(p1) - x0, wy = Y(p1) - y0;
+                const double ww = wx * wx + wy * wy;
+                const double vxwy = vx * wy, wxvy = wx * vy;
+                const double wxuy = wx * uy, uxwy = ux * wy;
+                const double det = ww * (uxvy - vxuy) + uu * (vxwy - wxvy) + vv * (wxuy - uxwy);
+                const double permanente = (std::fabs(uxvy) + std::fabs(vxuy)) * ww
+                    + (std::fabs(vxwy) + std::fabs(wxvy)) * uu
+                    + (std::fabs(wxuy) + std::fabs(uxwy)) * vv;
+#endif
+                const bool certo = std::fabs(det) > kIccErroA * permanente;
+                // Strictly inside only: co-circular points are left as they are, so flipping
+                // terminates.
+                const bool ilegal = certo ? det > 0.0 : dentroIncerto(p0, pr, pl, p1);
+                if (!ilegal) {
+                    break;
+                }
+                if (--trocas < 0) {
+                    esgotado = true;
+                    trocasRestantes = trocas;
+                    return ar;
+                }
+                ponto(a) = p1;
+                ponto(b) = p0;
+                const int hbl = gemea(bl);
+                if (hbl == -1) {
+                    // Rare: the flip moved a hull edge; the hull point that held it follows it.
+                    int e = cascoInicio;
+                    for (int passos = 0; passos <= n; ++passos) {
+                        if (cascoTri(e) == bl) {
+                            cascoTri(e) = a;
+                            break;
+                        }
+                        e = cascoAnt(e);
+                        if (e == cascoInicio) {
+                            break;
+                        }
                     }
                 }
+                ligar(a, hbl);
+                ligar(b, gemea(ar));
+                ligar(ar, bl);
+                const int br = rb == 2 ? b - 2 : b + 1; // b0 + (b + 1) mod 3
+                if (s == capacidadePilha) {
+                    capacidadePilha *= 2;
+                    pilha.resize(capacidadePilha);
+                }
+                pilha[s++] = br;
+                b = gemea(a);
+                if (!certo) {
+                    // Nothing is kept across the exact test's call: the state is read again.
+                    deNovo = true;
+                    break;
+                }
+                if (b == -1) {
+                    break;
+                }
+                pr = p1;
+#if defined(__SSE2__)
+                vxUy = _mm_shuffle_pd(vxUy, w, 2); // vx, wy
+                vyUx = _mm_shuffle_pd(vyUx, w, 0); // vy, wx
+                uuVv = _mm_move_sd(uuVv, _mm_set_sd(ww));
+                cruzadoUv = _mm_cvtsd_f64(p2v) - _mm_cvtsd_f64(p1v);
+                modulosUv = std::fabs(_mm_cvtsd_f64(p2v)) + std::fabs(_mm_cvtsd_f64(p1v));
+#else
+                ux = wx;
+                uy = wy;
+                uu = ww;
+                uxvy = wxvy;
+                vxuy = vxwy;
+#endif
             }
-            ligar(a, hbl);
-            ligar(b, gemeos[static_cast<size_t>(ar)]);
-            ligar(ar, bl);
-            const int br = b0 + (b + 1) % 3;
-            if (s == pilha.size()) {
-                pilha.resize(2 * pilha.size());
-            }
-            pilha[s++] = br;
-        } else {
-            if (s == 0) {
-                return ar;
-            }
-            a = pilha[--s];
         }
+        if (deNovo) {
+            continue;
+        }
+        if (s == 0) {
+            trocasRestantes = trocas;
+            return ar;
+        }
+        a = pilha[--s];
     }
 }
 
 bool Delaunator::update(int limiteTrocas)
 {
     nEntradas = 0;
+    triangulos.clear();
+    gemeos.clear();
     trocasRestantes = limiteTrocas;
     esgotado = false;
     if (n < 3) {
         return true;
     }
 
+    // Until the insertion order is known, points are read from the input, relative to its first
+    // point.
+    const Ponto3* entrada = pontos.data();
+    const double xRef = entrada[0].x, yRef = entrada[0].y;
+    auto XE = [entrada, xRef](int i) { return entrada[static_cast<size_t>(i)].x - xRef; };
+    auto YE = [entrada, yRef](int i) { return entrada[static_cast<size_t>(i)].y - yRef; };
+
     // Seed.
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (int i = 0; i < n; ++i) {
-        minX = std::min(minX, X(i));
-        minY = std::min(minY, Y(i));
-        maxX = std::max(maxX, X(i));
-        maxY = std::max(maxY, Y(i));
+        minX = std::min(minX, XE(i));
+        minY = std::min(minY, YE(i));
+        maxX = std::max(maxX, XE(i));
+        maxY = std::max(maxY, YE(i));
     }
     const double mx = (minX + maxX) * 0.5, my = (minY + maxY) * 0.5;
     int i0 = 0, i1 = 0, i2 = 0;
     double melhor = 1e300;
     for (int i = 0; i < n; ++i) {
-        const double d = (X(i) - mx) * (X(i) - mx) + (Y(i) - my) * (Y(i) - my);
+        const double d = (XE(i) - mx) * (XE(i) - mx) + (YE(i) - my) * (YE(i) - my);
         if (d < melhor) {
             i0 = i;
             melhor = d;
         }
     }
-    const double x0 = X(i0), y0 = Y(i0);
+    const double x0 = XE(i0), y0 = YE(i0);
     melhor = 1e300;
     for (int i = 0; i < n; ++i) {
         if (i == i0) {
             continue;
         }
-        const double d = (X(i) - x0) * (X(i) - x0) + (Y(i) - y0) * (Y(i) - y0);
+        const double d = (XE(i) - x0) * (XE(i) - x0) + (YE(i) - y0) * (YE(i) - y0);
         if (d < melhor && d > 0.0) {
             i1 = i;
             melhor = d;
         }
     }
-    const double x1 = X(i1), y1 = Y(i1);
+    const double x1 = XE(i1), y1 = YE(i1);
     double menorRaio = std::numeric_limits<double>::infinity();
     for (int i = 0; i < n; ++i) {
         if (i == i0 || i == i1) {
             continue;
         }
         const double dx = x1 - x0, dy = y1 - y0;
-        const double ex = X(i) - x0, ey = Y(i) - y0;
+        const double ex = XE(i) - x0, ey = YE(i) - y0;
         const double cruzado = dx * ey - dy * ex;
         // A candidate on the line i0–i1 would make a flat seed, also when rounding hides that.
-        if (cruzado == 0.0 || orient2d(x0, y0, x1, y1, X(i), Y(i)) == 0.0) {
+        if (cruzado == 0.0 || orient2d(x0, y0, x1, y1, XE(i), YE(i)) == 0.0) {
             continue;
         }
         const double bl = dx * dx + dy * dy, cl = ex * ex + ey * ey;
@@ -648,38 +823,38 @@ bool Delaunator::update(int limiteTrocas)
     if (!std::isfinite(menorRaio)) {
         return true;
     }
-    if (V(X(i0), Y(i0), i1, i2) < 0.0) {
+    if (-orient2d(XE(i0), YE(i0), XE(i1), YE(i1), XE(i2), YE(i2)) < 0.0) { // V(i0, i1, i2) < 0
         std::swap(i1, i2);
     }
     {
-        const double dx = X(i1) - X(i0), dy = Y(i1) - Y(i0);
-        const double ex = X(i2) - X(i0), ey = Y(i2) - Y(i0);
+        const double dx = XE(i1) - XE(i0), dy = YE(i1) - YE(i0);
+        const double ex = XE(i2) - XE(i0), ey = YE(i2) - YE(i0);
         const double bl = dx * dx + dy * dy, cl = ex * ex + ey * ey;
         const double k = 0.5 / (dx * ey - dy * ex);
-        cx = X(i0) + (ey * bl - dy * cl) * k;
-        cy = Y(i0) + (dx * cl - ex * bl) * k;
+        cx = XE(i0) + (ey * bl - dy * cl) * k;
+        cy = YE(i0) + (dx * cl - ex * bl) * k;
     }
 
     // Order of insertion: by squared distance from the circumcentre, ties by point index.
-    std::vector<Ordem> ordem;
-    reservarGrande(ordem, static_cast<size_t>(n));
-    ordem.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double dx = X(i) - cx, dy = Y(i) - cy;
-        ordem[static_cast<size_t>(i)] = {dx * dx + dy * dy, i};
-    }
-    ordenarPorDistancia(ordem);
+    std::vector<uint64_t> ordem = std::move(rascunho);
+    ordenarPorDistancia(
+        n,
+        [&](int i) {
+            const double dx = XE(i) - cx, dy = YE(i) - cy;
+            return dx * dx + dy * dy;
+        },
+        ordem);
     reservarGrande(ordenadas, 2 * static_cast<size_t>(n));
     ordenadas.resize(2 * static_cast<size_t>(n));
-    std::vector<int> origem;
-    reservarGrande(origem, static_cast<size_t>(n));
-    origem.resize(static_cast<size_t>(n));
     const int s0 = i0, s1 = i1, s2 = i2;
+    constexpr int kAdiante = 16; // the reads of the input are at random: fetched ahead
     for (int k = 0; k < n; ++k) {
-        const int i = ordem[static_cast<size_t>(k)].i;
-        origem[static_cast<size_t>(k)] = i;
-        ordenadas[2 * static_cast<size_t>(k)] = X(i);
-        ordenadas[2 * static_cast<size_t>(k) + 1] = Y(i);
+        if (k + kAdiante < n) {
+            buscarAntes(&entrada[static_cast<uint32_t>(ordem[static_cast<size_t>(k + kAdiante)])]);
+        }
+        const int i = static_cast<int>(static_cast<uint32_t>(ordem[static_cast<size_t>(k)]));
+        ordenadas[2 * static_cast<size_t>(k)] = XE(i);
+        ordenadas[2 * static_cast<size_t>(k) + 1] = YE(i);
         if (i == s0) {
             i0 = k;
         } else if (i == s1) {
@@ -688,35 +863,37 @@ bool Delaunator::update(int limiteTrocas)
             i2 = k;
         }
     }
-    std::vector<Ordem>().swap(ordem);
     xy = ordenadas.data();
-    // Ranks stand for points from here on; the triangle list gets input indices back at the end.
+    // Ranks stand for points from here on; the triangle list gets input indices back at the end,
+    // from the low half of each sorted entry.
     auto devolverIndices = [&] {
+        triangulos.resize(nEntradas);
         for (size_t e = 0; e < nEntradas; ++e) {
-            triangulos[e] = origem[static_cast<size_t>(triangulos[e])];
+            triangulos[e] = static_cast<int>(
+                static_cast<uint32_t>(ordem[static_cast<size_t>(triangulos[e])]));
         }
     };
 
     // Initial hull.
     cascoInicio = i0;
-    cascoProx[static_cast<size_t>(i0)] = i1;
-    cascoProx[static_cast<size_t>(i1)] = i2;
-    cascoProx[static_cast<size_t>(i2)] = i0;
-    cascoAnt[static_cast<size_t>(i2)] = i1;
-    cascoAnt[static_cast<size_t>(i0)] = i2;
-    cascoAnt[static_cast<size_t>(i1)] = i0;
-    cascoTri[static_cast<size_t>(i0)] = 0;
-    cascoTri[static_cast<size_t>(i1)] = 1;
-    cascoTri[static_cast<size_t>(i2)] = 2;
+    cascoProx(i0) = i1;
+    cascoProx(i1) = i2;
+    cascoProx(i2) = i0;
+    cascoAnt(i2) = i1;
+    cascoAnt(i0) = i2;
+    cascoAnt(i1) = i0;
+    cascoTri(i0) = 0;
+    cascoTri(i1) = 1;
+    cascoTri(i2) = 2;
     std::fill(hash.begin(), hash.end(), -1);
     hash[static_cast<size_t>(chave(X(i0), Y(i0)))] = i0;
     hash[static_cast<size_t>(chave(X(i1), Y(i1)))] = i1;
     hash[static_cast<size_t>(chave(X(i2), Y(i2)))] = i2;
     adicionar(i0, i1, i2, -1, -1, -1);
 
-    auto prox = [this](int i) -> int& { return cascoProx[static_cast<size_t>(i)]; };
-    auto ant = [this](int i) -> int& { return cascoAnt[static_cast<size_t>(i)]; };
-    auto triCasco = [this](int i) -> int& { return cascoTri[static_cast<size_t>(i)]; };
+    auto prox = [this](int i) -> int& { return cascoProx(i); };
+    auto ant = [this](int i) -> int& { return cascoAnt(i); };
+    auto triCasco = [this](int i) -> int& { return cascoTri(i); };
 
     double xp = 0.0, yp = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -733,11 +910,14 @@ bool Delaunator::update(int limiteTrocas)
 
         int inicio = -1;
         const int chaveP = chave(x, y);
-        for (int j = 0; j < tamHash; ++j) {
-            const int h = hash[static_cast<size_t>((chaveP + j) % tamHash)];
+        for (int j = 0, slot = chaveP; j < tamHash; ++j) { // slot = (chaveP + j) mod tamHash
+            const int h = hash[static_cast<size_t>(slot)];
             if (h != -1 && h != prox(h)) {
                 inicio = ant(h);
                 break;
+            }
+            if (++slot == tamHash) {
+                slot = 0;
             }
         }
         if (inicio == -1) {
@@ -816,14 +996,26 @@ bool Delaunator::update(int limiteTrocas)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Millimetre de-duplication: an open-addressing hash set of the millimetre keys. Only
-// membership matters, so it gives the results of an ordered map at a fraction of its time and
-// memory.
+// Millimetre de-duplication: an open-addressing hash set of the millimetre keys of the kept
+// points. Only membership matters, so it gives the results of an ordered map at a fraction of its
+// time and memory.
 
 struct ChaveMm {
     int64_t x;
     int64_t y;
 };
+
+ChaveMm chaveMm(const Ponto3& p)
+{
+    return {std::llround(p.x * 1000.0), std::llround(p.y * 1000.0)};
+}
+
+// A slot of the table holds 1 + the index of a kept point in its low kBitsIndice bits and the
+// high bits of its key's hash above them, so that most keys that differ are told apart without
+// reading the point; 0 is an empty slot. 2^40 points are beyond any memory.
+constexpr int kBitsIndice = 40;
+constexpr uint64_t kMascaraIndice = (uint64_t{1} << kBitsIndice) - 1;
+constexpr uint64_t kSlotVazio = 0;
 
 uint64_t misturar(const ChaveMm& k)
 {
@@ -848,43 +1040,59 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
         return mdt;
     }
 
+    // The de-duplication table; its memory then serves the triangulation as sort buffer.
+    std::vector<uint64_t> tabela;
     {
         size_t tamanho = 16;
         while (tamanho < 2 * pontos.size()) {
             tamanho *= 2;
         }
         const size_t mascara = tamanho - 1;
-        // Keys live in the table itself, so a lookup touches one slot; the key (min, min), which
-        // marks an empty slot, is tracked apart.
-        constexpr int64_t kVazio = std::numeric_limits<int64_t>::min();
-        std::vector<ChaveMm> tabela;
         reservarGrande(tabela, tamanho);
-        tabela.assign(tamanho, ChaveMm{kVazio, kVazio});
-        bool temChaveVazia = false;
+        tabela.assign(tamanho, kSlotVazio);
         reservarGrande(mdt.pontos, pontos.size());
-        for (const Ponto3& p : pontos) {
+        // On large input almost every lookup misses the cache: the slot of the point kAdiante
+        // places ahead is requested early, so that the misses overlap.
+        constexpr size_t kAdiante = 8;
+        struct Pendente {
+            ChaveMm chave;
+            uint64_t hash;
+        };
+        Pendente fila[kAdiante];
+        auto preparar = [&](const Ponto3& p, Pendente& f) {
+            f.chave = chaveMm(p);
+            f.hash = misturar(f.chave);
+            buscarAntes(&tabela[static_cast<size_t>(f.hash) & mascara]);
+        };
+        const size_t total = pontos.size();
+        for (size_t i = 0; i < std::min(kAdiante, total); ++i) {
+            preparar(pontos[i], fila[i]);
+        }
+        for (size_t i = 0; i < total; ++i) {
+            const Pendente atual = fila[i % kAdiante];
+            if (i + kAdiante < total) {
+                preparar(pontos[i + kAdiante], fila[i % kAdiante]);
+            }
+            const Ponto3& p = pontos[i];
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
                 continue;
             }
-            const ChaveMm k{std::llround(p.x * 1000.0), std::llround(p.y * 1000.0)};
+            const uint64_t impressao = atual.hash >> kBitsIndice;
             bool repetido = false;
-            if (k.x == kVazio && k.y == kVazio) {
-                repetido = temChaveVazia;
-                temChaveVazia = true;
-            } else {
-                size_t slot = static_cast<size_t>(misturar(k)) & mascara;
-                // The table is at most half full, so the probe ends at an empty slot.
-                for (;;) {
-                    ChaveMm& o = tabela[slot];
-                    if (o.x == kVazio && o.y == kVazio) {
-                        o = k;
-                        break;
-                    }
-                    if (o.x == k.x && o.y == k.y) {
+            // The table is at most half full, so the probe ends at an empty slot.
+            for (size_t slot = static_cast<size_t>(atual.hash) & mascara;;
+                 slot = (slot + 1) & mascara) {
+                const uint64_t o = tabela[slot];
+                if (o == kSlotVazio) {
+                    tabela[slot] = impressao << kBitsIndice | (mdt.pontos.size() + 1);
+                    break;
+                }
+                if (o >> kBitsIndice == impressao) {
+                    const ChaveMm k = chaveMm(mdt.pontos[(o & kMascaraIndice) - 1]);
+                    if (k.x == atual.chave.x && k.y == atual.chave.y) {
                         repetido = true;
                         break;
                     }
-                    slot = (slot + 1) & mascara;
                 }
             }
             if (repetido) {
@@ -902,18 +1110,13 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
     std::vector<int> tri;
     {
         const double x0 = mdt.pontos[0].x, y0 = mdt.pontos[0].y;
-        std::vector<double> coords;
-        reservarGrande(coords, 2 * n);
-        coords.resize(2 * n);
-        for (size_t i = 0; i < n; ++i) {
-            coords[2 * i] = mdt.pontos[i].x - x0;
-            coords[2 * i + 1] = mdt.pontos[i].y - y0;
-            if (!(std::fabs(coords[2 * i]) <= kMaxCoordenadaRelativa)
-                || !(std::fabs(coords[2 * i + 1]) <= kMaxCoordenadaRelativa)) {
+        for (const Ponto3& q : mdt.pontos) {
+            if (!(std::fabs(q.x - x0) <= kMaxCoordenadaRelativa)
+                || !(std::fabs(q.y - y0) <= kMaxCoordenadaRelativa)) {
                 return mdt;
             }
         }
-        Delaunator d(coords);
+        Delaunator d(mdt.pontos, std::move(tabela));
         // Flips stay close to linear in practice; the budget only stops a runaway.
         const int64_t limite = std::min<int64_t>(
             std::numeric_limits<int>::max(), int64_t{1000} * static_cast<int64_t>(n) + 1000000);
@@ -921,7 +1124,6 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
             return mdt;
         }
         tri = std::move(d.triangulos);
-        tri.resize(d.nEntradas);
     }
 
     const double limite2 = opcoes.arestaMaxima * opcoes.arestaMaxima;
@@ -962,11 +1164,33 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
     tri.resize(mantidos);
     mdt.triangulos = std::move(tri);
     if (!mdt.triangulos.empty()) {
-        mdt.zmin = std::numeric_limits<double>::infinity();
-        mdt.zmax = -std::numeric_limits<double>::infinity();
+        // The vertices are marked first and the points then read in order: a pass over the
+        // triangles would fetch the points at random.
+        std::vector<char> vertice(n, 0);
         for (int i : mdt.triangulos) {
-            mdt.zmin = std::min(mdt.zmin, p[static_cast<size_t>(i)].z);
-            mdt.zmax = std::max(mdt.zmax, p[static_cast<size_t>(i)].z);
+            vertice[static_cast<size_t>(i)] = 1;
+        }
+        auto comecar = [&mdt] {
+            mdt.zmin = std::numeric_limits<double>::infinity();
+            mdt.zmax = -std::numeric_limits<double>::infinity();
+        };
+        auto incluir = [&mdt](double z) {
+            mdt.zmin = std::min(mdt.zmin, z);
+            mdt.zmax = std::max(mdt.zmax, z);
+        };
+        comecar();
+        for (size_t i = 0; i < n; ++i) {
+            if (vertice[i]) {
+                incluir(p[i].z);
+            }
+        }
+        // Zeros of either sign compare equal, so which one an extreme keeps depends on the order
+        // of the visit: for a zero extreme the range is taken again in triangle order.
+        if (mdt.zmin == 0.0 || mdt.zmax == 0.0) {
+            comecar();
+            for (int i : mdt.triangulos) {
+                incluir(p[static_cast<size_t>(i)].z);
+            }
         }
     }
     return mdt;

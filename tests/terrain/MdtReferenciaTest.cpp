@@ -1,0 +1,228 @@
+// The terrain-model build against digests recorded from the build before it was tuned for
+// speed, on a few thousand inputs of the shapes the terrain sees. Any change in the triangles,
+// their order, their orientation, the kept points or the elevation range changes a digest. The
+// inputs use only raw mt19937_64 output and exact IEEE arithmetic (no library distributions, no
+// trigonometry), so that they are the same on every platform.
+
+#include "Terreno.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using Terreno::Mdt;
+using Terreno::OpcoesMdt;
+using Terreno::Ponto3;
+
+namespace {
+
+constexpr double kLeste = 512000.0, kNorte = 7480000.0;
+
+double u01(std::mt19937_64& g)
+{
+    return static_cast<double>(g() >> 11) * 0x1.0p-53;
+}
+
+enum Forma {
+    kUniformes,
+    kReticuladoComEmpates,
+    kGradeGirada,
+    kLinhasDeLevantamento,
+    kAglomerado,
+    kCirculo,
+    kFaixaEstreita,
+    kDuplicadosMilimetricos,
+    kZerosComSinal,
+};
+
+std::vector<Ponto3> gerar(Forma forma, int n, std::mt19937_64& g)
+{
+    std::vector<Ponto3> p;
+    switch (forma) {
+    case kUniformes: {
+        const double lado = std::sqrt(double(n)) * 2;
+        for (int i = 0; i < n; ++i) {
+            p.push_back({kLeste + u01(g) * lado, kNorte + u01(g) * lado, u01(g)});
+        }
+        break;
+    }
+    case kReticuladoComEmpates: {
+        const uint64_t lado = 1 + static_cast<uint64_t>(std::sqrt(double(n))) / 2;
+        for (int i = 0; i < n; ++i) {
+            p.push_back({double(g() % lado), double(g() % lado), 1});
+        }
+        break;
+    }
+    case kGradeGirada: {
+        // Rotated by the angle whose cosine is 0.8 and sine 0.6.
+        const int lado = static_cast<int>(std::sqrt(double(n))) + 1;
+        for (int j = 0; j < lado; ++j) {
+            for (int i = 0; i < lado; ++i) {
+                p.push_back({kLeste + 0.8 * i - 0.6 * j, kNorte + 0.6 * i + 0.8 * j, 0.1 * i});
+            }
+        }
+        break;
+    }
+    case kLinhasDeLevantamento: {
+        const int linhas = 1 + static_cast<int>(std::sqrt(n / 10.0));
+        const int porLinha = n / linhas + 1;
+        for (int l = 0; l < linhas; ++l) {
+            for (int k = 0; k < porLinha; ++k) {
+                p.push_back({kLeste + k + (u01(g) - 0.5) * 0.06,
+                    kNorte + 10.0 * l + (u01(g) - 0.5) * 0.06, 0.1 * l});
+            }
+        }
+        break;
+    }
+    case kAglomerado: {
+        // Dense near the centre of a disc of radius 100.
+        while (static_cast<int>(p.size()) < n) {
+            const double x = 2 * u01(g) - 1, y = 2 * u01(g) - 1;
+            if (x * x + y * y <= 1) {
+                const double r = 100 * u01(g);
+                p.push_back({r * x, r * y, 0});
+            }
+        }
+        break;
+    }
+    case kCirculo: {
+        // Rounded points of a circle of radius 1000 (rational parametrisation) and its centre.
+        for (int k = 0; k < n / 2; ++k) {
+            const double t = -1 + 2.0 * k / (n / 2);
+            const double x = 1000 * (1 - t * t) / (1 + t * t), y = 1000 * 2 * t / (1 + t * t);
+            p.push_back({x, y, 0});
+            p.push_back({-x, -y, 0});
+        }
+        p.push_back({0, 0, 0});
+        break;
+    }
+    case kFaixaEstreita:
+        for (int i = 0; i < n; ++i) {
+            const double x = u01(g) * 1000;
+            p.push_back({x, x * 0.5 + (u01(g) - 0.5) * 1e-3, 0});
+        }
+        break;
+    case kDuplicadosMilimetricos:
+        for (int i = 0; i < n; ++i) {
+            const double x = std::floor(u01(g) * 30) * 0.25, y = std::floor(u01(g) * 30) * 0.25;
+            p.push_back({x, y, 0});
+            if (g() % 5 == 0) {
+                p.push_back({x + 0.0003, y, 1});
+            }
+        }
+        break;
+    case kZerosComSinal:
+        for (int i = 0; i < n; ++i) {
+            const double z = g() % 3 == 0 ? -0.0 : (g() % 2 ? 0.0 : u01(g) - 0.5);
+            p.push_back({u01(g) * 100, u01(g) * 100, z});
+        }
+        break;
+    }
+    return p;
+}
+
+struct Digesto {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    void bytes(const void* dados, size_t n)
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(dados);
+        for (size_t i = 0; i < n; ++i) {
+            h = (h ^ b[i]) * 1099511628211ull;
+        }
+    }
+    void inteiro(int64_t v)
+    {
+        for (int k = 0; k < 8; ++k) {
+            const unsigned char b = static_cast<unsigned char>(static_cast<uint64_t>(v) >> (8 * k));
+            bytes(&b, 1);
+        }
+    }
+    void real(double v)
+    {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        inteiro(static_cast<int64_t>(b));
+    }
+};
+
+void resumir(const Mdt& m, Digesto& d)
+{
+    d.inteiro(static_cast<int64_t>(m.pontos.size()));
+    d.inteiro(m.duplicados);
+    d.inteiro(static_cast<int64_t>(m.triangulos.size()));
+    for (int i : m.triangulos) {
+        d.inteiro(i);
+    }
+    d.real(m.zmin);
+    d.real(m.zmax);
+}
+
+struct Lote {
+    const char* nome;
+    Forma forma;
+    int casos;
+    int tamanhoMinimo;
+    int tamanhoMaximo; // sizes run up to about this, most of them small
+    uint64_t semente;
+    uint64_t esperado;
+};
+
+void PrintTo(const Lote& l, std::ostream* os)
+{
+    *os << l.nome;
+}
+
+// Recorded before the tuning; a mismatch means that the build gives other models.
+const Lote kLotes[] = {
+    {"uniform_at_survey_coordinates", kUniformes, 400, 3, 6000, 11, 0xff23ffdf7231e3f9ull},
+    {"integer_lattice_full_of_ties", kReticuladoComEmpates, 400, 3, 6000, 12,
+        0xd7c73f2fb24c87efull},
+    {"rotated_grid", kGradeGirada, 300, 3, 6000, 13, 0x5fb0cb36573f8186ull},
+    {"survey_lines", kLinhasDeLevantamento, 300, 3, 6000, 14, 0x125da8e5eb25e77dull},
+    {"dense_cluster", kAglomerado, 300, 3, 6000, 15, 0xc2c90d9d622876aeull},
+    {"rounded_circle_with_centre", kCirculo, 300, 3, 4000, 16, 0xffeae5b999d5084dull},
+    {"thin_strip", kFaixaEstreita, 300, 3, 4000, 17, 0xac6b9c87ddcaaac6ull},
+    {"millimetre_duplicates", kDuplicadosMilimetricos, 300, 3, 4000, 18, 0x7dc6832bee98ca05ull},
+    {"signed_zero_elevations_with_filters", kZerosComSinal, 400, 3, 4000, 19,
+        0x3860d94d2b3cbaedull},
+    {"large_uniform", kUniformes, 2, 30000, 60000, 20, 0xe142b9e5072c589cull},
+    {"large_survey_lines", kLinhasDeLevantamento, 2, 30000, 60000, 21, 0x6aa8c5a2c0ab1ac3ull},
+    {"large_rotated_grid", kGradeGirada, 2, 30000, 60000, 22, 0x200c1470956416efull},
+};
+
+class Referencia : public testing::TestWithParam<Lote> { };
+
+TEST_P(Referencia, SameModelsAsBeforeTheTuning)
+{
+    const Lote& lote = GetParam();
+    std::mt19937_64 g(lote.semente);
+    Digesto d;
+    for (int caso = 0; caso < lote.casos; ++caso) {
+        const uint64_t r = g() % 100;
+        const uint64_t maximo = static_cast<uint64_t>(lote.tamanhoMaximo);
+        const int sorteado = static_cast<int>(r < 40 ? 3 + g() % 30
+                : r < 85                             ? 30 + g() % (maximo / 6 + 1)
+                                                     : maximo / 2 + g() % (maximo / 2 + 1));
+        const int n = std::max(lote.tamanhoMinimo, sorteado);
+        const std::vector<Ponto3> p = gerar(lote.forma, n, g);
+        OpcoesMdt o;
+        if (caso % 5 == 1) {
+            o.arestaMaxima = 3.0;
+        }
+        if (caso % 7 == 2) {
+            o.poligonos = {{{0, 0}, {50, 0}, {50, 60}, {0, 40}}};
+        }
+        resumir(Terreno::gerarMdt(p, o), d);
+    }
+    EXPECT_EQ(d.h, lote.esperado) << std::hex << "digest 0x" << d.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lotes, Referencia, testing::ValuesIn(kLotes),
+    [](const testing::TestParamInfo<Lote>& i) { return i.param.nome; });
+
+} // namespace
