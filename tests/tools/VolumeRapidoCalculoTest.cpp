@@ -3,7 +3,9 @@
 
 #include "VolumeRapido.h"
 
+#include "RecordingHost.h"
 #include "Terrenos.h"
+#include "TestSupport.h"
 
 #include <QPolygonF>
 
@@ -356,6 +358,66 @@ TEST(VolumeRapidoContorno, AFixedLevelThatIsNotANumberMeasuresNothing)
     EXPECT_EQ(r.areaComTerreno, 0.0);
     EXPECT_NEAR(r.areaSemLevantamento, 400, 1e-6);
     EXPECT_EQ(r.volumeAcima + r.volumeAbaixo, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real ground: the survey of a steep slope before a landslide (10 m cells, projected metres near
+// x 361,000, y 70,000), where nothing has a closed form but two relations must hold.
+
+struct ChaoReal {
+    std::vector<Terreno::Ponto3> pontos;
+    std::vector<QPointF> contorno; // a pentagon well inside the survey
+
+    static ChaoReal carregar(double dx, double dy)
+    {
+        ChaoReal c;
+        for (const BrivantoPonto& p :
+            host::pointsFromAsciiGrid(teste::arquivoDeDados("pre_runout_dem.asc"), "MDT"))
+            c.pontos.push_back({p.e + dx, p.n + dy, p.cota});
+        const QPointF o(361015.6 + dx, 70223.4 + dy);
+        for (const QPointF& v : std::vector<QPointF>{
+                 {230, 310}, {560, 280}, {640, 700}, {420, 980}, {190, 760}, {230, 310}})
+            c.contorno.push_back(o + v);
+        return c;
+    }
+};
+
+TEST(VolumeRapidoChaoReal, RaisingTheLevelChangesCutMinusFillByTheMeasuredArea)
+{
+    const ChaoReal chao = ChaoReal::carregar(0, 0);
+    ASSERT_GT(chao.pontos.size(), 9000u);
+    const Terreno::Mdt mdt = Terreno::gerarMdt(chao.pontos, {});
+    const Resultado baixo = calcular(mdt, chao.contorno, false, 380.0, 0.0);
+    const Resultado alto = calcular(mdt, chao.contorno, false, 392.5, 0.0);
+    ASSERT_GT(baixo.areaComTerreno, 1e5);
+    EXPECT_EQ(baixo.areaSemLevantamento, 0.0);
+    EXPECT_EQ(alto.areaComTerreno, baixo.areaComTerreno);
+    EXPECT_GT(baixo.volumeAcima, 0.0);
+    EXPECT_GT(baixo.volumeAbaixo, 0.0);
+    const double saldoBaixo = baixo.volumeAcima - baixo.volumeAbaixo;
+    const double saldoAlto = alto.volumeAcima - alto.volumeAbaixo;
+    EXPECT_NEAR(saldoBaixo - saldoAlto, 12.5 * baixo.areaComTerreno, 1e-6 * baixo.volumeAcima);
+}
+
+TEST(VolumeRapidoChaoReal, MovingTheSurveyToLocalCoordinatesLeavesTheVolumesAsTheyWere)
+{
+    const ChaoReal projetado = ChaoReal::carregar(0, 0);
+    const ChaoReal local = ChaoReal::carregar(-361000.0, -70000.0);
+    const Terreno::Mdt mdtProjetado = Terreno::gerarMdt(projetado.pontos, {});
+    const Terreno::Mdt mdtLocal = Terreno::gerarMdt(local.pontos, {});
+    for (const bool pelaBorda : {true, false}) {
+        SCOPED_TRACE(pelaBorda ? "pile over the edge" : "fixed level");
+        const Resultado a = calcular(mdtProjetado, projetado.contorno, pelaBorda, 385.0, 0.0);
+        const Resultado b = calcular(mdtLocal, local.contorno, pelaBorda, 385.0, 0.0);
+        ASSERT_GT(a.areaComTerreno, 0.0);
+        EXPECT_EQ(a.nx, b.nx);
+        EXPECT_EQ(a.ny, b.ny);
+        EXPECT_NEAR(a.areaComTerreno, b.areaComTerreno, 1e-6 * a.areaComTerreno);
+        EXPECT_NEAR(a.volumeAcima, b.volumeAcima, 1e-6 * (a.volumeAcima + a.volumeAbaixo));
+        EXPECT_NEAR(a.volumeAbaixo, b.volumeAbaixo, 1e-6 * (a.volumeAcima + a.volumeAbaixo));
+        EXPECT_NEAR(a.cotaBaseMin, b.cotaBaseMin, 1e-6);
+        EXPECT_NEAR(a.cotaBaseMax, b.cotaBaseMax, 1e-6);
+    }
 }
 
 } // namespace
