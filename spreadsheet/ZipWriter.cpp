@@ -73,6 +73,22 @@ bool soAscii(const QByteArray& nome)
     return true;
 }
 
+// The fields that the local and the central header share, from the flags to the extra-field
+// length: stored, one time for all entries, no extra field.
+void poeCamposComuns(
+    QByteArray& saida, const QByteArray& nome, const HoraDos& hora, const ZipEntry& e)
+{
+    poe16(saida, soAscii(nome) ? 0 : kUtf8NameFlag);
+    poe16(saida, 0);
+    poe16(saida, hora.hora);
+    poe16(saida, hora.data);
+    poe32(saida, e.crc);
+    poe32(saida, std::uint32_t(e.data.size()));
+    poe32(saida, std::uint32_t(e.data.size()));
+    poe16(saida, std::uint16_t(nome.size()));
+    poe16(saida, 0);
+}
+
 void falhar(QString* erro, const QString& texto)
 {
     if (erro)
@@ -126,15 +142,7 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         e.offset = posicao;
         poe32(lote, 0x04034B50u);
         poe16(lote, 20);
-        poe16(lote, soAscii(nome) ? 0 : kUtf8NameFlag);
-        poe16(lote, 0);
-        poe16(lote, hora.hora);
-        poe16(lote, hora.data);
-        poe32(lote, e.crc);
-        poe32(lote, std::uint32_t(e.data.size()));
-        poe32(lote, std::uint32_t(e.data.size()));
-        poe16(lote, std::uint16_t(nome.size()));
-        poe16(lote, 0);
+        poeCamposComuns(lote, nome, hora, e);
         lote.append(nome);
         if (e.data.size() >= kLote) {
             despeja();
@@ -153,15 +161,7 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         poe32(lote, 0x02014B50u);
         poe16(lote, 20);
         poe16(lote, 20);
-        poe16(lote, soAscii(nome) ? 0 : kUtf8NameFlag);
-        poe16(lote, 0);
-        poe16(lote, hora.hora);
-        poe16(lote, hora.data);
-        poe32(lote, e.crc);
-        poe32(lote, std::uint32_t(e.data.size()));
-        poe32(lote, std::uint32_t(e.data.size()));
-        poe16(lote, std::uint16_t(nome.size()));
-        poe16(lote, 0);
+        poeCamposComuns(lote, nome, hora, e);
         poe16(lote, 0);
         poe16(lote, 0);
         poe16(lote, 0);
