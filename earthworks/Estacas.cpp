@@ -2,8 +2,7 @@
 // the mark written at each.
 
 #include "TerraplenagemInterno.h"
-
-#include <QLocale>
+#include "TopoTexto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -433,9 +432,8 @@ QString textoEstaca(double diferenca)
 {
     if (std::fabs(diferenca) < 0.005)
         return QStringLiteral("0,00");
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     return (diferenca > 0.0 ? QStringLiteral("C ") : QStringLiteral("A "))
-        + br.toString(std::fabs(diferenca), 'f', 2);
+        + numeroBr(std::fabs(diferenca), 2);
 }
 
 } // namespace Terraplenagem

@@ -1,9 +1,9 @@
 // The cut/fill map, its legend and the colour ramp they share with the hypsometric map.
 
 #include "TerraplenagemInterno.h"
+#include "TopoTexto.h"
 
 #include <QFont>
-#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -101,7 +101,6 @@ QImage mapa(const Resultado& resultado)
 QImage legenda(const Resultado& resultado)
 {
     const Escala escala = escalaDe(resultado);
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     QImage img(520, 250, QImage::Format_ARGB32);
     img.fill(QColor(255, 255, 255, 235));
     QPainter p(&img);
@@ -135,10 +134,10 @@ QImage legenda(const Resultado& resultado)
     fonte.setPixelSize(22);
     p.setFont(fonte);
     p.drawText(QRectF(16, 112, 160, 30), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("−") + br.toString(escala.maxAterro, 'f', 2));
+        QStringLiteral("−") + numeroBr(escala.maxAterro, 2));
     p.drawText(QRectF(180, 112, 160, 30), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));
     p.drawText(QRectF(344, 112, 160, 30), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("+") + br.toString(escala.maxCorte, 'f', 2));
+        QStringLiteral("+") + numeroBr(escala.maxCorte, 2));
 
     p.setPen(QColor(QStringLiteral("#1565c0")));
     p.drawText(QRectF(16, 150, 240, 30), Qt::AlignLeft | Qt::AlignVCenter,
@@ -150,8 +149,7 @@ QImage legenda(const Resultado& resultado)
     p.setPen(Qt::black);
     p.drawText(QRectF(16, 190, 490, 30), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("Corte %1 m³ · Aterro %2 m³")
-            .arg(br.toString(resultado.volumeCorte, 'f', 0),
-                br.toString(resultado.volumeAterro, 'f', 0)));
+            .arg(numeroBr(resultado.volumeCorte, 0), numeroBr(resultado.volumeAterro, 0)));
     p.end();
     return img;
 }

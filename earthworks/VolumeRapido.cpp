@@ -1,10 +1,10 @@
 #include "VolumeRapido.h"
 
 #include "TerraplenagemInterno.h"
+#include "TopoTexto.h"
 #include "XlsxSimples.h"
 
 #include <QLineF>
-#include <QLocale>
 #include <QtNumeric>
 
 #include <algorithm>
@@ -57,11 +57,11 @@ Terreno::Mdt baseDaBorda(const Terreno::Mdt& mdt, const std::vector<QPointF>& co
     return Terreno::gerarMdt(amostras, opcoes);
 }
 
-QString textoDoValor(const Item& item, const QLocale& local)
+QString textoDoValor(const Item& item)
 {
     switch (item.valor.typeId()) {
     case QMetaType::Double:
-        return local.toString(item.valor.toDouble(), 'f', item.casas);
+        return numeroBr(item.valor.toDouble(), item.casas);
     case QMetaType::Int:
         return QString::number(item.valor.toInt());
     default:
@@ -232,10 +232,9 @@ std::vector<Item> itens(const Resultado& r, const QString& materialDado)
 
 std::vector<QStringList> linhasQuadro(const Resultado& r, const QString& material)
 {
-    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
     std::vector<QStringList> linhas;
     for (const Item& item : itens(r, material)) {
-        QString valor = textoDoValor(item, local);
+        QString valor = textoDoValor(item);
         if (!item.unidade.isEmpty())
             valor += QLatin1Char(' ') + item.unidade;
         linhas.push_back({item.rotulo, valor});

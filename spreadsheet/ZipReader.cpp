@@ -1,9 +1,9 @@
+#include "Gravacao.h"
 #include "Inflate.h"
 #include "OdsWriter.h"
 
 #include <QArrayData>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 #include <map>
 
@@ -318,8 +318,8 @@ bool extractZipToDir(const QByteArray& zip, const QString& pasta,
         }
         // Written aside and renamed into place only when complete, so a failed entry leaves any
         // earlier file of that name as it was.
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly)) {
+        GravacaoSegura arquivo(caminho);
+        if (!arquivo.abrir()) {
             relatar(erro, QStringLiteral("não foi possível gravar ") + caminho);
             return false;
         }
@@ -328,12 +328,14 @@ bool extractZipToDir(const QByteArray& zip, const QString& pasta,
         long long escritos = 0;
         bool gravou;
         if (c.metodo == 0) {
-            gravou = arquivo.write(bytes, c.comprimido) == c.comprimido;
+            arquivo.gravar(QByteArrayView(bytes, qsizetype(c.comprimido)));
+            gravou = arquivo.ok();
             crc = crc32(QByteArrayView(bytes, qsizetype(c.comprimido)));
             escritos = c.comprimido;
         } else {
             const auto sink = [&](const char* p, long long n) {
-                if (arquivo.write(p, n) != n)
+                arquivo.gravar(QByteArrayView(p, qsizetype(n)));
+                if (!arquivo.ok())
                     return false;
                 crc = crc32(QByteArrayView(p, qsizetype(n)), crc);
                 escritos += n;
@@ -343,16 +345,14 @@ bool extractZipToDir(const QByteArray& zip, const QString& pasta,
                 QByteArray::fromRawData(bytes, qsizetype(c.comprimido)), sink, c.original);
         }
         if (!gravou || escritos != c.original) {
-            arquivo.cancelWriting();
             relatar(erro, QStringLiteral("falha ao descomprimir: ") + c.nome);
             return false;
         }
         if (crc != c.crc) {
-            arquivo.cancelWriting();
             relatar(erro, QStringLiteral("CRC-32 incorreto em ") + c.nome);
             return false;
         }
-        if (!arquivo.flush() || !arquivo.commit()) {
+        if (!arquivo.concluir()) {
             relatar(erro, QStringLiteral("falha ao descomprimir: ") + c.nome);
             return false;
         }

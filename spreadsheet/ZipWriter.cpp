@@ -1,6 +1,7 @@
 #include "OdsWriter.h"
 
-#include <QSaveFile>
+#include "Gravacao.h"
+
 #include <QTime>
 #include <array>
 
@@ -21,8 +22,6 @@ constexpr std::size_t kMaxEntries = 0xFFFF;
 constexpr qsizetype kMaxNameBytes = 0xFFFF;
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 
-const QString kErroCriar = QStringLiteral("Não foi possível criar o arquivo: %1");
-const QString kErroGravar = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
 const QString kErroLimites = QStringLiteral(
     "O arquivo excede os limites do formato ZIP (4 GiB, 65.535 entradas ou nomes de "
     "65.535 bytes).");
@@ -112,10 +111,9 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         return false;
     }
 
-    QSaveFile arquivo(caminho);
-    // Unbuffered, so that write() reports what the system took rather than what a buffer took.
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        falhar(erro, kErroCriar.arg(arquivo.errorString()));
+    GravacaoSegura arquivo(caminho);
+    if (!arquivo.abrir()) {
+        falhar(erro, kErroCriarArquivo.arg(arquivo.motivo()));
         return false;
     }
 
@@ -125,17 +123,14 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
     constexpr qsizetype kLote = 1 << 16;
     QByteArray lote;
     lote.reserve(2 * kLote);
-    bool gravou = true;
-    const auto grava
-        = [&](const QByteArray& bytes) { gravou = gravou && arquivo.write(bytes) == bytes.size(); };
     const auto despeja = [&] {
-        grava(lote);
+        arquivo.gravar(lote);
         lote.resize(0);
     };
 
     const HoraDos hora = horaDos(QDateTime::currentDateTime());
     std::uint32_t posicao = 0;
-    for (std::size_t i = 0; i < entries.size() && gravou; ++i) {
+    for (std::size_t i = 0; i < entries.size() && arquivo.ok(); ++i) {
         ZipEntry& e = entries[i];
         const QByteArray& nome = nomes[i];
         e.crc = crc32(e.data);
@@ -146,7 +141,7 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         lote.append(nome);
         if (e.data.size() >= kLote) {
             despeja();
-            grava(e.data);
+            arquivo.gravar(e.data);
         } else {
             lote.append(e.data);
         }
@@ -155,7 +150,7 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         posicao += std::uint32_t(30 + nome.size() + e.data.size());
     }
     const std::uint32_t inicioDiretorio = posicao;
-    for (std::size_t i = 0; i < entries.size() && gravou; ++i) {
+    for (std::size_t i = 0; i < entries.size() && arquivo.ok(); ++i) {
         const ZipEntry& e = entries[i];
         const QByteArray& nome = nomes[i];
         poe32(lote, 0x02014B50u);
@@ -182,13 +177,8 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
     poe16(lote, 0);
     despeja();
 
-    // Each step can fail on its own: a short write, data the system accepted but could not flush,
-    // and the rename that replaces the old file.
-    gravou
-        = gravou && arquivo.flush() && arquivo.error() == QFileDevice::NoError && arquivo.commit();
-    if (!gravou) {
-        arquivo.cancelWriting();
-        falhar(erro, kErroGravar);
+    if (!arquivo.concluir()) {
+        falhar(erro, kErroGravarArquivo);
         return false;
     }
     return true;

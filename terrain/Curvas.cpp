@@ -1,7 +1,7 @@
 #include "Terreno.h"
+#include "TopoTexto.h"
 
 #include <QLineF>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -303,7 +303,7 @@ std::vector<RotuloCurva> rotularCurvas(
 
 QString formatarCota(double cota, int decimais)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(cota, 'f', decimais);
+    return numeroBr(cota, decimais);
 }
 
 } // namespace Terreno

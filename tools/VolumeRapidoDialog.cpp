@@ -7,6 +7,7 @@
 #include "Terraplenagem.h"
 #include "Terreno.h"
 #include "TopoSettings.h"
+#include "TopoTexto.h"
 #include "VolumeRapido.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,9 +50,6 @@ struct Ferramenta {
     std::shared_ptr<const Terreno::Mdt> mdt;
     std::shared_ptr<std::vector<QPointF>> contorno;
     std::shared_ptr<VolumeRapido::Resultado> ultimo;
-    QLocale local{QLocale::Portuguese, QLocale::Brazil};
-
-    QString num(double valor, int casas) const { return local.toString(valor, 'f', casas); }
 };
 
 // Points with elevation on visible layers, the stake grid left out.
@@ -110,23 +107,23 @@ void recalcular(const Ferramenta& f)
         texto
             = QStringLiteral("<b><span style='color:#e53935'>Pilha (acima da base) %1 m³</span> · "
                              "<span style='color:#1e88e5'>Cava (abaixo da base) %2 m³</span></b>")
-                  .arg(f.num(r.volumeAcima, 1), f.num(r.volumeAbaixo, 1));
+                  .arg(numeroBr(r.volumeAcima, 1), numeroBr(r.volumeAbaixo, 1));
     else
         texto = QStringLiteral("<b><span style='color:#e53935'>Corte %1 m³</span> · "
                                "<span style='color:#1e88e5'>Aterro %2 m³</span></b> para deixar "
                                "na cota %3")
-                    .arg(f.num(r.volumeAcima, 1), f.num(r.volumeAbaixo, 1),
-                        f.num(f.cota->value(), 3));
+                    .arg(numeroBr(r.volumeAcima, 1), numeroBr(r.volumeAbaixo, 1),
+                        numeroBr(f.cota->value(), 3));
     texto += QStringLiteral("<br>Área %1 m² · célula %2 m")
-                 .arg(f.num(r.areaComTerreno, 1), f.num(r.celulaCalculo, 2));
+                 .arg(numeroBr(r.areaComTerreno, 1), numeroBr(r.celulaCalculo, 2));
     if (pelaBorda)
         texto += QStringLiteral(" · base entre as cotas %1 e %2 (terreno na borda)")
-                     .arg(f.num(r.cotaBaseMin, 2), f.num(r.cotaBaseMax, 2));
+                     .arg(numeroBr(r.cotaBaseMin, 2), numeroBr(r.cotaBaseMax, 2));
     if (r.areaSemLevantamento > 0.0 || r.amostrasSemTerreno > 0)
         texto += QStringLiteral("<br><span style='color:#b45309'>Parte do contorno está fora do "
                                 "terreno levantado (%1 m² sem dados) — não entra no "
                                 "volume.</span>")
-                     .arg(f.num(r.areaSemLevantamento, 1));
+                     .arg(numeroBr(r.areaSemLevantamento, 1));
     f.resultado->setText(texto);
 }
 
@@ -150,7 +147,7 @@ void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices
         f.cota->setValue(std::round(soma / conhecidas * 100.0) / 100.0);
     }
 
-    f.info->setText(QStringLiteral("contorno de %1 m²").arg(f.num(areaDoAnel(vertices), 1)));
+    f.info->setText(QStringLiteral("contorno de %1 m²").arg(numeroBr(areaDoAnel(vertices), 1)));
     f.dialogo->show();
     f.dialogo->raise();
     recalcular(f);
