@@ -5,7 +5,7 @@
 
 #include "Terraplenagem.h"
 
-#include "TerrenosDeTeste.h"
+#include "Terrenos.h"
 
 #include <benchmark/benchmark.h>
 

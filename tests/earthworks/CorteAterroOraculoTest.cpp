@@ -4,7 +4,7 @@
 
 #include "Terraplenagem.h"
 
-#include "TerrenosDeTeste.h"
+#include "Terrenos.h"
 
 #include <QPolygonF>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "Terraplenagem.h"
 
-#include "TerrenosDeTeste.h"
+#include "Terrenos.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Terraplenagem.h"
 
 #include "LeitorXlsx.h"
-#include "TerrenosDeTeste.h"
+#include "Terrenos.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,8 +1,5 @@
 #include "Apoio.h"
 
-#include <QFile>
-#include <QTextStream>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -168,51 +165,6 @@ testing::AssertionResult triangulacaoValida(const Terreno::Mdt& mdt, double unid
         }
     }
     return testing::AssertionSuccess();
-}
-
-Grade lerGrade(const QString& caminho)
-{
-    Grade g;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return g;
-    }
-    QTextStream in(&f);
-    QString chave;
-    double xll = 0, yll = 0;
-    for (int i = 0; i < 6; ++i) {
-        in >> chave;
-        const QString k = chave.toLower();
-        if (k == "ncols") {
-            in >> g.nx;
-        } else if (k == "nrows") {
-            in >> g.ny;
-        } else if (k == "xllcorner") {
-            in >> xll;
-        } else if (k == "yllcorner") {
-            in >> yll;
-        } else if (k == "cellsize") {
-            in >> g.celula;
-        } else {
-            in >> g.semValor;
-        }
-    }
-    g.x0 = xll;
-    g.y0 = yll;
-    g.z.resize(static_cast<size_t>(g.nx) * static_cast<size_t>(g.ny));
-    for (double& v : g.z) {
-        in >> v;
-    }
-    for (int r = 0; r < g.ny; ++r) {
-        for (int c = 0; c < g.nx; ++c) {
-            const double v = g.z[static_cast<size_t>(r) * static_cast<size_t>(g.nx) + c];
-            if (v != g.semValor) {
-                g.pontos.push_back(
-                    {xll + (c + 0.5) * g.celula, yll + (g.ny - r - 0.5) * g.celula, v});
-            }
-        }
-    }
-    return g;
 }
 
 } // namespace apoio

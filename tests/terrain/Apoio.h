@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <vector>
 
 namespace apoio {
@@ -19,14 +17,5 @@ namespace apoio {
 // the triangles cover the convex hull exactly (area sum); every interior edge locally Delaunay;
 // 2n − 2 − h triangles; every point a vertex. A collinear set must give no triangles.
 testing::AssertionResult triangulacaoValida(const Terreno::Mdt& mdt, double unidade);
-
-// An ESRI ASCII grid as points at its cell centres (nodata skipped).
-struct Grade {
-    double x0 = 0, y0 = 0, celula = 0, semValor = 0;
-    int nx = 0, ny = 0;
-    std::vector<double> z; // row 0 northernmost, as in the file
-    std::vector<Terreno::Ponto3> pontos;
-};
-Grade lerGrade(const QString& caminho);
 
 } // namespace apoio

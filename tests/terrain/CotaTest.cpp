@@ -1,6 +1,7 @@
 // Triangle index and elevation query.
 
 #include "Apoio.h"
+#include "GradeAscii.h"
 #include "TerrenoInterno.h"
 #include "TestSupport.h"
 
@@ -229,7 +230,7 @@ TEST(CotaEm, RealGridsAnswerTheirValuesAtCellCentres)
 {
     for (const char* arquivo : {"hugo_site.asc", "west_bijou_gully.asc", "pre_runout_dem.asc"}) {
         SCOPED_TRACE(arquivo);
-        const apoio::Grade g = apoio::lerGrade(teste::arquivoDeDados(arquivo));
+        const teste::Grade g = teste::lerGrade(teste::arquivoDeDados(arquivo));
         ASSERT_GT(g.pontos.size(), 1000u);
         const Mdt m = Terreno::gerarMdt(g.pontos, OpcoesMdt{});
         ASSERT_EQ(m.pontos.size(), g.pontos.size());

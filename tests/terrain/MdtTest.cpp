@@ -2,6 +2,7 @@
 // the Delaunay invariants on random and deliberately degenerate input.
 
 #include "Apoio.h"
+#include "GradeAscii.h"
 #include "Terreno.h"
 #include "TestSupport.h"
 
@@ -358,7 +359,7 @@ TEST(Invariantes, FarOutlierBeyondTheExactRangeGivesNoTriangles)
 
 TEST(Invariantes, RealGridIsTriangulatedWithEveryCell)
 {
-    const apoio::Grade g = apoio::lerGrade(teste::arquivoDeDados("west_bijou_gully.asc"));
+    const teste::Grade g = teste::lerGrade(teste::arquivoDeDados("west_bijou_gully.asc"));
     ASSERT_FALSE(g.pontos.empty());
     const Mdt m = Terreno::gerarMdt(g.pontos, OpcoesMdt{});
     EXPECT_TRUE(apoio::triangulacaoValida(m, 1.5));

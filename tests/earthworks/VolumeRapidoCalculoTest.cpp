@@ -3,7 +3,7 @@
 
 #include "VolumeRapido.h"
 
-#include "RecordingHost.h"
+#include "GradeAscii.h"
 #include "Terrenos.h"
 #include "TestSupport.h"
 
@@ -371,9 +371,9 @@ struct ChaoReal {
     static ChaoReal carregar(double dx, double dy)
     {
         ChaoReal c;
-        for (const BrivantoPonto& p :
-            host::pointsFromAsciiGrid(teste::arquivoDeDados("pre_runout_dem.asc"), "MDT"))
-            c.pontos.push_back({p.e + dx, p.n + dy, p.cota});
+        for (const Terreno::Ponto3& p :
+            teste::lerGrade(teste::arquivoDeDados("pre_runout_dem.asc")).pontos)
+            c.pontos.push_back({p.x + dx, p.y + dy, p.z});
         const QPointF o(361015.6 + dx, 70223.4 + dy);
         for (const QPointF& v : std::vector<QPointF>{
                  {230, 310}, {560, 280}, {640, 700}, {420, 980}, {190, 760}, {230, 310}})
