@@ -1,0 +1,158 @@
+// Stake-out angles, distances and orders, and the angle texts.
+
+#include "Locacao.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Locacao {
+
+namespace {
+
+constexpr double kDistanciaMinima = 1e-6; // m: a target nearer than this is the station itself
+constexpr long kSegundosNoCirculo = 360L * 3600L;
+
+// atan2 of the east over the north difference, in degrees brought into [0, 360). The second step
+// catches a tiny negative angle that the first turned into exactly 360.
+double azimuteDe(double dE, double dN)
+{
+    double a = std::atan2(dE, dN) * 180.0 / M_PI;
+    if (a < 0.0)
+        a += 360.0;
+    if (a >= 360.0)
+        a -= 360.0;
+    return a;
+}
+
+bool finito(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// A number of a degree-minute-second capture, or 0 when the part was left out. False when the
+// text cannot be read as a finite number.
+bool parteDms(const QString& captura, double& valor)
+{
+    valor = 0.0;
+    if (captura.isEmpty())
+        return true;
+    bool ok = false;
+    valor = QString(captura).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(valor);
+}
+
+} // namespace
+
+double azimute(const QPointF& de, const QPointF& para)
+{
+    return azimuteDe(para.x() - de.x(), para.y() - de.y());
+}
+
+bool menorNome(const QString& a, const QString& b)
+{
+    static const QCollator colador = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return colador.compare(a, b) < 0;
+}
+
+QString dms(double graus)
+{
+    if (!std::isfinite(graus))
+        return QString();
+    double r = std::fmod(graus, 360.0);
+    if (r < 0.0)
+        r += 360.0;
+    // Round the total once: rounding seconds alone would give 10°59'60" for 10.999999°. r < 360,
+    // so the product stays far inside a long.
+    long s = std::lround(r * 3600.0);
+    if (s >= kSegundosNoCirculo)
+        s -= kSegundosNoCirculo;
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(QString::number(s / 3600), QStringLiteral("%1").arg(s % 3600 / 60, 2, 10, zero),
+            QStringLiteral("%1").arg(s % 60, 2, 10, zero));
+}
+
+double paraGraus(const QString& texto, bool* ok)
+{
+    static const QRegularExpression padrao(QStringLiteral(
+        R"(^(\d+(?:[.,]\d+)?)\s*[°º ]\s*(\d+(?:[.,]\d+)?)?\s*['’ ]?\s*(\d+(?:[.,]\d+)?)?\s*["”]?$)"));
+    const QString limpo = texto.trimmed();
+    bool lido = false;
+    double graus = 0.0;
+    const QRegularExpressionMatch m = padrao.match(limpo);
+    if (m.hasMatch()) {
+        double g = 0.0, min = 0.0, seg = 0.0;
+        lido = parteDms(m.captured(1), g) && parteDms(m.captured(2), min)
+            && parteDms(m.captured(3), seg);
+        graus = g + min / 60.0 + seg / 3600.0;
+    } else {
+        graus = QString(limpo).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&lido);
+    }
+    // Qt reads "nan" and "inf" as numbers; a digit run too long for a double overflows.
+    if (!lido || !std::isfinite(graus)) {
+        lido = false;
+        graus = 0.0;
+    }
+    if (ok)
+        *ok = lido;
+    return graus;
+}
+
+std::vector<Linha> calcular(const QPointF& estacao, double cotaEstacao, bool temCotaEstacao,
+    const QPointF& re, bool usaRe, const std::vector<Alvo>& alvos, Ordem ordem)
+{
+    std::vector<Linha> linhas;
+    if (!finito(estacao) || (usaRe && !finito(re)))
+        return linhas;
+    // A backsight on the station gives atan2(0, 0) = 0: zeroed on north.
+    const double azRe = usaRe ? azimute(estacao, re) : 0.0;
+    linhas.reserve(alvos.size());
+    for (const Alvo& alvo : alvos) {
+        const double dE = alvo.pos.x() - estacao.x();
+        const double dN = alvo.pos.y() - estacao.y();
+        const double distancia = std::hypot(dE, dN);
+        // Written so that NaN fails too. hypot gives infinity for an infinite or overflowing
+        // difference, even beside a NaN.
+        if (!(distancia >= kDistanciaMinima) || !std::isfinite(distancia))
+            continue;
+        Linha l;
+        l.nome = alvo.nome;
+        l.azimute = azimuteDe(dE, dN);
+        l.angulo = std::fmod(l.azimute - azRe + 720.0, 360.0);
+        l.distancia = distancia;
+        if (temCotaEstacao && alvo.temCota) {
+            const double d = alvo.cota - cotaEstacao;
+            if (std::isfinite(d)) {
+                l.dCota = d;
+                l.temDCota = true;
+            }
+        }
+        l.pos = alvo.pos;
+        l.cota = alvo.cota;
+        linhas.push_back(std::move(l));
+    }
+    switch (ordem) {
+    case PeloNome:
+        std::stable_sort(linhas.begin(), linhas.end(),
+            [](const Linha& a, const Linha& b) { return menorNome(a.nome, b.nome); });
+        break;
+    case SentidoHorario:
+        std::stable_sort(linhas.begin(), linhas.end(),
+            [](const Linha& a, const Linha& b) { return a.angulo < b.angulo; });
+        break;
+    default:
+        break;
+    }
+    return linhas;
+}
+
+} // namespace Locacao
