@@ -47,15 +47,10 @@ protected:
         ASSERT_NE(modulo, nullptr) << loader.errorString().toStdString();
     }
 
-    void TearDown() override
-    {
-        // The dialogs go before the drawing and the module; the host does it in its destructor.
-        host.reset();
-    }
-
     QPluginLoader loader;
     BrivantoModule* modulo = nullptr;
-    std::unique_ptr<RecordingHost> host = std::make_unique<RecordingHost>();
+    // Declared last, so that it goes first, with the tool dialogs it still holds.
+    RecordingHost host;
 };
 
 void rodarEventos()
@@ -130,15 +125,15 @@ bool temSimbolo(const QStringList& simbolos, const QString& nome)
 
 TEST_F(PluginHostTest, InstallRegistersTheIconsMenuPaletteCommandsAndStatus)
 {
-    modulo->install(host.get());
+    modulo->install(&host);
 
-    QStringList icones = host->iconNames();
+    QStringList icones = host.iconNames();
     icones.sort();
     EXPECT_EQ(icones,
         (QStringList{"topocorteaterro", "topodeclividade", "topohipsometria", "topolocacao",
             "topovolumerapido"}));
     for (const QString& icone : icones) {
-        const QImage imagem = host->renderIcon(icone, Qt::black);
+        const QImage imagem = host.renderIcon(icone, Qt::black);
         int pintados = 0;
         for (int y = 0; y < imagem.height(); ++y)
             for (int x = 0; x < imagem.width(); ++x)
@@ -146,8 +141,8 @@ TEST_F(PluginHostTest, InstallRegistersTheIconsMenuPaletteCommandsAndStatus)
         EXPECT_GT(pintados, 100) << icone.toStdString();
     }
 
-    QMenu* menu = host->menu(QStringLiteral("Topografia"));
-    QWidget* paleta = host->palette(QStringLiteral("topoPalette"));
+    QMenu* menu = host.menu(QStringLiteral("Topografia"));
+    QWidget* paleta = host.palette(QStringLiteral("topoPalette"));
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(paleta, nullptr);
     QAction* volume = menu->findChild<QAction*>(QStringLiteral("topoVolumeRapido"));
@@ -157,22 +152,22 @@ TEST_F(PluginHostTest, InstallRegistersTheIconsMenuPaletteCommandsAndStatus)
     EXPECT_TRUE(menu->actions().at(menu->actions().size() - 2)->isSeparator());
     EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Sobre o Brivanto Topografia"));
     for (const char* alias : {"VOLRAPIDO", "PILHA", "CAVA"})
-        EXPECT_TRUE(host->commandAliases().contains(QLatin1String(alias))) << alias;
+        EXPECT_TRUE(host.commandAliases().contains(QLatin1String(alias))) << alias;
     EXPECT_EQ(
-        host->lastStatus(), QStringLiteral("Brivanto Topografia — menu Topografia disponível."));
+        host.lastStatus(), QStringLiteral("Brivanto Topografia — menu Topografia disponível."));
 }
 
 TEST_F(PluginHostTest, QuickVolumeRunsEndToEndFromTheTypedCommand)
 {
-    modulo->install(host.get());
-    abrirPiramide(*host);
-    RecordingDrawing& desenho = *host->drawing();
+    modulo->install(&host);
+    abrirPiramide(host);
+    RecordingDrawing& desenho = *host.drawing();
 
-    ASSERT_TRUE(host->type(QStringLiteral("PILHA")));
-    QDialog* d = host->lastDialog();
+    ASSERT_TRUE(host.type(QStringLiteral("PILHA")));
+    QDialog* d = host.lastDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->objectName(), QStringLiteral("topoVolumeRapidoDialog"));
-    EXPECT_EQ(d->parentWidget(), host->mainWindow());
+    EXPECT_EQ(d->parentWidget(), host.mainWindow());
 
     // The tool asks for the contour as soon as the event loop runs.
     rodarEventos();
@@ -185,9 +180,9 @@ TEST_F(PluginHostTest, QuickVolumeRunsEndToEndFromTheTypedCommand)
     ASSERT_EQ(desenho.imagesOn(QStringLiteral("VOLUME RÁPIDO")).size(), 1u);
 
     const QString caminho = QDir(teste::pastaTemporaria()).filePath(QStringLiteral("pilha.xlsx"));
-    host->answerSaveWith(caminho);
+    host.answerSaveWith(caminho);
     clicar(d, "topoVolExcel");
-    EXPECT_EQ(host->savedSpreadsheets(), QStringList{caminho});
+    EXPECT_EQ(host.savedSpreadsheets(), QStringList{caminho});
     std::vector<teste::AbaLida> abas;
     QString erro;
     ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
@@ -196,24 +191,24 @@ TEST_F(PluginHostTest, QuickVolumeRunsEndToEndFromTheTypedCommand)
 
     clicar(d, "topoVolQuadro");
     rodarEventos();
-    EXPECT_TRUE(host->dialogs().empty());
+    EXPECT_TRUE(host.dialogs().empty());
     ASSERT_EQ(desenho.tables().size(), 1u);
     EXPECT_TRUE(desenho.contractBreaches().isEmpty());
 }
 
 TEST_F(PluginHostTest, QuickVolumeMenuActionOpensTheSameTool)
 {
-    modulo->install(host.get());
-    abrirPiramide(*host);
-    QAction* volume = host->menu(QStringLiteral("Topografia"))
+    modulo->install(&host);
+    abrirPiramide(host);
+    QAction* volume = host.menu(QStringLiteral("Topografia"))
                           ->findChild<QAction*>(QStringLiteral("topoVolumeRapido"));
     ASSERT_NE(volume, nullptr);
     volume->trigger();
-    QDialog* d = host->lastDialog();
+    QDialog* d = host.lastDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->objectName(), QStringLiteral("topoVolumeRapidoDialog"));
     rodarEventos();
-    ASSERT_TRUE(host->drawing()->click({50, 50}));
+    ASSERT_TRUE(host.drawing()->click({50, 50}));
     EXPECT_NEAR(volumeDaPilha(d), 12000.0, 120.0);
 }
 
@@ -363,10 +358,10 @@ TEST(AmostraDoDesenho, GivesEveryToolItsInput)
 
 TEST_F(PluginHostTest, SampleDrawingMeasuresAQuickVolumeAndOpensEveryTool)
 {
-    RecordingDrawing& desenho = host->openDrawing();
+    RecordingDrawing& desenho = host.openDrawing();
     QJsonObject raiz;
     ASSERT_TRUE(lerAmostra(desenho, raiz));
-    modulo->install(host.get());
+    modulo->install(&host);
 
     // The quick volume of the first contour, clicked at its centre.
     const auto contornos = fechadasNa(desenho, QStringLiteral("CONTORNOS"));
@@ -374,8 +369,8 @@ TEST_F(PluginHostTest, SampleDrawingMeasuresAQuickVolumeAndOpensEveryTool)
     QPointF centro;
     for (size_t i = 0; i + 1 < contornos[0].size(); ++i)
         centro += contornos[0][i] / double(contornos[0].size() - 1);
-    ASSERT_TRUE(host->type(QStringLiteral("VOLRAPIDO")));
-    QDialog* d = host->lastDialog();
+    ASSERT_TRUE(host.type(QStringLiteral("VOLRAPIDO")));
+    QDialog* d = host.lastDialog();
     rodarEventos();
     ASSERT_TRUE(desenho.click(centro));
     const double pilha = volumeDaPilha(d);
@@ -385,17 +380,17 @@ TEST_F(PluginHostTest, SampleDrawingMeasuresAQuickVolumeAndOpensEveryTool)
     rodarEventos();
 
     // Every tool the plugin offers opens its dialog on the sample, without a message.
-    QMenu* menu = host->menu(QStringLiteral("Topografia"));
+    QMenu* menu = host.menu(QStringLiteral("Topografia"));
     ASSERT_NE(menu, nullptr);
     for (QAction* a : menu->actions()) {
         if (a->objectName().isEmpty())
             continue; // the separator and About
         SCOPED_TRACE(a->objectName().toStdString());
         a->trigger();
-        EXPECT_EQ(host->dialogs().size(), 1u);
-        EXPECT_TRUE(host->errors().empty());
-        EXPECT_TRUE(host->warnings().empty());
-        for (QDialog* aberto : host->dialogs())
+        EXPECT_EQ(host.dialogs().size(), 1u);
+        EXPECT_TRUE(host.errors().empty());
+        EXPECT_TRUE(host.warnings().empty());
+        for (QDialog* aberto : host.dialogs())
             aberto->close();
         rodarEventos();
     }
