@@ -1,5 +1,7 @@
 #include "TopoModule.h"
 
+#include "TopoMenu.h"
+
 int TopoModule::apiVersion() const
 {
     return 15;
@@ -20,4 +22,7 @@ QString TopoModule::version() const
     return QStringLiteral("1.0");
 }
 
-void TopoModule::install(BrivantoHost*) { }
+void TopoModule::install(BrivantoHost* host)
+{
+    instalarTopografia(host);
+}
