@@ -126,7 +126,8 @@ double espiralMinima(double raio, double velocidade);
 
 // The point of the axis at station d, clamped to the axis; direcao (may be null) receives the
 // unit tangent there, in travel order. At a station shared by two elements the earlier answers.
-// Without elements: the first vertex (or the origin) and the direction of the first side.
+// Without elements: the first vertex (or the origin) and the direction of the first side. A NaN
+// station has no place: the point is NaN.
 QPointF pontoEm(const Eixo& eixo, double d, QPointF* direcao);
 QPointF pontoEm(const Eixo& eixo, double d);
 
@@ -206,9 +207,10 @@ struct CotaDigitada {
 };
 
 // Reads lines "station;elevation" (fields split by a tab, a semicolon or two or more blanks; a
-// station as lerEstaca reads it, or metres with a final "m"), in the order of the text. Each line
-// that cannot be read appends a message to avisos (may be null); an unreadable first line whose
-// elevation does not read is taken as a header and skipped silently.
+// station as lerEstaca reads it, or metres with a final "m"), in the order of the text; a value
+// that is not finite does not read. Each line that cannot be read appends a message to avisos
+// (may be null); an unreadable first line whose elevation does not read is taken as a header and
+// skipped silently.
 std::vector<CotaDigitada> lerCotasDigitadas(
     const QString& texto, double intervalo, QList<QString>* avisos);
 
