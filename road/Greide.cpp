@@ -1,0 +1,128 @@
+// The vertical profile: grade elevations with parabolic vertical curves, grades, the balanced
+// grade, and the terrain profile along the axis.
+
+#include "PerfilInterno.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Perfil {
+
+namespace {
+
+// Run below which two PVIs count as this far apart, so that equal stations do not divide by
+// zero.
+constexpr double kCorridaMinima = 1e-9;
+// A least-squares denominator within this fraction of the sum it comes from is zero: every
+// sample at one station.
+constexpr double kDenominadorNulo = 1e-12;
+
+// Rise per metre from a to b.
+double rampa(const Pvi& a, const Pvi& b)
+{
+    return (b.z - a.z) / std::max(b.d - a.d, kCorridaMinima);
+}
+
+} // namespace
+
+double cotaGreide(const std::vector<Pvi>& pvis, double d)
+{
+    const size_t n = pvis.size();
+    if (n == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (n == 1)
+        return pvis[0].z;
+
+    double z = 0.0;
+    if (d <= pvis[0].d) {
+        z = pvis[0].z + rampa(pvis[0], pvis[1]) * (d - pvis[0].d);
+    } else if (d >= pvis[n - 1].d) {
+        z = pvis[n - 1].z + rampa(pvis[n - 2], pvis[n - 1]) * (d - pvis[n - 1].d);
+    } else {
+        // The first PVI from 1 on at or past d; the last when none is (a NaN among the
+        // stations), so the index never leaves the list.
+        size_t i = 1;
+        while (i + 1 < n && !(d <= pvis[i].d))
+            ++i;
+        z = pvis[i - 1].z + rampa(pvis[i - 1], pvis[i]) * (d - pvis[i - 1].d);
+    }
+
+    // Later curves win where they overlap; the first and last PVIs carry none.
+    for (size_t j = 1; j + 1 < n; ++j) {
+        const Pvi& v = pvis[j];
+        if (!(v.L > 0.0) || !(d > v.d - v.L / 2.0) || !(d < v.d + v.L / 2.0))
+            continue;
+        const double g1 = rampa(pvis[j - 1], v);
+        const double g2 = rampa(v, pvis[j + 1]);
+        const double t = d - (v.d - v.L / 2.0);
+        z = v.z - v.L * g1 / 2.0 + g1 * t + (g2 - g1) / (2.0 * v.L) * t * t;
+    }
+    return z;
+}
+
+std::vector<double> rampas(const std::vector<Pvi>& pvis)
+{
+    std::vector<double> g;
+    for (size_t i = 1; i < pvis.size(); ++i)
+        g.push_back(100.0 * rampa(pvis[i - 1], pvis[i]));
+    return g;
+}
+
+std::vector<Pvi> greideCompensado(const std::vector<PontoTerreno>& pontos, double comprimento)
+{
+    double m = 0.0, sd = 0.0, sz = 0.0, sdz = 0.0, sdd = 0.0;
+    for (const PontoTerreno& p : pontos) {
+        if (!p.temCota)
+            continue;
+        m += 1.0;
+        sd += p.d;
+        sz += p.z;
+        sdz += p.d * p.z;
+        sdd += p.d * p.d;
+    }
+    if (m < 2.0)
+        return {};
+    // With every sample at one station, m·Σd² and (Σd)² agree but for rounding: no grade.
+    const double den = m * sdd - sd * sd;
+    const double b
+        = std::fabs(den) <= kDenominadorNulo * (m * sdd) ? 0.0 : (m * sdz - sd * sz) / den;
+    const double a = (sz - b * sd) / m;
+    return {Pvi{0.0, a, 0.0}, Pvi{comprimento, a + b * comprimento, 0.0}};
+}
+
+void ordenar(std::vector<Pvi>& pvis)
+{
+    std::stable_sort(
+        pvis.begin(), pvis.end(), [](const Pvi& a, const Pvi& b) { return antesDe(a.d, b.d); });
+}
+
+std::vector<PontoTerreno> perfilTerreno(const Terreno::Mdt& mdt, const Eixo& eixo, double passo)
+{
+    std::vector<PontoTerreno> amostras;
+    const double L = eixo.comprimento;
+    if (!(L > 0.0) || !std::isfinite(L) || !(passo > 0.0) || !std::isfinite(passo))
+        return amostras;
+    const double intervalos = std::max(1.0, std::ceil(L / passo));
+    if (!(intervalos + 1.0 + static_cast<double>(eixo.elementos.size())
+            <= static_cast<double>(kMaxEstacas)))
+        return amostras;
+    const size_t N = static_cast<size_t>(intervalos);
+    amostras.reserve(N + 1 + eixo.elementos.size());
+    for (size_t k = 0; k <= N; ++k)
+        amostras.push_back({std::min(static_cast<double>(k) * passo, L), 0.0, false});
+    // Every tangent point, spiral end and arc end.
+    for (const ElementoEixo& e : eixo.elementos)
+        if (e.estacaInicial > 0.0)
+            amostras.push_back({e.estacaInicial, 0.0, false});
+    for (PontoTerreno& a : amostras) {
+        double z = 0.0;
+        a.temCota = Terreno::cotaEm(mdt, pontoEm(eixo, a.d, nullptr), &z);
+        a.z = a.temCota ? z : 0.0;
+    }
+    std::sort(amostras.begin(), amostras.end(),
+        [](const PontoTerreno& a, const PontoTerreno& b) { return antesDe(a.d, b.d); });
+    return amostras;
+}
+
+} // namespace Perfil

@@ -1,0 +1,24 @@
+#pragma once
+
+// Shared by the files of the road library; not for other subsystems.
+
+#include "Perfil.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace Perfil {
+
+// Longest list of stations, or of points sampled along the axis, that the road code builds; a
+// list that would be longer is returned empty, so that a value stored in a drawing (an interval
+// of 1e-9, a vertex at 1e300) cannot freeze the host or exhaust its memory.
+inline constexpr std::size_t kMaxEstacas = 1000000;
+
+// Ascending order of stations that stays a strict weak ordering when a value is NaN: NaN after
+// every number, NaNs equivalent.
+inline bool antesDe(double a, double b)
+{
+    return std::isnan(b) ? !std::isnan(a) : a < b;
+}
+
+} // namespace Perfil
