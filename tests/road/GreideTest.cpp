@@ -1,8 +1,8 @@
 // The vertical profile: grade elevations with parabolic vertical curves, grades, PVI order, the
 // balanced grade and the terrain profile along the axis, on synthetic and on real ground.
 
-#include "Apoio.h"
 #include "ApoioEixo.h"
+#include "GradeAscii.h"
 #include "Perfil.h"
 #include "TestSupport.h"
 
@@ -195,7 +195,7 @@ void ajusteCentrado(const std::vector<Perfil::PontoTerreno>& p, double* a, doubl
     *a = mz - *b * md;
 }
 
-Perfil::Eixo eixoSobreOTerreno(const apoio::Grade& g)
+Perfil::Eixo eixoSobreOTerreno(const teste::Grade& g)
 {
     const double x0 = g.x0 + g.celula * 0.2 * g.nx, y0 = g.y0 + g.celula * 0.3 * g.ny;
     const double w = g.celula * g.nx * 0.6, h = g.celula * g.ny * 0.4;
@@ -210,7 +210,7 @@ TEST(PerfilTerreno, SobreTerrenoReal)
 {
     for (const char* arquivo : {"hugo_site.asc", "west_bijou_gully.asc", "pre_runout_dem.asc"}) {
         SCOPED_TRACE(arquivo);
-        const apoio::Grade g = apoio::lerGrade(teste::arquivoDeDados(QString::fromLatin1(arquivo)));
+        const teste::Grade g = teste::lerGrade(teste::arquivoDeDados(QString::fromLatin1(arquivo)));
         ASSERT_GT(g.pontos.size(), 100u);
         const Terreno::Mdt mdt = Terreno::gerarMdt(g.pontos, Terreno::OpcoesMdt());
         const auto valida = [&](int r, int c) {
