@@ -163,6 +163,19 @@ ChaveNome chaveNome(const QString& nome)
 
 } // namespace
 
+bool gradeGrandeDemais(const std::vector<QPointF>& poligonoPlataforma, double espacamento)
+{
+    const QPolygonF pol = poligono(poligonoPlataforma);
+    const double s = espacamento;
+    if (pol.size() < 3 || !(s > 0.0))
+        return false;
+    const QRectF b = pol.boundingRect();
+    // A sliver thinner than the spacing passes the area test however long it is; its length is
+    // held to the same count.
+    return (b.width() / s) * (b.height() / s) > kMaxQuadrados
+        || std::max(b.width(), b.height()) / s > kMaxQuadrados;
+}
+
 std::vector<Estaca> gradeEstacas(
     const Terreno::Mdt& mdt, const Plataforma& plataforma, double espacamento)
 {
@@ -174,12 +187,9 @@ std::vector<Estaca> gradeEstacas(
     if (!finito(pol) || !std::isfinite(plataforma.cota) || !std::isfinite(plataforma.caimento)
         || !std::isfinite(plataforma.direcao))
         return saida;
-    const QRectF b = pol.boundingRect();
-    // A sliver thinner than the spacing passes the area test however long it is; its length is
-    // held to the same count.
-    if ((b.width() / s) * (b.height() / s) > kMaxQuadrados
-        || std::max(b.width(), b.height()) / s > kMaxQuadrados)
+    if (gradeGrandeDemais(plataforma.poligono, s))
         return saida;
+    const QRectF b = pol.boundingRect();
 
     const double raio = 0.6 * s;
     Vizinhanca vizinhos(b, std::max(raio, 1e-6));

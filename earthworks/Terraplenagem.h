@@ -122,8 +122,14 @@ std::vector<LinhaCAV> cotaAreaVolume(
 
 // A stake grid over the platform on whole multiples of espacamento, with border stakes at the
 // vertices, the outline crossings and the edges of the surveyed terrain, in serpentine order.
+// Empty, among other cases, when gradeGrandeDemais holds.
 std::vector<Estaca> gradeEstacas(
     const Terreno::Mdt& mdt, const Plataforma& plataforma, double espacamento);
+
+// Whether the platform's bounding rectangle holds more squares of espacamento than a stake grid
+// may have (200,000; a sliver is held to as many along its length). False for a polygon of fewer
+// than three vertices or a spacing that is not a positive number.
+bool gradeGrandeDemais(const std::vector<QPointF>& poligono, double espacamento);
 
 // The surveyed points on the platform (or within tolerancia of its edge), in natural name order.
 std::vector<Estaca> estacas(

@@ -9,3 +9,7 @@ class BrivantoHost;
 // Quick volume of a closed contour: pile or pit over the contour's edge, or cut and fill at a
 // fixed level. Starts by asking for the contour.
 void topoVolumeRapido(BrivantoHost* host);
+
+// Cut and fill of a platform at a design elevation, flat or falling, with side slopes; its
+// balance elevation, stakes and reservoir table. Builds the terrain from the checked layers.
+void topoTerraplenagem(BrivantoHost* host);

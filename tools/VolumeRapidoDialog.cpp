@@ -4,6 +4,7 @@
 #include "TopoFerramentas.h"
 
 #include "BrivantoHost.h"
+#include "ComumDialogos.h"
 #include "Terraplenagem.h"
 #include "Terreno.h"
 #include "TopoSettings.h"
@@ -60,22 +61,6 @@ std::vector<Terreno::Ponto3> pontosDoTerreno(const BrivantoDesenho& desenho)
         if (p.cota != 0.0 && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
             pontos.push_back({p.e, p.n, p.cota});
     return pontos;
-}
-
-// Shoelace over consecutive vertices, taken from the first vertex so that survey-scale
-// coordinates lose nothing in the products; the closing repeat closes the ring.
-double areaDoAnel(const std::vector<QPointF>& v)
-{
-    if (v.empty())
-        return 0.0;
-    const QPointF o = v.front();
-    double dobro = 0.0;
-    for (size_t i = 0; i + 1 < v.size(); ++i) {
-        const QPointF a = v[i] - o;
-        const QPointF b = v[i + 1] - o;
-        dobro += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(dobro) / 2.0;
 }
 
 // Letters (accented ones too), digits, underscore, hyphen and space survive.
@@ -162,11 +147,11 @@ void escolherContorno(const Ferramenta& f)
     // answer has nowhere to go.
     f.desenho->pickClosedPolyline(
         [f](const std::vector<QPointF>& vertices) {
-            if (f.dialogo)
+            if (dialogoAberto(f.dialogo))
                 contornoEscolhido(f, vertices);
         },
         [f] {
-            if (f.dialogo)
+            if (dialogoAberto(f.dialogo))
                 f.dialogo->show();
         });
 }
@@ -243,16 +228,6 @@ void exportarExcel(const Ferramenta& f)
     f.host->spreadsheetSaved(caminho);
 }
 
-QPushButton* botao(const QString& texto, const QString& nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    if (!nome.isEmpty())
-        b->setObjectName(nome);
-    // Enter in a number field recalculates; it must never press a button (and start a pick).
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void topoVolumeRapido(BrivantoHost* host)
@@ -295,7 +270,7 @@ void topoVolumeRapido(BrivantoHost* host)
     layout->addWidget(intro);
 
     auto* linhaContorno = new QHBoxLayout;
-    f.botaoContorno = botao(QStringLiteral("Escolher o contorno no desenho..."),
+    f.botaoContorno = botaoDeDialogo(QStringLiteral("Escolher o contorno no desenho..."),
         QStringLiteral("topoVolContorno"), dialogo);
     f.info = new QLabel(QStringLiteral("nenhum contorno escolhido"), dialogo);
     f.info->setObjectName(QStringLiteral("topoVolContornoInfo"));
@@ -346,15 +321,16 @@ void topoVolumeRapido(BrivantoHost* host)
 
     auto* botoes = new QHBoxLayout;
     QPushButton* mapa
-        = botao(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
-    QPushButton* quadro
-        = botao(QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
+        = botaoDeDialogo(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
+    QPushButton* quadro = botaoDeDialogo(
+        QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
     quadro->setToolTip(QStringLiteral(
         "Insere o quadro com os volumes e áreas — clique no desenho para posicionar"));
-    QPushButton* excel = botao(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
+    QPushButton* excel
+        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
     excel->setToolTip(
         QStringLiteral("Planilha com os volumes e áreas e os vértices do contorno (E, N, cota)"));
-    QPushButton* fechar = botao(QStringLiteral("Fechar"), QString(), dialogo);
+    QPushButton* fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
     botoes->addWidget(mapa);
     botoes->addWidget(quadro);
     botoes->addWidget(excel);

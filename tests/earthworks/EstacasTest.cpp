@@ -166,21 +166,32 @@ TEST(GradeEstacas, BadInputGivesNoStakes)
         const Terreno::Mdt* mdt;
         std::vector<QPointF> poligono;
         double s;
+        bool grandeDemais; // refused for its size, which the dialog tells apart
     };
     const std::vector<Caso> casos{
-        {"EspacamentoZero", &mdt, teste::retangulo(0, 0, 100, 100), 0},
-        {"EspacamentoNaN", &mdt, teste::retangulo(0, 0, 100, 100), nan},
-        {"SemTriangulos", &semTriangulos, teste::retangulo(0, 0, 100, 100), 10},
-        {"DoisVertices", &mdt, {{0, 0}, {100, 0}, {0, 0}}, 10},
-        {"VerticeNaN", &mdt, {{0, 0}, {nan, 0}, {0, 100}}, 10},
-        {"QuadradosDemais", &mdt, teste::retangulo(0, 0, 1000, 1000), 2},
-        {"LaminaCompridaDemais", &mdt, {{0, 0}, {1e9, 0}, {1e9, 0.001}}, 100},
-        {"LaminaVertical", &mdt, {{10, 0}, {10, 1e9}, {10, 5e8}}, 1e-3},
+        {"EspacamentoZero", &mdt, teste::retangulo(0, 0, 100, 100), 0, false},
+        {"EspacamentoNaN", &mdt, teste::retangulo(0, 0, 100, 100), nan, false},
+        {"SemTriangulos", &semTriangulos, teste::retangulo(0, 0, 100, 100), 10, false},
+        {"DoisVertices", &mdt, {{0, 0}, {100, 0}, {0, 0}}, 10, false},
+        {"VerticeNaN", &mdt, {{0, 0}, {nan, 0}, {0, 100}}, 10, false},
+        {"QuadradosDemais", &mdt, teste::retangulo(0, 0, 1000, 1000), 2, true},
+        {"LaminaCompridaDemais", &mdt, {{0, 0}, {1e9, 0}, {1e9, 0.001}}, 100, true},
+        {"LaminaVertical", &mdt, {{10, 0}, {10, 1e9}, {10, 5e8}}, 1e-3, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_TRUE(Terraplenagem::gradeEstacas(*c.mdt, plana(c.poligono, 10), c.s).empty());
+        EXPECT_EQ(Terraplenagem::gradeGrandeDemais(c.poligono, c.s), c.grandeDemais);
     }
+}
+
+// 200,000 squares are allowed, one more row is not.
+TEST(Estacas, TheSizeLimitCountsSquaresOfTheBoundingRectangle)
+{
+    EXPECT_FALSE(Terraplenagem::gradeGrandeDemais(teste::retangulo(0, 0, 1000, 200), 1));
+    EXPECT_TRUE(Terraplenagem::gradeGrandeDemais(teste::retangulo(0, 0, 1000, 201), 1));
+    EXPECT_FALSE(Terraplenagem::gradeGrandeDemais(teste::retangulo(0, 0, 200000, 0.5), 1));
+    EXPECT_TRUE(Terraplenagem::gradeGrandeDemais(teste::retangulo(0, 0, 200001, 0.5), 1));
 }
 
 TEST(Estacas, SurveyedPointsOnThePlatformSortInNaturalNameOrder)

@@ -4,6 +4,7 @@
 
 #include "TopoFerramentas.h"
 
+#include "ApoioDialogos.h"
 #include "LeitorXlsx.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
@@ -29,6 +30,10 @@
 using host::PickKind;
 using host::RecordingDrawing;
 using host::RecordingHost;
+using teste::clicar;
+using teste::rodarEventos;
+using teste::texto;
+using teste::widget;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -37,33 +42,6 @@ namespace {
 
 const QString kPrompt
     = "Volume Rápido — clique dentro do contorno (polilinha fechada); Esc cancela";
-
-// Lets the event loop run once: zero-delay timers fire and closed dialogs are deleted.
-void rodarEventos()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* widget(QDialog* d, const char* nome)
-{
-    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-    if (!w)
-        ADD_FAILURE() << "no widget " << nome;
-    return w;
-}
-
-QString texto(QDialog* d, const char* nome)
-{
-    QLabel* l = widget<QLabel>(d, nome);
-    return l ? l->text() : QString();
-}
-
-void clicar(QDialog* d, const char* nome)
-{
-    if (QPushButton* b = widget<QPushButton>(d, nome))
-        b->click();
-}
 
 double planoSuave(double x, double)
 {
@@ -621,20 +599,9 @@ TEST(VolumeRapidoFerramenta, AnUnwritablePathShowsTheErrorAndReportsNoSave)
     RecordingHost host;
     levantamento(host);
     QDialog* d = abrirComContorno(host);
-    const QString arquivo = QDir(teste::pastaTemporaria()).filePath("nao-e-pasta");
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    host.answerSaveWith(arquivo + "/volume.xlsx");
+    host.answerSaveWith(teste::caminhoSemPasta("volume.xlsx"));
     clicar(d, "topoVolExcel");
-    ASSERT_EQ(host.errors().size(), 1u);
-    EXPECT_EQ(host.errors()[0].parent, d);
-    EXPECT_EQ(host.errors()[0].title, "Volume Rápido");
-    EXPECT_THAT(host.errors()[0].text.toStdString(),
-        StartsWith("Não foi possível salvar:\nNão foi possível criar o arquivo: "));
-    EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
-    EXPECT_THAT(host.lastStatus().toStdString(), ::testing::Not(HasSubstr("planilha salva")));
-    EXPECT_TRUE(d->isVisible());
+    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Volume Rápido"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,23 +633,36 @@ TEST(VolumeRapidoFerramenta, TableTitleFollowsTheMaterialOrTheMode)
     }
 }
 
+// A dialog closed while its pick waits is only deleted when the event loop runs again; an answer
+// that comes first must not bring it back either.
 TEST(VolumeRapidoFerramenta, APickWhoseDialogIsGoneDoesNothing)
 {
-    for (bool cancelar : {false, true}) {
-        SCOPED_TRACE(cancelar ? "Esc" : "click");
-        RecordingHost host;
-        levantamento(host);
-        QDialog* d = abrir(host);
-        ASSERT_EQ(host.drawing()->pendingPick(), PickKind::ClosedPolyline);
-        delete d;
-        host.log().clear();
-        if (cancelar)
-            EXPECT_TRUE(host.drawing()->cancelPick());
-        else
-            EXPECT_TRUE(host.drawing()->click({50, 50}));
-        EXPECT_TRUE(host.log().texts().isEmpty());
-        EXPECT_TRUE(host.dialogs().empty());
-    }
+    for (bool apagar : {true, false})
+        for (bool cancelar : {false, true}) {
+            SCOPED_TRACE(apagar ? "deleted" : "closed");
+            SCOPED_TRACE(cancelar ? "Esc" : "click");
+            RecordingHost host;
+            levantamento(host);
+            QDialog* d = abrir(host);
+            ASSERT_EQ(host.drawing()->pendingPick(), PickKind::ClosedPolyline);
+            QPointer<QDialog> guarda(d);
+            if (apagar)
+                delete d;
+            else
+                d->close();
+            host.log().clear();
+            if (cancelar)
+                EXPECT_TRUE(host.drawing()->cancelPick());
+            else
+                EXPECT_TRUE(host.drawing()->click({50, 50}));
+            EXPECT_TRUE(host.log().texts().isEmpty());
+            if (guarda) {
+                EXPECT_FALSE(guarda->isVisible());
+                EXPECT_EQ(texto(d, "topoVolContornoInfo"), "nenhum contorno escolhido");
+            }
+            rodarEventos();
+            EXPECT_TRUE(host.dialogs().empty());
+        }
 }
 
 TEST(VolumeRapidoFerramenta, ADialogGoneBeforeTheTimerStartsNoPick)
@@ -713,17 +693,11 @@ TEST(VolumeRapidoFerramenta, RendersAsAFinishedDialog)
     QDialog* d = abrir(host);
     ASSERT_TRUE(desenho.click({50, 50}));
     widget<QLineEdit>(d, "topoVolMaterial")->setText("cascalho");
-    d->adjustSize();
-
-    const QImage imagem = d->grab().toImage();
+    const QImage imagem = teste::retratar(d, "TOPO_VOLUME_RAPIDO_PNG");
     EXPECT_GE(imagem.width(), 620);
     EXPECT_GT(imagem.height(), 200);
     EXPECT_THAT(texto(d, "topoVolResultado").toStdString(),
         StartsWith("<b><span style='color:#e53935'>Pilha (acima da base) "));
-    const QString destino = qEnvironmentVariable("TOPO_VOLUME_RAPIDO_PNG");
-    if (!destino.isEmpty()) {
-        EXPECT_TRUE(imagem.save(destino, "PNG"));
-    }
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+// Driving a tool dialog offscreen the way a user does: finding its widgets by object name,
+// clicking, typing a value and confirming it with Enter, and letting the event loop run.
+
+#include "RecordingHost.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace teste {
+
+// Lets the event loop run once: zero-delay timers fire and closed dialogs are deleted.
+inline void rodarEventos()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename T> T* widget(QDialog* d, const char* nome)
+{
+    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
+    if (!w)
+        ADD_FAILURE() << "no widget " << nome;
+    return w;
+}
+
+inline QString texto(QDialog* d, const char* nome)
+{
+    QLabel* l = widget<QLabel>(d, nome);
+    return l ? l->text() : QString();
+}
+
+inline void clicar(QDialog* d, const char* nome)
+{
+    if (QPushButton* b = widget<QPushButton>(d, nome))
+        b->click();
+}
+
+// Types the value into the field and presses Enter.
+inline void digitar(QDialog* d, const char* nome, double valor)
+{
+    if (QDoubleSpinBox* campo = widget<QDoubleSpinBox>(d, nome)) {
+        campo->setValue(valor);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+}
+
+// A file path whose folder is a plain file, so that nothing can be created there.
+inline QString caminhoSemPasta(const QString& arquivo)
+{
+    const QString falsaPasta = QDir(pastaTemporaria()).filePath(QStringLiteral("nao-e-pasta"));
+    QFile f(falsaPasta);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return falsaPasta + QLatin1Char('/') + arquivo;
+}
+
+// A failed save as the user meets it: one error over the dialog, under the tool's title, with
+// the writer's message; nothing reported as saved, and the dialog still open.
+inline void esperarFalhaAoSalvar(const host::RecordingHost& host, QDialog* d, const QString& titulo)
+{
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].parent, d);
+    EXPECT_EQ(host.errors()[0].title, titulo);
+    EXPECT_THAT(host.errors()[0].text.toStdString(),
+        ::testing::StartsWith("Não foi possível salvar:\nNão foi possível criar o arquivo: "));
+    EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
+    EXPECT_THAT(
+        host.lastStatus().toStdString(), ::testing::Not(::testing::HasSubstr("planilha salva")));
+    EXPECT_TRUE(d->isVisible());
+}
+
+// The dialog as the user sees it, grabbed offscreen at its preferred size. When the environment
+// variable is set, the picture is also written as PNG to the file it names (the pictures in docs/
+// come from here).
+inline QImage retratar(QDialog* d, const char* variavel)
+{
+    d->adjustSize();
+    const QImage imagem = d->grab().toImage();
+    const QString destino = qEnvironmentVariable(variavel);
+    if (!destino.isEmpty()) {
+        EXPECT_TRUE(imagem.save(destino, "PNG"));
+    }
+    return imagem;
+}
+
+} // namespace teste

@@ -1,0 +1,374 @@
+// The earthworks dialog's computing slots: the terrain from the checked layers, the platform
+// pick, the recalculation with its stakes, the balance elevation and the reservoir table.
+
+#include "TerraplenagemDialogo.h"
+
+#include "BrivantoHost.h"
+#include "ComumDialogos.h"
+#include "TopoTexto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPolygonF>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DialogoTerra {
+
+namespace {
+
+const QString kCorCorte = QStringLiteral("#e53935");
+const QString kCorAterro = QStringLiteral("#1e88e5");
+
+// Differences within half a centimetre of zero are "already at grade" in every stake text.
+constexpr double kNaCota = 0.005;
+
+// A stored platform polygon repeats its first vertex, so a closed triangle has four.
+constexpr std::size_t kMinVertices = 4;
+
+QSet<QString> camadasMarcadas(const QListWidget* lista)
+{
+    QSet<QString> nomes;
+    for (int i = 0; i < lista->count(); ++i) {
+        const QListWidgetItem* item = lista->item(i);
+        if (item->checkState() == Qt::Checked)
+            nomes.insert(item->data(Qt::UserRole).toString());
+    }
+    return nomes;
+}
+
+void lerPlataforma(const Estado& t)
+{
+    t.plataforma->cota = t.cota->value();
+    t.plataforma->caimento = t.caimento->value();
+    t.plataforma->direcao = t.direcao->value();
+}
+
+QTableWidgetItem* celulaNumerica(const QString& texto)
+{
+    auto* item = new QTableWidgetItem(texto);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem* celulaColorida(const QString& texto, const QString& cor)
+{
+    QTableWidgetItem* item = celulaNumerica(texto);
+    item->setForeground(QColor(cor));
+    return item;
+}
+
+// The stake list from the chosen source, its table and its summary.
+void atualizarEstacas(const Estado& t)
+{
+    const bool grade = t.estFonte->currentIndex() == 1;
+    double espacamento = 0.0;
+    bool recusada = false;
+    if (grade) {
+        espacamento = t.estEspacamento->value() > 0.0
+            ? t.estEspacamento->value()
+            : Terraplenagem::espacamentoSugerido(t.plataforma->poligono);
+        *t.estacas = Terraplenagem::gradeEstacas(*t.mdt, *t.plataforma, espacamento);
+        recusada = t.estacas->empty()
+            && Terraplenagem::gradeGrandeDemais(t.plataforma->poligono, espacamento);
+    } else {
+        // Elevations are not filtered here: the stake builder leaves out points without one.
+        const QSet<QString> marcadas = camadasMarcadas(t.camadas);
+        std::vector<Terraplenagem::PontoCota> pontos;
+        for (const BrivantoPonto& p : t.desenho->points())
+            if (marcadas.contains(p.camada))
+                pontos.push_back({p.nome, QPointF(p.e, p.n), p.cota});
+        *t.estacas = Terraplenagem::estacas(*t.plataforma, pontos, 0.05);
+    }
+
+    const std::vector<Terraplenagem::Estaca>& lista = *t.estacas;
+    QTableWidget* tabela = t.estTabela;
+    tabela->setRowCount(0);
+    tabela->setRowCount(static_cast<int>(lista.size()));
+    int cortes = 0;
+    int aterros = 0;
+    double maxCorte = 0.0;
+    double maxAterro = 0.0;
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const Terraplenagem::Estaca& e = lista[i];
+        const bool corte = e.diferenca >= kNaCota;
+        const bool aterro = e.diferenca <= -kNaCota;
+        if (corte) {
+            ++cortes;
+            maxCorte = std::max(maxCorte, e.diferenca);
+        } else if (aterro) {
+            ++aterros;
+            maxAterro = std::max(maxAterro, -e.diferenca);
+        }
+        const int linha = static_cast<int>(i);
+        tabela->setItem(linha, 0, new QTableWidgetItem(e.nome));
+        tabela->setItem(linha, 1, celulaNumerica(numeroBr(e.terreno, 3)));
+        tabela->setItem(linha, 2, celulaNumerica(numeroBr(e.projeto, 3)));
+        tabela->setItem(
+            linha, 3, celulaColorida(corte ? numeroBr(e.diferenca, 2) : QString(), kCorCorte));
+        tabela->setItem(
+            linha, 4, celulaColorida(aterro ? numeroBr(-e.diferenca, 2) : QString(), kCorAterro));
+    }
+
+    if (lista.empty()) {
+        t.estInfo->setText(recusada
+                ? QStringLiteral("Nenhuma estaca: espaçamento pequeno demais para esta plataforma.")
+                : QStringLiteral("Nenhuma estaca: a plataforma não tem terreno levantado."));
+        return;
+    }
+    const int total = static_cast<int>(lista.size());
+    QString texto = QStringLiteral("%1 estacas · <span style='color:#e53935'><b>baixar</b> em %2 "
+                                   "(até %3 m)</span> · <span style='color:#1e88e5'><b>subir</b> "
+                                   "em %4 (até %5 m)</span> · %6 já na cota")
+                        .arg(QString::number(total), QString::number(cortes), numeroBr(maxCorte, 2),
+                            QString::number(aterros), numeroBr(maxAterro, 2),
+                            QString::number(total - cortes - aterros));
+    if (grade) {
+        const int casas = espacamento == std::floor(espacamento) ? 0 : 1;
+        texto.prepend(
+            QStringLiteral("Grade de %1 m (B = borda/canto) · ").arg(numeroBr(espacamento, casas)));
+    }
+    t.estInfo->setText(texto);
+}
+
+QString resumo(const Terraplenagem::Resultado& r, double fator, double empolamento)
+{
+    const QString m3 = QStringLiteral(" m³");
+    const double corte = r.volumeCorte;
+    const double necessario = r.volumeAterro * fator;
+    const double saldo = corte - necessario;
+    const double solto = corte * (1.0 + empolamento / 100.0);
+    // Trips of a 12 m³ truck.
+    const double viagens = std::ceil(solto / 12.0);
+
+    QString texto
+        = QStringLiteral("<b><span style='color:#e53935'>Corte: %1</span> &nbsp;·&nbsp; <span "
+                         "style='color:#1e88e5'>Aterro: %2</span></b> (compactado)")
+              .arg(numeroBr(corte, 0) + m3, numeroBr(r.volumeAterro, 0) + m3);
+    texto += QStringLiteral("<br>Corte necessário para o aterro (× %1): %2 &nbsp;·&nbsp; <b>%3 "
+                            "%4</b>")
+                 .arg(numeroBr(fator, 2), numeroBr(necessario, 0) + m3,
+                     saldo >= 0.0 ? QStringLiteral("Sobra") : QStringLiteral("Falta"),
+                     numeroBr(std::abs(saldo), 0) + m3);
+    texto += QStringLiteral("<br>Corte solto para transporte (+%1%): %2 &nbsp;·&nbsp; ≈ %3 "
+                            "viagens de caminhão de 12 m³")
+                 .arg(numeroBr(empolamento, 0), numeroBr(solto, 0) + m3, numeroBr(viagens, 0));
+    texto += QStringLiteral("<br>Plataforma %1 m² · área mexida: corte %2 m², aterro %3 m² · "
+                            "altura máx.: corte %4 m, aterro %5 m")
+                 .arg(numeroBr(r.areaPlataforma, 0), numeroBr(r.areaCorte, 0),
+                     numeroBr(r.areaAterro, 0), numeroBr(r.alturaMaxCorte, 2),
+                     numeroBr(r.alturaMaxAterro, 2));
+    texto += QStringLiteral("<br>Terreno na plataforma: mín. %1 · média %2 · máx. %3 m")
+                 .arg(numeroBr(r.terrenoMin, 2), numeroBr(r.terrenoMedia, 2),
+                     numeroBr(r.terrenoMax, 2));
+    if (r.areaSemTerreno > 0.0)
+        texto += QStringLiteral("<br><span style='color:#e53935'>%1 m² da plataforma estão fora "
+                                "do terreno levantado e não entraram na conta.</span>")
+                     .arg(numeroBr(r.areaSemTerreno, 0));
+    return texto;
+}
+
+// The picked outline becomes the platform; its mean terrain elevation is proposed as the design
+// elevation, set quietly since the recalculation below uses it anyway.
+void poligonoEscolhido(const Estado& t, const std::vector<QPointF>& vertices)
+{
+    t.plataforma->poligono = vertices;
+    const std::size_t distintos = vertices.empty() ? 0 : vertices.size() - 1;
+    t.poligono->setText(QStringLiteral("polígono de %1 m² (%2 vértices)")
+                            .arg(numeroBr(areaDoAnel(vertices), 1), QString::number(distintos)));
+
+    // 20 × 20 samples at the cell centres of the outline's box, whatever the polygon's size.
+    const QPolygonF anel(QList<QPointF>(vertices.begin(), vertices.end()));
+    const QRectF caixa = anel.boundingRect();
+    constexpr int kAmostras = 20;
+    double soma = 0.0;
+    int contadas = 0;
+    for (int j = 0; j < kAmostras; ++j) {
+        const double y = caixa.top() + (j + 0.5) * caixa.height() / kAmostras;
+        for (int i = 0; i < kAmostras; ++i) {
+            const QPointF p(caixa.left() + (i + 0.5) * caixa.width() / kAmostras, y);
+            double z = 0.0;
+            if (anel.containsPoint(p, Qt::OddEvenFill) && Terreno::cotaEm(*t.mdt, p, &z)) {
+                soma += z;
+                ++contadas;
+            }
+        }
+    }
+    const QSignalBlocker quieto(t.cota);
+    if (contadas > 0)
+        t.cota->setValue(std::round(soma / contadas * 100.0) / 100.0);
+    recalcular(t);
+}
+
+} // namespace
+
+Terraplenagem::Taludes lerTaludes(const Estado& t)
+{
+    Terraplenagem::Taludes taludes;
+    taludes.ativo = t.taludes->isChecked();
+    taludes.corte = t.taludeCorte->value();
+    taludes.aterro = t.taludeAterro->value();
+    return taludes;
+}
+
+void reconstruirTerreno(const Estado& t)
+{
+    const QSet<QString> marcadas = camadasMarcadas(t.camadas);
+    std::vector<Terreno::Ponto3> pontos;
+    for (const BrivantoPonto& p : t.desenho->points())
+        if (p.cota != 0.0 && marcadas.contains(p.camada))
+            pontos.push_back({p.e, p.n, p.cota});
+    *t.mdt = pontos.size() >= 3 ? Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()) : Terreno::Mdt();
+
+    const Terreno::Mdt& mdt = *t.mdt;
+    if (mdt.triangulos.empty()) {
+        t.infoMdt->setText(QStringLiteral(
+            "<span style='color:#e53935'>Marque camadas com pelo menos 3 pontos com cota.</span>"));
+        return;
+    }
+    t.infoMdt->setText(
+        QStringLiteral("MDT: %1 pontos, %2 triângulos, cotas de %3 a %4 m")
+            .arg(QString::number(mdt.pontos.size()), QString::number(mdt.triangulos.size() / 3),
+                numeroBr(mdt.zmin, 2), numeroBr(mdt.zmax, 2)));
+}
+
+void escolherPlataforma(const Estado& t)
+{
+    t.dialogo->hide();
+    t.host->showStatus(QStringLiteral("Corte e Aterro — clique dentro da polilinha fechada da "
+                                      "plataforma (ou do reservatório); Esc cancela"));
+    // The dialog may be closed while the pick waits (the host can close hidden windows); then
+    // the answer has nowhere to go.
+    t.desenho->pickClosedPolyline(
+        [t](const std::vector<QPointF>& vertices) {
+            if (!dialogoAberto(t.dialogo))
+                return;
+            t.dialogo->show();
+            t.dialogo->raise();
+            poligonoEscolhido(t, vertices);
+            if (!t.cavInteiro->isChecked())
+                atualizarReservatorio(t);
+        },
+        [t] {
+            if (dialogoAberto(t.dialogo))
+                t.dialogo->show();
+        });
+}
+
+void recalcular(const Estado& t)
+{
+    lerPlataforma(t);
+    t.estacas->clear();
+    t.estEspacamento->setEnabled(t.estFonte->currentIndex() == 1);
+    const bool temPoligono = t.plataforma->poligono.size() >= kMinVertices;
+    if (temPoligono) {
+        atualizarEstacas(t);
+    } else {
+        t.estTabela->setRowCount(0);
+        t.estInfo->setText(QStringLiteral(
+            "Escolha o polígono da plataforma (aba Platô). Para cada ponto levantado dentro dela "
+            "o Brivanto mostra quanto precisa <b>baixar</b> (corte) ou <b>subir</b> (aterro) até "
+            "a cota de projeto."));
+    }
+    t.taludeCorte->setEnabled(t.taludes->isChecked());
+    t.taludeAterro->setEnabled(t.taludes->isChecked());
+
+    const QString semPlataforma
+        = QStringLiteral("Escolha o polígono da plataforma (polilinha fechada) no desenho.");
+    if (!temPoligono || t.mdt->triangulos.empty()) {
+        *t.ultimo = Terraplenagem::Resultado();
+        t.resultado->setText(semPlataforma);
+        return;
+    }
+    lerPlataforma(t);
+    *t.ultimo = Terraplenagem::calcular(*t.mdt, *t.plataforma, lerTaludes(t), 0.0, true);
+    // A polygon the computation cannot use (a vertex that is not a finite number) measures
+    // nothing; a summary of zeros would pass for a result.
+    if (t.ultimo->nx == 0) {
+        t.resultado->setText(semPlataforma);
+        return;
+    }
+    t.resultado->setText(resumo(*t.ultimo, t.fator->value(), t.empolamento->value()));
+}
+
+void buscarEquilibrio(const Estado& t)
+{
+    if (t.plataforma->poligono.size() < kMinVertices) {
+        t.host->showWarning(
+            t.dialogo, kTitulo, QStringLiteral("Escolha primeiro o polígono da plataforma."));
+        return;
+    }
+    lerPlataforma(t);
+    // Up to 42 full cut/fill computations.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const double fator = t.fator->value();
+    double cota = 0.0;
+    const bool achou
+        = Terraplenagem::cotaEquilibrio(*t.mdt, *t.plataforma, lerTaludes(t), fator, &cota, 0.0);
+    QGuiApplication::restoreOverrideCursor();
+    if (!achou) {
+        t.host->showWarning(t.dialogo, kTitulo,
+            QStringLiteral("Não foi possível achar a cota de equilíbrio dentro das cotas do "
+                           "terreno."));
+        return;
+    }
+    {
+        const QSignalBlocker quieto(t.cota);
+        t.cota->setValue(std::round(cota * 1000.0) / 1000.0);
+    }
+    recalcular(t);
+    t.host->showStatus(
+        QStringLiteral("Corte e Aterro — cota de equilíbrio: %1 m (fator de compactação %2).")
+            .arg(numeroBr(cota, 3), numeroBr(fator, 2)));
+}
+
+void atualizarReservatorio(const Estado& t)
+{
+    t.reservatorio->clear();
+    if (t.mdt->triangulos.empty()) {
+        t.cavTabela->setRowCount(0);
+        return;
+    }
+    const bool inteiro = t.cavInteiro->isChecked();
+    if (!inteiro && t.plataforma->poligono.size() < kMinVertices) {
+        t.cavTabela->setRowCount(0);
+        t.cavInfo->setText(
+            QStringLiteral("Escolha o contorno (aba Platô) ou marque Terreno inteiro."));
+        return;
+    }
+    // An empty outline covers the whole surveyed area.
+    const std::vector<QPointF> contorno = inteiro ? std::vector<QPointF>() : t.plataforma->poligono;
+    *t.reservatorio = Terraplenagem::cotaAreaVolume(*t.mdt, contorno, t.cavPasso->value(), 0.0);
+
+    const std::vector<Terraplenagem::LinhaCAV>& linhas = *t.reservatorio;
+    QTableWidget* tabela = t.cavTabela;
+    tabela->setRowCount(0);
+    tabela->setRowCount(static_cast<int>(linhas.size()));
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const Terraplenagem::LinhaCAV& l = linhas[i];
+        const int linha = static_cast<int>(i);
+        tabela->setItem(linha, 0, celulaNumerica(numeroBr(l.cota, 2)));
+        tabela->setItem(linha, 1, celulaNumerica(numeroBr(l.area, 0)));
+        tabela->setItem(linha, 2, celulaNumerica(numeroBr(l.area / 10000.0, 4)));
+        tabela->setItem(linha, 3, celulaNumerica(numeroBr(l.volume, 0)));
+    }
+    if (linhas.empty()) {
+        t.cavInfo->setText(QStringLiteral("O contorno não tem terreno levantado."));
+        return;
+    }
+    const Terraplenagem::LinhaCAV& cheio = linhas.back();
+    t.cavInfo->setText(QStringLiteral("%1 cotas · fundo %2 m · cheio até %3 m: %4 m³ (%5 ha)")
+                           .arg(QString::number(linhas.size()), numeroBr(linhas.front().cota, 2),
+                               numeroBr(cheio.cota, 2), numeroBr(cheio.volume, 0),
+                               numeroBr(cheio.area / 10000.0, 4)));
+}
+
+} // namespace DialogoTerra
