@@ -93,7 +93,7 @@ const std::vector<FerramentaDoMenu>& ferramentasDoMenu()
                            "(polígono) numa cota, plana ou com caimento, com taludes; cota de "
                            "equilíbrio (com fator de compactação), empolamento, mapa colorido, "
                            "limite da terraplenagem e cota × área × volume de reservatório."),
-            nullptr, nullptr},
+            topoTerraplenagem, nullptr},
         {QStringLiteral("Volume Rápido (pilha, cava, cota)..."), QStringLiteral("topoVolumeRapido"),
             QStringLiteral("topovolumerapido"),
             QStringLiteral("Volume Rápido — clique num contorno: volume de pilha ou cava (base na "
