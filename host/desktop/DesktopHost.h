@@ -45,7 +45,7 @@ private:
 };
 
 // The recording drawing, with tables that wait for the user's next click.
-class DesktopDrawing : public RecordingDrawing {
+class DesktopDrawing final : public RecordingDrawing {
 public:
     DesktopDrawing(CallLog& log, DrawingView& view) : RecordingDrawing(log), view_(view) { }
 

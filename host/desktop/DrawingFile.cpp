@@ -169,43 +169,13 @@ public:
     // Calls each(index) for every element; each reads its element or fails.
     template <typename Name, typename Each> bool readArray(const Name& name, Each each)
     {
-        if (!expect(Kind::Array, name))
-            return false;
-        ++at_;
-        skipSpace();
-        if (at_ < end_ && *at_ == ']') {
-            ++at_;
-            return true;
-        }
-        // Every element takes at least one byte, so the loop ends with the text.
-        for (qint64 i = 0;; ++i) {
-            if (!each(i))
-                return false;
-            skipSpace();
-            if (at_ == end_)
-                return unexpected();
-            if (*at_ == ']') {
-                ++at_;
-                return true;
-            }
-            if (*at_ != ',')
-                return fail(at_, QStringLiteral("%1: esperado «,» ou «]»").arg(name()));
-            ++at_;
-        }
+        return readItems(Kind::Array, ']', name, each);
     }
 
     // Calls each(key) for every member, at its value; each reads the value or fails.
     template <typename Name, typename Each> bool readObject(const Name& name, Each each)
     {
-        if (!expect(Kind::Object, name))
-            return false;
-        ++at_;
-        skipSpace();
-        if (at_ < end_ && *at_ == '}') {
-            ++at_;
-            return true;
-        }
-        for (;;) {
+        return readItems(Kind::Object, '}', name, [&](qint64) {
             skipSpace();
             if (at_ == end_)
                 return unexpected();
@@ -222,19 +192,8 @@ public:
                 return fail(
                     at_, QStringLiteral("%1: esperado «:» depois de \"%2\"").arg(name(), key));
             ++at_;
-            if (!each(key))
-                return false;
-            skipSpace();
-            if (at_ == end_)
-                return unexpected();
-            if (*at_ == '}') {
-                ++at_;
-                return true;
-            }
-            if (*at_ != ',')
-                return fail(at_, QStringLiteral("%1: esperado «,» ou «}»").arg(name()));
-            ++at_;
-        }
+            return each(key);
+        });
     }
 
     // Reads any value and drops it, checking it as strictly as the values kept.
@@ -272,6 +231,38 @@ public:
     }
 
 private:
+    // The elements of a list or the members of an object, item(index) reading each, up to the
+    // closing bracket.
+    template <typename Name, typename Item>
+    bool readItems(Kind kind, char close, const Name& name, Item item)
+    {
+        if (!expect(kind, name))
+            return false;
+        ++at_;
+        skipSpace();
+        if (at_ < end_ && *at_ == close) {
+            ++at_;
+            return true;
+        }
+        // Every item takes at least one byte, so the loop ends with the text.
+        for (qint64 i = 0;; ++i) {
+            if (!item(i))
+                return false;
+            skipSpace();
+            if (at_ == end_)
+                return unexpected();
+            if (*at_ == close) {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',')
+                return fail(at_,
+                    QStringLiteral("%1: esperado «,» ou «%2»")
+                        .arg(name(), QString(QLatin1Char(close))));
+            ++at_;
+        }
+    }
+
     void skipSpace()
     {
         while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))

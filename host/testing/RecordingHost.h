@@ -78,6 +78,8 @@ enum class PickKind { None, Point, ClosedPolyline, Polyline };
 class RecordingDrawing : public BrivantoDesenho {
 public:
     explicit RecordingDrawing(CallLog& log) : log_(log) { }
+    // The desktop host's drawing derives from this one.
+    virtual ~RecordingDrawing() = default;
 
     // --- Fixture builders: they change the drawing without logging. ---
     RecordingDrawing& addLayer(
