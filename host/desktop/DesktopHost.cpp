@@ -34,8 +34,10 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace host {
 
@@ -50,6 +52,13 @@ QPointF toScene(const QPointF& p)
 QPointF fromScene(const QPointF& p)
 {
     return {p.x(), -p.y()};
+}
+
+// Messages of a host without a screen, and failures of any host, for the person who ran it.
+void toStandardError(const QString& text)
+{
+    std::fprintf(stderr, "brivanto-desktop: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 QPen cosmeticPen(const QColor& color, double width = 1.0)
@@ -465,8 +474,7 @@ bool DesktopHost::saveSnapshot(const QString& path, QString* error)
 
 void DesktopHost::reportError(const QString& title, const QString& text)
 {
-    std::fprintf(stderr, "brivanto-desktop: %s\n", qUtf8Printable(text));
-    std::fflush(stderr);
+    toStandardError(text);
     if (interactive_)
         QMessageBox::critical(isVisible() ? this : nullptr, title, text);
 }
@@ -536,8 +544,7 @@ void DesktopHost::showError(QWidget* parent, const QString& title, const QString
     if (interactive_)
         QMessageBox::critical(parent ? parent : this, title, text);
     else
-        std::fprintf(
-            stderr, "brivanto-desktop: %s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        toStandardError(QStringLiteral("%1: %2").arg(title, text));
 }
 
 void DesktopHost::showWarning(QWidget* parent, const QString& title, const QString& text)
@@ -545,8 +552,7 @@ void DesktopHost::showWarning(QWidget* parent, const QString& title, const QStri
     if (interactive_)
         QMessageBox::warning(parent ? parent : this, title, text);
     else
-        std::fprintf(
-            stderr, "brivanto-desktop: %s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        toStandardError(QStringLiteral("%1: %2").arg(title, text));
 }
 
 void DesktopHost::registerCommand(

@@ -449,7 +449,7 @@ private:
     QString error_;
 };
 
-// Names of values in messages: "pontos[3][1] (E)".
+// The name of a member of the drawing, for messages.
 auto named(const char* name)
 {
     return [name] { return QString::fromLatin1(name); };
