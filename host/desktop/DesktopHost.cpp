@@ -113,12 +113,14 @@ public:
     {
         const QTransform toDevice = painter->worldTransform();
         QPaintDevice* device = painter->device();
-        QRect area = toDevice.mapRect(box_).toAlignedRect()
-            & QRect(0, 0, device->width(), device->height());
+        // Cut to the device before rounding to pixels: a box far off at this scale could
+        // overflow the integers.
+        QRectF shown = toDevice.mapRect(box_) & QRectF(0, 0, device->width(), device->height());
         if (painter->hasClipping())
-            area &= toDevice.mapRect(painter->clipBoundingRect()).toAlignedRect();
-        if (area.isEmpty())
+            shown &= toDevice.mapRect(painter->clipBoundingRect());
+        if (shown.isEmpty())
             return;
+        const QRect area = shown.toAlignedRect();
         const double ratio = device->devicePixelRatioF();
         const int width = int(std::ceil(area.width() * ratio));
         const int height = int(std::ceil(area.height() * ratio));
