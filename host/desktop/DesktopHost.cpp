@@ -1,20 +1,25 @@
 #include "DesktopHost.h"
 
 #include "BrivantoModule.h"
+#include "DrawingFile.h"
+#include "FileText.h"
+#include "Gravacao.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +34,10 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace host {
 
@@ -44,6 +52,13 @@ QPointF toScene(const QPointF& p)
 QPointF fromScene(const QPointF& p)
 {
     return {p.x(), -p.y()};
+}
+
+// Messages of a host without a screen, and failures of any host, for the person who ran it.
+void toStandardError(const QString& text)
+{
+    std::fprintf(stderr, "brivanto-desktop: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
 }
 
 QPen cosmeticPen(const QColor& color, double width = 1.0)
@@ -71,12 +86,99 @@ void addText(QGraphicsScene* scene, const QString& text, const QPointF& at, doub
     item->setTransform(t);
 }
 
+// The point entities of one layer, each a small cross. One scene item per point costs about
+// two kilobytes and makes the scene's index crawl; this item keeps only the positions and
+// plots the crosses into an image of the part of the view it covers, at the view's scale.
+class PointLayerItem : public QGraphicsItem {
+public:
+    PointLayerItem(std::vector<QPointF> points, const QColor& color)
+        : points_(std::move(points)), color_(qPremultiply(color.rgba()))
+    {
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (const QPointF& p : points_) {
+            x0 = std::min(x0, p.x());
+            x1 = std::max(x1, p.x());
+            y0 = std::min(y0, p.y());
+            y1 = std::max(y1, p.y());
+        }
+        // The crosses' reach in metres, which also gives a single point a box the view can fit.
+        // Nothing is drawn outside the box, so the view repaints the item correctly.
+        if (!points_.empty())
+            box_ = QRectF(QPointF(x0 - kArm, y0 - kArm), QPointF(x1 + kArm, y1 + kArm));
+    }
+
+    QRectF boundingRect() const override { return box_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QTransform toDevice = painter->worldTransform();
+        QPaintDevice* device = painter->device();
+        // Cut to the device before rounding to pixels: a box far off at this scale could
+        // overflow the integers.
+        QRectF shown = toDevice.mapRect(box_) & QRectF(0, 0, device->width(), device->height());
+        if (painter->hasClipping())
+            shown &= toDevice.mapRect(painter->clipBoundingRect());
+        if (shown.isEmpty())
+            return;
+        const QRect area = shown.toAlignedRect();
+        const double ratio = device->devicePixelRatioF();
+        const int width = int(std::ceil(area.width() * ratio));
+        const int height = int(std::ceil(area.height() * ratio));
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return;
+        image.fill(Qt::transparent);
+        // The cross keeps its size in metres while its arms are up to six pixels long; far out
+        // a point is one pixel.
+        const double scale = std::sqrt(std::abs(toDevice.determinant())) * ratio;
+        const int arm = int(std::clamp(std::round(kArm * scale), 0.0, 6.0));
+        const double m11 = toDevice.m11() * ratio, m12 = toDevice.m12() * ratio;
+        const double m21 = toDevice.m21() * ratio, m22 = toDevice.m22() * ratio;
+        const double dx = (toDevice.dx() - area.left()) * ratio;
+        const double dy = (toDevice.dy() - area.top()) * ratio;
+        auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
+        const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+        for (const QPointF& p : points_) {
+            const double x = m11 * p.x() + m21 * p.y() + dx;
+            const double y = m12 * p.x() + m22 * p.y() + dy;
+            // Also false for NaN: only finite, in-range values reach the conversions.
+            if (!(x >= -arm && x < width + arm && y >= -arm && y < height + arm))
+                continue;
+            const int cx = int(std::floor(x));
+            const int cy = int(std::floor(y));
+            if (cy >= 0 && cy < height) {
+                QRgb* row = pixels + cy * stride;
+                for (int i = std::max(0, cx - arm), last = std::min(width - 1, cx + arm); i <= last;
+                     ++i)
+                    row[i] = color_;
+            }
+            if (cx >= 0 && cx < width)
+                for (int j = std::max(0, cy - arm), last = std::min(height - 1, cy + arm);
+                     j <= last; ++j)
+                    pixels[j * stride + cx] = color_;
+        }
+        image.setDevicePixelRatio(ratio);
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(area.topLeft(), image);
+        painter->restore();
+    }
+
+private:
+    static constexpr double kArm = 0.4; // metres
+
+    std::vector<QPointF> points_; // scene coordinates
+    QRgb color_;
+    QRectF box_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 DrawingView::DrawingView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this))
 {
+    setObjectName(QStringLiteral("hostDrawingView"));
     setScene(scene_);
     setBackgroundBrush(QColor(33, 40, 48));
     setRenderHint(QPainter::Antialiasing);
@@ -112,14 +214,31 @@ void DrawingView::redraw()
             path.lineTo(toScene(l.vertices[k]));
         scene_->addPath(path, cosmeticPen(l.cor.isValid() ? l.cor : color(l.camada), 1.5));
     }
-    const double cross = 0.4;
-    for (const BrivantoPonto& p : drawing_->pointEntities()) {
-        if (!visible(p.camada))
-            continue;
-        const QPointF s = toScene({p.e, p.n});
-        const QPen pen = cosmeticPen(color(p.camada));
-        scene_->addLine(QLineF(s - QPointF(cross, 0), s + QPointF(cross, 0)), pen);
-        scene_->addLine(QLineF(s - QPointF(0, cross), s + QPointF(0, cross)), pen);
+    {
+        // Layers in the order their first point comes; points of hidden layers are skipped.
+        // Points of one layer mostly come together: the layer is looked up when it changes.
+        std::vector<std::pair<QString, std::vector<QPointF>>> layers;
+        QHash<QString, int> slotOf; // into `layers`, -1 for a hidden layer
+        const QString* last = nullptr;
+        int slot = -1;
+        for (const BrivantoPonto& p : drawing_->pointEntities()) {
+            if (!last || p.camada != *last) {
+                last = &p.camada;
+                const auto it = slotOf.constFind(p.camada);
+                if (it != slotOf.cend()) {
+                    slot = *it;
+                } else {
+                    slot = visible(p.camada) ? int(layers.size()) : -1;
+                    if (slot >= 0)
+                        layers.emplace_back(p.camada, std::vector<QPointF>());
+                    slotOf.insert(p.camada, slot);
+                }
+            }
+            if (slot >= 0 && std::isfinite(p.e) && std::isfinite(p.n))
+                layers[size_t(slot)].second.push_back(toScene({p.e, p.n}));
+        }
+        for (auto& [name, points] : layers)
+            scene_->addItem(new PointLayerItem(std::move(points), color(name)));
     }
     for (const BrivantoMarco& m : drawing_->markers()) {
         if (!visible(m.camada))
@@ -236,7 +355,8 @@ void DesktopDrawing::placeTable(const QPointF& at)
 
 // ---------------------------------------------------------------------------------------------
 
-DesktopHost::DesktopHost() : view_(new DrawingView(this)), commandLine_(new QLineEdit(this))
+DesktopHost::DesktopHost(bool interactive)
+    : interactive_(interactive), view_(new DrawingView(this)), commandLine_(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Brivanto — anfitrião de mesa"));
     setCentralWidget(view_);
@@ -254,7 +374,7 @@ DesktopHost::DesktopHost() : view_(new DrawingView(this)), commandLine_(new QLin
             QString(), QStringLiteral("Desenhos (*.json *.asc);;Todos (*)"));
         QString error;
         if (!path.isEmpty() && !openFile(path, &error))
-            QMessageBox::critical(this, QStringLiteral("Abrir desenho"), error);
+            reportError(QStringLiteral("Abrir desenho"), error);
     });
     file->addAction(QStringLiteral("Ajustar à janela"), this, [this] { view_->fitDrawing(); });
     file->addSeparator();
@@ -270,51 +390,18 @@ DesktopHost::~DesktopHost()
 
 bool DesktopHost::openFile(const QString& path, QString* error)
 {
+    DrawingFile file;
+    if (!readDrawingFile(path, &file, error))
+        return false;
     auto drawing = std::make_unique<DesktopDrawing>(log_, *view_);
-    if (path.endsWith(QLatin1String(".asc"), Qt::CaseInsensitive)) {
-        const std::vector<BrivantoPonto> points
-            = pointsFromAsciiGrid(path, QStringLiteral("TERRENO"));
-        if (points.empty()) {
-            *error = QStringLiteral("Grade sem pontos ou ilegível: %1").arg(path);
-            return false;
-        }
-        drawing->addLayer(QStringLiteral("TERRENO"), true, QColor(200, 200, 200));
-        for (const BrivantoPonto& p : points)
-            drawing->addPoint(p.camada, p.e, p.n, p.cota, p.nome);
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.errorString();
-            return false;
-        }
-        QJsonParseError parse;
-        const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &parse).object();
-        if (parse.error != QJsonParseError::NoError) {
-            *error = parse.errorString();
-            return false;
-        }
-        for (const QJsonValue& v : root.value(QLatin1String("camadas")).toArray()) {
-            const QJsonObject l = v.toObject();
-            drawing->addLayer(l.value(QLatin1String("nome")).toString(),
-                l.value(QLatin1String("visivel")).toBool(true),
-                QColor(l.value(QLatin1String("cor")).toString(QStringLiteral("#ffffff"))));
-        }
-        for (const QJsonValue& v : root.value(QLatin1String("pontos")).toArray()) {
-            const QJsonArray p = v.toArray();
-            drawing->addPoint(p.at(4).toString(), p.at(1).toDouble(), p.at(2).toDouble(),
-                p.at(3).toDouble(), p.at(0).toString());
-        }
-        for (const QJsonValue& v : root.value(QLatin1String("polilinhas")).toArray()) {
-            const QJsonObject l = v.toObject();
-            std::vector<QPointF> vertices;
-            for (const QJsonValue& xy : l.value(QLatin1String("vertices")).toArray())
-                vertices.emplace_back(xy.toArray().at(0).toDouble(), xy.toArray().at(1).toDouble());
-            drawing->addOpenPolyline(l.value(QLatin1String("camada")).toString(), vertices);
-        }
-        const QJsonObject stored = root.value(QLatin1String("objetos")).toObject();
-        for (auto it = stored.begin(); it != stored.end(); ++it)
-            drawing->storeObject(it.key(), it.value().toObject());
-    }
+    for (const Layer& l : file.layers)
+        drawing->addLayer(l.name, l.visible, l.color);
+    drawing->addPointList(std::move(file.points));
+    for (BrivantoLinha& l : file.polylines)
+        drawing->addOpenPolyline(l.camada, std::move(l.vertices));
+    for (const auto& [key, object] : file.objects)
+        drawing->storeObject(key, object);
+
     for (QDialog* d : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
         delete d;
     drawing_ = std::move(drawing);
@@ -327,11 +414,24 @@ bool DesktopHost::openFile(const QString& path, QString* error)
 
 bool DesktopHost::loadModule(const QString& pluginPath, QString* error)
 {
-    loader_ = std::make_unique<QPluginLoader>(pluginPath);
+    const QString shown = displayPath(pluginPath);
+    const QFileInfo info(pluginPath);
+    if (!info.isFile()) {
+        *error = info.exists() ? QStringLiteral("%1: o módulo não é um arquivo").arg(shown)
+                               : QStringLiteral("%1: arquivo do módulo não encontrado").arg(shown);
+        return false;
+    }
+    // A relative name would be looked up in Qt's library folders, not taken from ours.
+    loader_ = std::make_unique<QPluginLoader>(info.absoluteFilePath());
     QObject* root = loader_->instance();
+    if (!root) {
+        *error = QStringLiteral("%1: não foi possível carregar o módulo (%2)")
+                     .arg(shown, loader_->errorString());
+        return false;
+    }
     auto* module = qobject_cast<BrivantoModule*>(root);
     if (!module) {
-        *error = loader_->errorString();
+        *error = QStringLiteral("%1: o plugin não é um módulo Brivanto").arg(shown);
         return false;
     }
     module->install(this);
@@ -339,6 +439,46 @@ bool DesktopHost::loadModule(const QString& pluginPath, QString* error)
             ? QStringLiteral("%1 %2 carregado.").arg(module->name(), module->version())
             : statusBar()->currentMessage());
     return true;
+}
+
+bool DesktopHost::saveSnapshot(const QString& path, QString* error)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray format
+        = QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!grab().toImage().save(&buffer, format.constData())) {
+        *error = QStringLiteral("%1: não foi possível gerar a imagem").arg(displayPath(path));
+        return false;
+    }
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) {
+        *error = QStringLiteral("%1: a pasta %2 não existe")
+                     .arg(displayPath(path), displayPath(folder.filePath()));
+        return false;
+    }
+    GravacaoSegura file(path);
+    if (!file.abrir()) {
+        *error = QStringLiteral("%1: não foi possível criar a imagem (%2)")
+                     .arg(displayPath(path), file.motivo());
+        return false;
+    }
+    file.gravar(bytes);
+    if (!file.concluir()) {
+        *error = QStringLiteral("%1: falha ao gravar a imagem (%2)")
+                     .arg(displayPath(path), file.motivo());
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::reportError(const QString& title, const QString& text)
+{
+    toStandardError(text);
+    if (interactive_)
+        QMessageBox::critical(isVisible() ? this : nullptr, title, text);
 }
 
 QMenu* DesktopHost::addMenu(const QString& title)
@@ -403,12 +543,18 @@ void DesktopHost::spreadsheetSaved(const QString& path)
 
 void DesktopHost::showError(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::critical(parent ? parent : this, title, text);
+    if (interactive_)
+        QMessageBox::critical(parent ? parent : this, title, text);
+    else
+        toStandardError(QStringLiteral("%1: %2").arg(title, text));
 }
 
 void DesktopHost::showWarning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent ? parent : this, title, text);
+    if (interactive_)
+        QMessageBox::warning(parent ? parent : this, title, text);
+    else
+        toStandardError(QStringLiteral("%1: %2").arg(title, text));
 }
 
 void DesktopHost::registerCommand(

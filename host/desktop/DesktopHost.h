@@ -21,7 +21,8 @@ namespace host {
 
 class DesktopDrawing;
 
-// The view of the drawing: x east to the right, north up, one scene unit per metre.
+// The view of the drawing: x east to the right, north up, one scene unit per metre. Point
+// entities are drawn as one item per layer, so that a drawing of a million points stays light.
 class DrawingView : public QGraphicsView {
 public:
     explicit DrawingView(QWidget* parent = nullptr);
@@ -44,7 +45,7 @@ private:
 };
 
 // The recording drawing, with tables that wait for the user's next click.
-class DesktopDrawing : public RecordingDrawing {
+class DesktopDrawing final : public RecordingDrawing {
 public:
     DesktopDrawing(CallLog& log, DrawingView& view) : RecordingDrawing(log), view_(view) { }
 
@@ -69,14 +70,22 @@ private:
 
 class DesktopHost : public QMainWindow, public BrivantoHost {
 public:
-    DesktopHost();
+    // A host that is not interactive (a snapshot, or no screen to show a window on) never opens
+    // a message box, which nobody could close: its messages go to the standard error only.
+    explicit DesktopHost(bool interactive = true);
     ~DesktopHost() override;
 
-    // Opens a drawing file (the JSON drawing of samples/, or an ESRI ASCII grid as points on the
-    // layer TERRENO). False, with the reason, on a file it cannot read.
+    // Opens a drawing file (DrawingFile.h: a JSON drawing, or an ESRI ASCII grid as points on
+    // the layer TERRENO). False, with the reason in Portuguese, on a file it cannot read; the
+    // drawing open before stays open.
     bool openFile(const QString& path, QString* error);
     // Loads the module from its plugin file and installs it.
     bool loadModule(const QString& pluginPath, QString* error);
+    // Saves a picture of the window, in the format its name's suffix names (PNG otherwise).
+    bool saveSnapshot(const QString& path, QString* error);
+    // A failure for the person running the host: on the standard error and, when interactive,
+    // in a message box.
+    void reportError(const QString& title, const QString& text);
 
     // --- BrivantoHost ---
     QWidget* mainWindow() override { return this; }
@@ -105,6 +114,7 @@ private:
         std::function<void()> run;
     };
 
+    bool interactive_;
     CallLog log_;
     DrawingView* view_;
     QLineEdit* commandLine_;

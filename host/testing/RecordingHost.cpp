@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QLineF>
 #include <QMenu>
 #include <QPainter>
 #include <QPolygonF>
-#include <QTextStream>
 #include <QWidget>
 
 #include <cmath>
@@ -123,9 +121,15 @@ RecordingDrawing& RecordingDrawing::addLayer(const QString& name, bool visible, 
         l->visible = visible;
         l->color = color;
     } else {
-        layers_.push_back({name, color, visible});
+        appendLayer(name, color, visible);
     }
     return *this;
+}
+
+void RecordingDrawing::appendLayer(const QString& name, const QColor& color, bool visible)
+{
+    layerIndex_.insert(name, layers_.size());
+    layers_.push_back({name, color, visible});
 }
 
 RecordingDrawing& RecordingDrawing::addPoint(
@@ -140,6 +144,29 @@ RecordingDrawing& RecordingDrawing::addPoint(
     p.cota = cota;
     p.camada = layer;
     points_.push_back(p);
+    return *this;
+}
+
+RecordingDrawing& RecordingDrawing::addPointList(std::vector<BrivantoPonto> points)
+{
+    const size_t first = points_.size();
+    if (points_.empty())
+        points_.swap(points);
+    else
+        points_.insert(points_.end(), std::make_move_iterator(points.begin()),
+            std::make_move_iterator(points.end()));
+    // Points of one layer mostly come together: the layer is looked up when it changes.
+    const QString* checked = nullptr;
+    for (size_t i = first; i < points_.size(); ++i) {
+        BrivantoPonto& p = points_[i];
+        if (!checked || p.camada != *checked) {
+            if (!findLayer(p.camada))
+                addLayer(p.camada);
+            checked = &p.camada;
+        }
+        if (p.nome.isEmpty())
+            p.nome = QString::number(i + 1);
+    }
     return *this;
 }
 
@@ -194,10 +221,8 @@ RecordingDrawing& RecordingDrawing::storeObject(const QString& key, const QJsonO
 
 const Layer* RecordingDrawing::layer(const QString& name) const
 {
-    for (const Layer& l : layers_)
-        if (l.name == name)
-            return &l;
-    return nullptr;
+    const auto it = layerIndex_.constFind(name);
+    return it == layerIndex_.cend() ? nullptr : &layers_[*it];
 }
 
 Layer* RecordingDrawing::findLayer(const QString& name)
@@ -413,7 +438,7 @@ void RecordingDrawing::ensureLayer(const QString& name, const QColor& color)
     if (Layer* l = findLayer(name))
         l->color = color;
     else
-        layers_.push_back({name, color, true});
+        appendLayer(name, color, true);
 }
 
 void RecordingDrawing::addPolylines(const std::vector<BrivantoLinha>& linhas)
@@ -695,54 +720,6 @@ void RecordingHost::registerIcon(
 {
     log_.add(QStringLiteral("registerIcon"), {name});
     icons_.insert(name, std::move(paint));
-}
-
-// ---------------------------------------------------------------------------------------------
-
-std::vector<BrivantoPonto> pointsFromAsciiGrid(const QString& path, const QString& layer)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    QMap<QString, double> header;
-    const QStringList keys
-        = {"ncols", "nrows", "xllcorner", "yllcorner", "cellsize", "nodata_value"};
-    for (int i = 0; i < keys.size(); ++i) {
-        QString key;
-        double value = 0;
-        in >> key >> value;
-        if (in.status() != QTextStream::Ok)
-            return {};
-        header.insert(key.toLower(), value);
-    }
-    for (const QString& k : keys)
-        if (!header.contains(k))
-            return {};
-    const double columns = header.value("ncols"), rows = header.value("nrows");
-    const double cell = header.value("cellsize"), nodata = header.value("nodata_value");
-    if (!(columns >= 1 && rows >= 1 && columns * rows <= 1e8 && cell > 0))
-        return {};
-    const int nc = int(columns), nr = int(rows);
-    const double x0 = header.value("xllcorner"), y0 = header.value("yllcorner");
-    std::vector<BrivantoPonto> points;
-    for (int r = 0; r < nr; ++r)
-        for (int c = 0; c < nc; ++c) {
-            double z = 0;
-            in >> z;
-            if (in.status() != QTextStream::Ok)
-                return {};
-            if (z == nodata || !std::isfinite(z))
-                continue;
-            BrivantoPonto p;
-            p.nome = QString::number(points.size() + 1);
-            p.e = x0 + (c + 0.5) * cell;
-            p.n = y0 + (nr - r - 0.5) * cell; // rows run north to south
-            p.cota = z;
-            p.camada = layer;
-            points.push_back(p);
-        }
-    return points;
 }
 
 } // namespace host

@@ -4,9 +4,11 @@
 // makes, with its arguments, in order. Picks stay pending until the test completes or cancels
 // them, the way a user clicks later; save-file dialogs answer from a queue the test fills.
 
+#include "AsciiGrid.h"
 #include "BrivantoHost.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QMap>
@@ -76,6 +78,8 @@ enum class PickKind { None, Point, ClosedPolyline, Polyline };
 class RecordingDrawing : public BrivantoDesenho {
 public:
     explicit RecordingDrawing(CallLog& log) : log_(log) { }
+    // The desktop host's drawing derives from this one.
+    virtual ~RecordingDrawing() = default;
 
     // --- Fixture builders: they change the drawing without logging. ---
     RecordingDrawing& addLayer(
@@ -83,6 +87,9 @@ public:
     // The layer is created, visible, when missing.
     RecordingDrawing& addPoint(
         const QString& layer, double e, double n, double cota, const QString& name = QString());
+    // addPoint for a whole list at once, the points moved in as they are: the way a host loads a
+    // drawing file without a second copy of its points.
+    RecordingDrawing& addPointList(std::vector<BrivantoPonto> points);
     // One point per (x, y) of a regular grid, elevation z(x, y).
     RecordingDrawing& addPointGrid(const QString& layer, double x0, double y0, double step,
         int columns, int rows, const std::function<double(double, double)>& z);
@@ -157,6 +164,7 @@ private:
     };
 
     Layer* findLayer(const QString& name);
+    void appendLayer(const QString& name, const QColor& color, bool visible);
     void requireLayer(const QString& layer, const char* op);
     // Cancels a pending pick first, as a real drawing does when a new pick starts.
     void startPick(Pick pick);
@@ -164,6 +172,7 @@ private:
 
     CallLog& log_;
     std::vector<Layer> layers_;
+    QHash<QString, size_t> layerIndex_; // layers are only ever appended
     std::vector<BrivantoPonto> points_;
     std::vector<BrivantoMarco> markers_;
     std::vector<BrivantoLinha> polylines_;
@@ -262,9 +271,5 @@ private:
     std::vector<Message> warnings_;
     QStringList saved_;
 };
-
-// Reads an ESRI ASCII grid (header, then rows north to south) into one point per cell centre
-// with a value, nodata skipped, on the layer. Empty on a malformed file.
-std::vector<BrivantoPonto> pointsFromAsciiGrid(const QString& path, const QString& layer);
 
 } // namespace host

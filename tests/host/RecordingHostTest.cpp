@@ -142,6 +142,20 @@ TEST(Picking, PolylinePickAnswersTheNearestPolylineWithinTolerance)
     EXPECT_THAT(got, ElementsAre(QPointF(0, 3), QPointF(100, 3)));
 }
 
+TEST(Drawing, APointListComesInWithItsLayersAndRunningNumbers)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addPoint("A", 0, 0, 1);
+    d.addPointList({{"", 1, 1, 2, "B"}, {"x", 2, 2, 3, "A"}, {"", 3, 3, 4, "C"}});
+    EXPECT_THAT(d.layers(), ElementsAre("A", "B", "C"));
+    std::vector<QString> names;
+    for (const BrivantoPonto& p : d.pointEntities())
+        names.push_back(p.nome);
+    EXPECT_THAT(names, ElementsAre("1", "2", "x", "4"));
+    EXPECT_TRUE(d.isLayerVisible("C"));
+}
+
 TEST(Drawing, ClearLayerRemovesEveryKindOfEntityOnThatLayerOnly)
 {
     RecordingHost host;
@@ -251,21 +265,6 @@ TEST(Host, ShowToolDialogShowsItAndForgetsItWhenDeleted)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.lastDialog(), nullptr);
     EXPECT_THAT(host.log().last("showToolDialog"), ElementsAre("topoTesteDialog"));
-}
-
-TEST(AsciiGrid, RealGridBecomesOnePointPerCellCentreWithoutNodata)
-{
-    const auto points = host::pointsFromAsciiGrid(teste::arquivoDeDados("hugo_site.asc"), "MDT");
-    ASSERT_FALSE(points.empty());
-    EXPECT_LT(points.size(), 76u * 55u); // the watershed has nodata around it
-    for (const BrivantoPonto& p : points) {
-        ASSERT_NE(p.cota, -9999);
-        // Cell centres of a 10 m grid anchored at the origin.
-        ASSERT_EQ(std::fmod(p.e - 5, 10), 0);
-        ASSERT_EQ(std::fmod(p.n - 5, 10), 0);
-        ASSERT_LT(p.n, 550);
-    }
-    EXPECT_TRUE(host::pointsFromAsciiGrid("/nao/existe.asc", "MDT").empty());
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+// The desktop host on a drawing of 10^6 points (a 1000 x 1000 survey grid, written as the sample
+// drawing is):
+//   - loading the file and drawing the window once, against parsing the same file with Qt's
+//     JSON reader alone (QJsonDocument, the way the host read drawings before);
+//   - the host program's peak memory in snapshot mode, less its peak on an empty drawing,
+//     against the points' own size in memory (their records and name strings).
+
+#include "DesktopHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLado = 1000; // points per side
+
+const QTemporaryDir& pasta()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The drawing, written once per run.
+const QString& arquivo()
+{
+    static const QString caminho = [] {
+        const QString c = QDir(pasta().path()).filePath(QStringLiteral("milhao.json"));
+        QByteArray texto
+            = R"({"camadas":[{"nome":"TERRENO","cor":"#c8c8c8","visivel":true}],"pontos":[)";
+        texto.reserve(64 * kLado * kLado);
+        for (int i = 0; i < kLado * kLado; ++i) {
+            const double e = 361020.596 + (i % kLado) * 0.5;
+            const double n = 71438.434 - (i / kLado) * 0.5;
+            const double z = 480 + std::sin(i * 1e-3) * 20;
+            texto += (i ? ",[\"" : "[\"") + QByteArray::number(i + 1) + "\","
+                + QByteArray::number(e, 'f', 3) + ',' + QByteArray::number(n, 'f', 3) + ','
+                + QByteArray::number(z, 'f', 3) + ",\"TERRENO\"]";
+        }
+        texto += "]}\n";
+        QFile f(c);
+        if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size())
+            qFatal("cannot write the drawing");
+        return c;
+    }();
+    return caminho;
+}
+
+void BM_QtJsonReaderAlone(benchmark::State& state)
+{
+    const QString c = arquivo();
+    for (auto _ : state) {
+        QFile f(c);
+        f.open(QIODevice::ReadOnly);
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+        benchmark::DoNotOptimize(doc.object().size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLado * kLado);
+}
+BENCHMARK(BM_QtJsonReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HostLoadsAndDrawsOnce(benchmark::State& state)
+{
+    const QString c = arquivo();
+    for (auto _ : state) {
+        host::DesktopHost janela(false);
+        janela.resize(1280, 860);
+        janela.show();
+        QString erro;
+        if (!janela.openFile(c, &erro)) {
+            state.SkipWithError(erro.toStdString().c_str());
+            break;
+        }
+        const QImage imagem = janela.grab().toImage();
+        benchmark::DoNotOptimize(imagem.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * kLado * kLado);
+}
+BENCHMARK(BM_HostLoadsAndDrawsOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Runs the program and answers its peak resident memory in bytes, -1 when it fails. Only a small
+// process measures this way: a child's peak counts the pages of the process it was forked from,
+// so the benchmark runs itself as this helper before it runs the host.
+double picoDoFilho(char** argv)
+{
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    rusage uso{};
+    if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(uso.ru_maxrss) * 1024;
+}
+
+const char kAjudante[] = "--pico-do-anfitriao";
+
+// Peak resident memory, in bytes, of the host program run to a snapshot of the drawing.
+double picoDoAnfitriao(const QString& desenho)
+{
+    QProcess ajudante;
+    ajudante.start(QCoreApplication::applicationFilePath(),
+        {QLatin1String(kAjudante), QStringLiteral(TOPO_DESKTOP_EXE), QStringLiteral("--snapshot"),
+            QDir(pasta().path()).filePath(QStringLiteral("foto.png")), desenho});
+    if (!ajudante.waitForFinished(120'000) || ajudante.exitCode() != 0)
+        return -1;
+    return ajudante.readAllStandardOutput().trimmed().toDouble();
+}
+
+size_t alocado()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The points as the drawing holds them, built with nothing else alive.
+double tamanhoDosPontos()
+{
+    const size_t antes = alocado();
+    double tamanho = 0;
+    {
+        const QString camada = QStringLiteral("TERRENO");
+        std::vector<BrivantoPonto> pontos;
+        pontos.reserve(size_t(kLado) * kLado);
+        for (int i = 0; i < kLado * kLado; ++i)
+            pontos.push_back({QString::number(i + 1), 361020.596 + i, 71438.434, 480, camada});
+        tamanho = double(alocado() - antes);
+    }
+    return tamanho;
+}
+
+void BM_HostPeakMemory(benchmark::State& state)
+{
+    const QString vazio = QDir(pasta().path()).filePath(QStringLiteral("vazio.json"));
+    QFile f(vazio);
+    f.open(QIODevice::WriteOnly);
+    f.write("{}");
+    f.close();
+    double pico = 0, base = 0;
+    for (auto _ : state) {
+        pico = picoDoAnfitriao(arquivo());
+        base = picoDoAnfitriao(vazio);
+    }
+    if (pico < 0 || base < 0) {
+        state.SkipWithError("the host did not run");
+        return;
+    }
+    const double pontos = tamanhoDosPontos();
+    const double mib = 1024.0 * 1024.0;
+    state.counters["peak_MiB"] = pico / mib;
+    state.counters["empty_drawing_MiB"] = base / mib;
+    state.counters["points_own_MiB"] = pontos / mib;
+    state.counters["added_over_points"] = (pico - base) / pontos;
+}
+BENCHMARK(BM_HostPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], kAjudante) == 0) {
+        const double pico = picoDoFilho(argv + 2);
+        std::printf("%.0f\n", pico);
+        return pico < 0 ? 1 : 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The host program's settings go with the scratch files.
+    qputenv("XDG_CONFIG_HOME", pasta().path().toLocal8Bit());
+    arquivo();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
