@@ -10,6 +10,7 @@
 // its first vertex. Numbers for people are formatted in pt-BR through br().
 
 #include "ParamSecao.h"
+#include "Secao.h"
 #include "Terreno.h"
 
 #include <QList>
