@@ -11,6 +11,7 @@
 
 #include "ParamSecao.h"
 #include "Secao.h"
+#include "Tabela.h"
 #include "Terreno.h"
 
 #include <QList>
