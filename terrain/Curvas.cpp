@@ -126,8 +126,12 @@ std::vector<Curva> gerarCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes)
         }
         const double primeiro = std::ceil(mdt.zmin / d - 1e-9);
         const double ultimo = std::floor(mdt.zmax / d - 1e-9);
-        // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers.
-        if (!(ultimo - primeiro <= kMaxPassosNivel)) {
+        // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers, even
+        // over a flat model, where the two agree. Past 2^53 the level numbers are no longer whole
+        // in doubles, and no such level can lie between distinct elevations.
+        constexpr double kMaxNumeroNivel = 9007199254740992.0;
+        if (!(ultimo - primeiro <= kMaxPassosNivel) || !(std::fabs(primeiro) <= kMaxNumeroNivel)
+            || !(std::fabs(ultimo) <= kMaxNumeroNivel)) {
             return curvas;
         }
         const int64_t k0 = static_cast<int64_t>(primeiro);

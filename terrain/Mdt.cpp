@@ -50,6 +50,21 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
         }
         tri = std::move(d.triangulos);
     }
+    // The sweep leaves a point out when rounding put it inside the hull built so far (its order
+    // by distance or the seed were wrong by less than an ulp), which happens on points that lie
+    // on one line up to rounding. A triangulation must hold every point: else no triangles, as
+    // for exactly collinear points.
+    {
+        std::vector<char> vertice(n, 0);
+        size_t usados = 0;
+        for (int i : tri) {
+            usados += vertice[static_cast<size_t>(i)] == 0;
+            vertice[static_cast<size_t>(i)] = 1;
+        }
+        if (usados != n) {
+            return mdt;
+        }
+    }
 
     const double limite2 = opcoes.arestaMaxima * opcoes.arestaMaxima;
     const bool limitarAresta = opcoes.arestaMaxima > 0.0;
