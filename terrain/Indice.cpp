@@ -29,8 +29,8 @@ int32_t celulaLimitada(double v, int32_t n)
     return static_cast<int32_t>(v);
 }
 
-// Cells along a side: ⌈lado / celula⌉, at least 1. The caller keeps lado / celula within
-// kMaxCelulas.
+// Cells along a side: ⌈lado / celula⌉, at least 1. The caller keeps lado / celula within twice
+// the target cell count, far inside int32.
 int32_t celulasEm(double lado, double celula)
 {
     return std::max<int32_t>(1, static_cast<int32_t>(std::ceil(lado / celula)));
@@ -149,10 +149,11 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
         static_cast<double>(kMaxCelulas), std::max(1.0, static_cast<double>(nTriangulos) * 0.5));
     double celula = std::max(1e-6, std::sqrt(largura * altura / alvo));
     // About two triangles per cell bounds the product of the counts, not each count: a box far
-    // longer than wide could get more columns than int32 holds. Neither count passes the cap, so
-    // the product stays below 3 · kMaxCelulas + 1.
-    const double maxCelulas = static_cast<double>(kMaxCelulas);
-    celula = std::max({celula, largura / maxCelulas, altura / maxCelulas});
+    // longer than wide would get more columns than triangles (more than int32 holds, for one
+    // sliver). Neither count passes twice the target, so the product stays below five times the
+    // target, plus one; no ordinary model's box is that elongated.
+    const double maxPorEixo = 2.0 * alvo;
+    celula = std::max({celula, largura / maxPorEixo, altura / maxPorEixo});
 
     auto faixaDe = [&](int64_t t, double inverso, int32_t nx, int32_t ny) {
         const Ponto3& a = p[static_cast<size_t>(tri[3 * t])];

@@ -262,7 +262,7 @@ TEST(IndiceMdt, LongSliversAreListedWithinABound)
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
     EXPECT_GT(ind.nx, 0);
     EXPECT_LE(static_cast<int64_t>(ind.ids.size()), 16 * T);
-    EXPECT_LE(static_cast<int64_t>(ind.nx) * ind.ny, 3 * int64_t{4000000} + 1);
+    EXPECT_LE(static_cast<int64_t>(ind.nx) * ind.ny, 5 * T / 2 + 1);
 
     std::mt19937_64 g(5);
     std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 1e6);
@@ -292,7 +292,7 @@ TEST(IndiceMdt, LongSliversAreListedWithinABound)
 }
 
 // A triangle 10^12 m long and 10^-6 m wide: two triangles per cell by area would give 10^9
-// columns. Neither count passes the cap, and the triangle still answers.
+// columns. The cells stay few, and the triangle still answers.
 TEST(IndiceMdt, AThinBoxGetsBoundedCounts)
 {
     const Mdt m = teste::malha({{0, 0, 1}, {1e12, 0, 3}, {5e11, 1e-6, 2}}, {0, 1, 2});
@@ -300,8 +300,7 @@ TEST(IndiceMdt, AThinBoxGetsBoundedCounts)
     ASSERT_TRUE(Terreno::cotaEm(m, QPointF(5e11, 1e-7), &z));
     EXPECT_NEAR(z, 2.0, 1e-9); // the elevation runs from 1 to 3 along the base
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
-    EXPECT_LE(ind.nx, 4000000);
-    EXPECT_LE(ind.ny, 4000000);
+    EXPECT_LE(int64_t{ind.nx} * ind.ny, 6);
 }
 
 TEST(CotaEm, AgreesWithABruteForceScan)

@@ -322,6 +322,18 @@ TEST(RotularCurvas, LabelsOnGeneratedMasterContours)
     }
 }
 
+// The label count is bounded over all lines together: two lines that need 600,000 labels each
+// give none, either of them alone gives its labels.
+TEST(RotularCurvas, TooManyLabelsInAllGiveNone)
+{
+    Curva linha;
+    linha.cota = 100;
+    linha.mestra = true;
+    linha.pontos = {{0, 0}, {600000, 0}};
+    EXPECT_EQ(Terreno::rotularCurvas({linha}, 1.0, 0).size(), 600000u);
+    EXPECT_TRUE(Terreno::rotularCurvas({linha, linha}, 1.0, 0).empty());
+}
+
 TEST(FormatarCota, BrazilianFixedNotation)
 {
     EXPECT_EQ(Terreno::formatarCota(1234.5, 2), QStringLiteral("1.234,50"));
