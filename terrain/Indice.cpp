@@ -108,7 +108,8 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     indice->dadosPontos = dadosPontos;
     indice->dadosTriangulos = dadosTriangulos;
     mdt.indice = indice;
-    if (nTriangulos <= 0 || nTriangulos > kMaxTriangulos) {
+    if (nTriangulos <= 0 || nTriangulos > kMaxTriangulos
+        || nPontos > std::numeric_limits<int32_t>::max()) {
         return *indice;
     }
 
