@@ -6,9 +6,11 @@ target_compile_options(topo_flags INTERFACE
   -ffp-contract=off
   $<$<BOOL:${TOPO_WERROR}>:-Werror>)
 if(TOPO_SANITIZE)
-  target_compile_options(topo_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined)
-  target_link_options(topo_flags INTERFACE -fsanitize=address,undefined)
+  # GCC leaves float-cast-overflow (an out-of-range double converted to an integer) out of
+  # "undefined": it is named on its own.
+  target_compile_options(topo_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(topo_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # topo_library(name SOURCES... [LIBS ...]): the static library of one subsystem; its folder is its

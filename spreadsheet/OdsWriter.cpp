@@ -88,7 +88,8 @@ const char* const kEstilos
 
 } // namespace
 
-bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, QString* erro)
+bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, QString* erro,
+    const QDateTime& quando)
 {
     // A package without a table opens nowhere, so an empty list gets one empty sheet.
     static const std::vector<Sheet> umaVazia{Sheet{QStringLiteral("Planilha1"), {}}};
@@ -102,7 +103,7 @@ bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, 
         {QStringLiteral("meta.xml"), QByteArray(kMeta)},
         {QStringLiteral("styles.xml"), QByteArray(kEstilos)},
     };
-    return writeZip(caminho, entradas, erro);
+    return writeZip(caminho, entradas, erro, quando);
 }
 
 } // namespace OdsWriter

@@ -15,12 +15,13 @@
 namespace OdsWriter {
 
 // Writes `entradas` as a ZIP archive of stored (uncompressed) entries to `caminho`: every entry
-// named exactly "mimetype" first, then the others, each group in the given order. Names and bytes
-// are taken as they are. Returns false, with the reason in `*erro` when `erro` is not null, when
-// the archive would not fit the 32-bit format (4 GiB, 65,535 entries, 65,535-byte names) or any
-// byte did not reach the file; a failed write leaves an earlier file of that name as it was.
+// named exactly "mimetype" first, then the others, each group in the given order, all stamped
+// with the local time `quando` (the same time gives the same bytes). Names and bytes are taken as
+// they are. Returns false, with the reason in `*erro` when `erro` is not null, when the archive
+// would not fit the 32-bit format (4 GiB, 65,535 entries, 65,535-byte names) or any byte did not
+// reach the file; a failed write leaves an earlier file of that name as it was.
 bool writeZip(const QString& caminho, const std::vector<std::pair<QString, QByteArray>>& entradas,
-    QString* erro);
+    QString* erro, const QDateTime& quando = QDateTime::currentDateTime());
 
 // CRC-32 as ZIP uses it (reflected 0xEDB88320, initial and final complement); `crc` carries the
 // value of the bytes before `dados`, so a long stream can be summed in pieces.
@@ -39,9 +40,10 @@ struct Sheet {
     std::vector<QStringList> rows;
 };
 
-// Writes an OpenDocument spreadsheet of text cells, one table per sheet, to `caminho`, with the
-// failures and messages of writeZip.
-bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, QString* erro);
+// Writes an OpenDocument spreadsheet of text cells, one table per sheet, to `caminho`, stamped
+// with `quando`, with the failures and messages of writeZip.
+bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, QString* erro,
+    const QDateTime& quando = QDateTime::currentDateTime());
 
 // Reading ZIP archives held whole in memory: stored and DEFLATE entries, no ZIP64, no encryption.
 // Every CRC-32 and declared size is verified; entries that share bytes, encrypted entries and names

@@ -406,14 +406,81 @@ QByteArray estilos()
     return s.fechar();
 }
 
+// The limits of a worksheet in the format; spreadsheet programs refuse a file past them.
+constexpr std::size_t kMaxLinhas = 1048576; // the header row included
+constexpr qsizetype kMaxColunas = 16384;
+constexpr qsizetype kMaxCaracteres = 32767;
+
+bool eTexto(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return false;
+    default:
+        return v.isValid() && !v.isNull();
+    }
+}
+
+// Why the sheet cannot be written, or an empty text when it fits.
+QString foraDosLimites(const Aba& aba, const QString& nome)
+{
+    if (aba.linhas.size() > kMaxLinhas - 1) {
+        return QStringLiteral("A aba \"%1\" tem %2 linhas com o cabeçalho; uma planilha XLSX "
+                              "admite no máximo 1.048.576.")
+            .arg(nome, QString::number(qulonglong(aba.linhas.size()) + 1));
+    }
+    qsizetype colunas = aba.cabecalho.size();
+    for (const QList<QVariant>& linha : aba.linhas)
+        colunas = std::max(colunas, linha.size());
+    if (colunas > kMaxColunas) {
+        return QStringLiteral(
+            "A aba \"%1\" tem %2 colunas; uma planilha XLSX admite no máximo 16.384.")
+            .arg(nome, QString::number(colunas));
+    }
+    auto celulaLonga = [&](qsizetype tamanho, std::size_t linha, qsizetype coluna) {
+        return QStringLiteral("A aba \"%1\" tem uma célula de %2 caracteres (linha %3, coluna %4); "
+                              "uma célula XLSX admite no máximo 32.767.")
+            .arg(nome, QString::number(tamanho), QString::number(qulonglong(linha)),
+                QString::number(coluna + 1));
+    };
+    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j)
+        if (aba.cabecalho[j].size() > kMaxCaracteres)
+            return celulaLonga(aba.cabecalho[j].size(), 1, j);
+    for (std::size_t k = 0; k < aba.linhas.size(); ++k) {
+        const QList<QVariant>& linha = aba.linhas[k];
+        for (qsizetype j = 0; j < linha.size(); ++j) {
+            if (!eTexto(linha[j]))
+                continue;
+            const qsizetype tamanho = linha[j].toString().size();
+            if (tamanho > kMaxCaracteres)
+                return celulaLonga(tamanho, k + 2, j);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-bool escrever(const QString& caminho, const std::vector<Aba>& abas, QString* erro)
+bool escrever(
+    const QString& caminho, const std::vector<Aba>& abas, QString* erro, const QDateTime& quando)
 {
     // A workbook must hold at least one sheet for any program to open it.
     static const std::vector<Aba> umaVazia{Aba{QStringLiteral("Planilha1"), {}, {}}};
     const std::vector<Aba>& folhas = abas.empty() ? umaVazia : abas;
     const std::vector<QString> nomes = nomesDasAbas(folhas);
+    for (std::size_t i = 0; i < folhas.size(); ++i) {
+        const QString motivo = foraDosLimites(folhas[i], nomes[i]);
+        if (!motivo.isEmpty()) {
+            if (erro)
+                *erro = motivo;
+            return false;
+        }
+    }
 
     std::vector<std::pair<QString, QByteArray>> entradas;
     entradas.reserve(5 + folhas.size());
@@ -427,7 +494,7 @@ bool escrever(const QString& caminho, const std::vector<Aba>& abas, QString* err
     for (std::size_t i = 0; i < folhas.size(); ++i)
         entradas.emplace_back(
             QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), planilha(folhas[i], colunas));
-    return OdsWriter::writeZip(caminho, entradas, erro);
+    return OdsWriter::writeZip(caminho, entradas, erro, quando);
 }
 
 } // namespace XlsxSimples

@@ -2,6 +2,7 @@
 
 // Minimal XLSX workbooks: headers and typed cells, stored uncompressed in a ZIP package.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -18,10 +19,13 @@ struct Aba {
     std::vector<QList<QVariant>> linhas; // from row 2; rows may have any length
 };
 
-// Writes the workbook holding `abas`, in their order, to `caminho`. Sheet names are cleaned of
-// \ / ? * [ ] : and cut to 31 characters; an empty or repeated name gets a numbered one. Returns
+// Writes the workbook holding `abas`, in their order, to `caminho`, its parts stamped with the
+// time `quando`. Sheet names are cleaned of \ / ? * [ ] : and cut to 31 characters; an empty or
+// repeated name gets a numbered one. A sheet past the format's limits (1,048,576 rows with the
+// header, 16,384 columns, 32,767 characters in a cell) is refused and nothing is written. Returns
 // false, with the reason in `*erro` when `erro` is not null, unless every byte reached the file; a
 // failed write leaves an earlier file of that name as it was.
-bool escrever(const QString& caminho, const std::vector<Aba>& abas, QString* erro);
+bool escrever(const QString& caminho, const std::vector<Aba>& abas, QString* erro,
+    const QDateTime& quando = QDateTime::currentDateTime());
 
 } // namespace XlsxSimples

@@ -94,7 +94,8 @@ void falhar(QString* erro, const QString& texto)
         *erro = texto;
 }
 
-bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QString* erro)
+bool writeEntries(
+    const QString& caminho, std::vector<ZipEntry>& entries, QString* erro, const QDateTime& quando)
 {
     std::vector<QByteArray> nomes;
     nomes.reserve(entries.size());
@@ -128,7 +129,7 @@ bool writeEntries(const QString& caminho, std::vector<ZipEntry>& entries, QStrin
         lote.resize(0);
     };
 
-    const HoraDos hora = horaDos(QDateTime::currentDateTime());
+    const HoraDos hora = horaDos(quando);
     std::uint32_t posicao = 0;
     for (std::size_t i = 0; i < entries.size() && arquivo.ok(); ++i) {
         ZipEntry& e = entries[i];
@@ -225,7 +226,7 @@ HoraDos horaDos(const QDateTime& quando)
 }
 
 bool writeZip(const QString& caminho, const std::vector<std::pair<QString, QByteArray>>& entradas,
-    QString* erro)
+    QString* erro, const QDateTime& quando)
 {
     std::vector<ZipEntry> entries;
     entries.reserve(entradas.size());
@@ -236,7 +237,7 @@ bool writeZip(const QString& caminho, const std::vector<std::pair<QString, QByte
     for (const auto& [nome, dados] : entradas)
         if (nome != mimetype)
             entries.push_back({nome, dados});
-    return writeEntries(caminho, entries, erro);
+    return writeEntries(caminho, entries, erro, quando);
 }
 
 } // namespace OdsWriter

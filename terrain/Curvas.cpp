@@ -15,8 +15,9 @@ constexpr size_t kMaxCotasExplicitas = 20001;
 constexpr double kMaxPassosNivel = 20000.0;
 // Smoothing doubles a line per pass; a line that would pass this many points is not traced.
 constexpr size_t kMaxPontosSuavizados = size_t{1} << 22;
-// Labels per line; a spacing so small that a line would need more gives no labels at all.
-constexpr double kMaxRotulosPorCurva = 1000000.0;
+// Labels in all; a spacing so small that the lines would need more gives no labels at all (a
+// bound per line would still let many lines fill the memory).
+constexpr double kMaxRotulos = 1000000.0;
 
 // A triangle edge as (smaller point index, larger point index).
 struct Chave {
@@ -126,8 +127,12 @@ std::vector<Curva> gerarCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes)
         }
         const double primeiro = std::ceil(mdt.zmin / d - 1e-9);
         const double ultimo = std::floor(mdt.zmax / d - 1e-9);
-        // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers.
-        if (!(ultimo - primeiro <= kMaxPassosNivel)) {
+        // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers, even
+        // over a flat model, where the two agree. Past 2^53 the level numbers are no longer whole
+        // in doubles, and no such level can lie between distinct elevations.
+        constexpr double kMaxNumeroNivel = 9007199254740992.0;
+        if (!(ultimo - primeiro <= kMaxPassosNivel) || !(std::fabs(primeiro) <= kMaxNumeroNivel)
+            || !(std::fabs(ultimo) <= kMaxNumeroNivel)) {
             return curvas;
         }
         const int64_t k0 = static_cast<int64_t>(primeiro);
@@ -266,7 +271,7 @@ std::vector<RotuloCurva> rotularCurvas(
             continue;
         }
         const double quantos = std::trunc(L / espacamento);
-        if (quantos > kMaxRotulosPorCurva) {
+        if (quantos + static_cast<double>(rotulos.size()) > kMaxRotulos) {
             return {};
         }
         const int n = std::max(1, static_cast<int>(quantos));

@@ -45,18 +45,28 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
     std::vector<unsigned char> visto(nTri, 0);
     std::vector<int> candidatos;
     const double inverso = 1.0 / ind.celula;
+    // The 3 × 3 block around a sample, as integer ranges clamped to the grid: the sample's cell
+    // is taken in doubles (a point far from the grid lies beyond any int) and only the part of
+    // the block inside [0, nx) × [0, ny) is converted.
+    auto faixa = [](double centro, int32_t n, int32_t& de, int32_t& ate) {
+        const double menor = std::max(centro - 1.0, 0.0);
+        const double maior = std::min(centro + 1.0, static_cast<double>(n) - 1.0);
+        if (!(menor <= maior)) {
+            return false;
+        }
+        de = static_cast<int32_t>(menor);
+        ate = static_cast<int32_t>(maior);
+        return true;
+    };
     for (int64_t s = 0; s <= n; ++s) {
         const double t = static_cast<double>(s) / static_cast<double>(n);
-        const double col = std::floor((ax + t * dx - ind.x0) * inverso);
-        const double lin = std::floor((ay + t * dy - ind.y0) * inverso);
-        for (double r = lin - 1; r <= lin + 1; r += 1.0) {
-            if (r < 0 || r >= ind.ny) {
-                continue;
-            }
-            for (double c = col - 1; c <= col + 1; c += 1.0) {
-                if (c < 0 || c >= ind.nx) {
-                    continue;
-                }
+        int32_t c0, c1, r0, r1;
+        if (!faixa(std::floor((ax + t * dx - ind.x0) * inverso), ind.nx, c0, c1)
+            || !faixa(std::floor((ay + t * dy - ind.y0) * inverso), ind.ny, r0, r1)) {
+            continue;
+        }
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) {
                 const size_t celula
                     = static_cast<size_t>(r) * static_cast<size_t>(ind.nx) + static_cast<size_t>(c);
                 for (int k = ind.inicio[celula]; k < ind.inicio[celula + 1]; ++k) {

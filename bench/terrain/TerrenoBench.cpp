@@ -6,6 +6,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
 
 #include <benchmark/benchmark.h>
 
@@ -224,11 +225,10 @@ BENCHMARK(BM_LinhasDeLevantamento)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// 10^6 random queries on the 10^6-point model: cotaEm against CGAL's locate (hinted by the last
-// face found) and linear interpolation in the face. CGAL's walk costs about sqrt(n) steps per
-// random query, so it answers the first 10^5 queries only; the counters are rates.
-constexpr size_t kConsultasCgal = 100000;
-
+// 10^6 random queries on the 10^6-point model, in one run: cotaEm in the order they come,
+// against CGAL answering the same batch as its users would, its queries sorted along a Hilbert
+// curve (the sort counted) and each located from the face of the one before, then interpolated
+// linearly in that face. The counters are rates and their ratio.
 void BM_Consultas(benchmark::State& state)
 {
     const auto& p = entrada(0, 1000000);
@@ -244,19 +244,25 @@ void BM_Consultas(benchmark::State& state)
     }
     Terreno::cotaEm(m, consultas[0], nullptr); // the index is built once per model
     double nosso = 0, cgal = 0, somaN = 0, somaC = 0;
+    size_t achadosN = 0, achadosC = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (const QPointF& q : consultas) {
             double z;
             if (Terreno::cotaEm(m, q, &z)) {
                 somaN += z;
+                ++achadosN;
             }
         }
         const auto t1 = std::chrono::steady_clock::now();
+        std::vector<K::Point_2> ordenadas;
+        ordenadas.reserve(consultas.size());
+        for (const QPointF& q : consultas) {
+            ordenadas.emplace_back(q.x(), q.y());
+        }
+        CGAL::spatial_sort(ordenadas.begin(), ordenadas.end());
         Dt::Face_handle dica;
-        for (size_t k = 0; k < kConsultasCgal; ++k) {
-            const QPointF& q = consultas[k];
-            const K::Point_2 pt(q.x(), q.y());
+        for (const K::Point_2& pt : ordenadas) {
             Dt::Locate_type tipo;
             int li;
             dica = dt.locate(pt, tipo, li, dica);
@@ -272,6 +278,7 @@ void BM_Consultas(benchmark::State& state)
                 = ((c.x() - pt.x()) * (a.y() - pt.y()) - (a.x() - pt.x()) * (c.y() - pt.y())) / w;
             somaC += l1 * dica->vertex(0)->info() + l2 * dica->vertex(1)->info()
                 + (1 - l1 - l2) * dica->vertex(2)->info();
+            ++achadosC;
         }
         const auto t2 = std::chrono::steady_clock::now();
         nosso += segundos(t0, t1);
@@ -282,12 +289,14 @@ void BM_Consultas(benchmark::State& state)
     benchmark::DoNotOptimize(somaC);
     const double it = double(state.iterations());
     const double nossoPorS = double(consultas.size()) * it / nosso;
-    const double cgalPorS = double(kConsultasCgal) * it / cgal;
+    const double cgalPorS = double(consultas.size()) * it / cgal;
     state.counters["ours_queries_per_s"] = nossoPorS;
     state.counters["cgal_queries_per_s"] = cgalPorS;
     state.counters["ours_over_cgal_throughput"] = nossoPorS / cgalPorS;
+    state.counters["ours_found"] = double(achadosN) / it;
+    state.counters["cgal_found"] = double(achadosC) / it;
 }
-BENCHMARK(BM_Consultas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Consultas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -566,4 +566,77 @@ TEST(XlsxFalhas, MensagensDoArquivo)
         QStringList{QStringLiteral("cheio.xlsx")});
 }
 
+// A sheet past the format's limits is refused with its reason, nothing is written, and an
+// earlier file of that name stays; one at the limits is written.
+TEST(XlsxLimites, AbaForaDosLimitesERecusada)
+{
+    const QString pasta = leitores::novaPasta();
+    const QString caminho = pasta + QStringLiteral("/limites.xlsx");
+    ASSERT_TRUE(leitores::gravarBytes(caminho, "planilha anterior"));
+
+    Aba linhas{QStringLiteral("Linhas"), {QStringLiteral("n")}, {}};
+    linhas.linhas.resize(1048575, QList<QVariant>{1.0});
+    Aba colunas{QStringLiteral("Colunas"), {}, {QList<QVariant>(16384, QVariant(2))}};
+    Aba celula{
+        QStringLiteral("Célula"), {QStringLiteral("texto")}, {{QString(32767, QLatin1Char('a'))}}};
+
+    Aba linhaDemais = linhas;
+    linhaDemais.linhas.push_back({1.0});
+    Aba colunaDemais = colunas;
+    colunaDemais.linhas.push_back(QList<QVariant>(16385, QVariant(QStringLiteral("x"))));
+    Aba celulaDemais = celula;
+    celulaDemais.linhas.push_back({1.0, QString(32768, QChar(0x00E7))});
+    Aba cabecalhoDemais{QStringLiteral("Cabeçalho"), {QString(40000, QLatin1Char('c'))}, {}};
+
+    struct Caso {
+        const char* nome;
+        Aba aba;
+        QString mensagem;
+    };
+    const Caso recusadas[] = {
+        {"1,048,577 rows with the header", linhaDemais,
+            QStringLiteral("A aba \"Linhas\" tem 1048577 linhas com o cabeçalho; uma planilha XLSX "
+                           "admite no máximo 1.048.576.")},
+        {"16,385 columns", colunaDemais,
+            QStringLiteral(
+                "A aba \"Colunas\" tem 16385 colunas; uma planilha XLSX admite no máximo 16.384.")},
+        {"32,768 characters", celulaDemais,
+            QStringLiteral("A aba \"Célula\" tem uma célula de 32768 caracteres (linha 3, coluna "
+                           "2); uma célula XLSX admite no máximo 32.767.")},
+        {"a header of 40,000 characters", cabecalhoDemais,
+            QStringLiteral("A aba \"Cabeçalho\" tem uma célula de 40000 caracteres (linha 1, "
+                           "coluna 1); uma célula XLSX admite no máximo 32.767.")},
+    };
+    for (const Caso& c : recusadas) {
+        SCOPED_TRACE(c.nome);
+        QString erro;
+        const Aba resumo{QStringLiteral("Resumo"), {QStringLiteral("x")}, {{1.0}}};
+        EXPECT_FALSE(XlsxSimples::escrever(caminho, {resumo, c.aba}, &erro));
+        EXPECT_EQ(erro, c.mensagem);
+        EXPECT_FALSE(XlsxSimples::escrever(caminho, {c.aba}, nullptr));
+        EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("planilha anterior"));
+    }
+    for (const Aba& aba : {linhas, colunas, celula}) {
+        SCOPED_TRACE(aba.nome.toStdString());
+        QString erro;
+        EXPECT_TRUE(XlsxSimples::escrever(caminho, {aba}, &erro)) << erro.toStdString();
+    }
+}
+
+// With the time stamp given, the same sheets give the same bytes.
+TEST(XlsxPacote, MesmaHoraMesmosBytes)
+{
+    const QString pasta = leitores::novaPasta();
+    const QDateTime quando(QDate(2024, 3, 15), QTime(14, 30, 12));
+    const Aba aba{QStringLiteral("Volumes"), {QStringLiteral("Área"), QStringLiteral("Volume")},
+        {{12.5, 100.25}, {QStringLiteral("total"), 3}}};
+    ASSERT_TRUE(XlsxSimples::escrever(pasta + QStringLiteral("/a.xlsx"), {aba}, nullptr, quando));
+    ASSERT_TRUE(XlsxSimples::escrever(pasta + QStringLiteral("/b.xlsx"), {aba}, nullptr, quando));
+    const QByteArray a = leitores::lerBytes(pasta + QStringLiteral("/a.xlsx"));
+    EXPECT_EQ(a, leitores::lerBytes(pasta + QStringLiteral("/b.xlsx")));
+    // 14:30:12 and 2024-03-15 in the first local header's DOS fields.
+    EXPECT_EQ(leitores::u16(a, 10), (14 << 11) | (30 << 5) | 6);
+    EXPECT_EQ(leitores::u16(a, 12), ((2024 - 1980) << 9) | (3 << 5) | 15);
+}
+
 } // namespace

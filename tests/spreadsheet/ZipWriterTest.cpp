@@ -334,4 +334,50 @@ TEST(ZipArquivo, DiscoCheioNuncaViraSucesso)
     EXPECT_EQ(QFileInfo(caminho).size(), qint64(tamanho));
 }
 
+// The extractor's save checks every write: an entry that cannot reach the file (the child's
+// files may not pass 64 KiB) fails with its message and leaves the earlier file of its name.
+TEST(Extracao, GravacaoQueFalhaNaoEDadaComoFeita)
+{
+    const QString pasta = leitores::novaPasta();
+    QByteArray grande(300000, 'z');
+    for (int i = 0; i < grande.size(); i += 7)
+        grande[i] = char('a' + i % 23);
+    const QString zip = pasta + QStringLiteral("/entrada.zip");
+    ASSERT_TRUE(OdsWriter::writeZip(zip,
+        {{QStringLiteral("pequeno.txt"), "ok"}, {QStringLiteral("grande.bin"), grande}}, nullptr));
+    const QByteArray bytes = leitores::lerBytes(zip);
+    const QString destino = pasta + QStringLiteral("/destino");
+    ASSERT_TRUE(QDir().mkpath(destino));
+    ASSERT_TRUE(leitores::gravarBytes(destino + QStringLiteral("/grande.bin"), "anterior"));
+
+    const leitores::ResultadoFilho r = leitores::comLimiteDeArquivo(65536, [&](QString* e) {
+        QList<QString> gravados;
+        return OdsWriter::extractZipToDir(bytes, destino, {}, &gravados, e);
+    });
+    ASSERT_TRUE(r.terminou);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erro, QStringLiteral("falha ao descomprimir: grande.bin")); // a short write
+    EXPECT_EQ(leitores::lerBytes(destino + QStringLiteral("/grande.bin")), QByteArray("anterior"));
+    EXPECT_EQ(leitores::lerBytes(destino + QStringLiteral("/pequeno.txt")), QByteArray("ok"));
+}
+
+// With the time stamp given, the same entries give the same bytes.
+TEST(Gravacao, MesmaHoraMesmosBytes)
+{
+    const QString pasta = leitores::novaPasta();
+    const QDateTime quando(QDate(2031, 12, 31), QTime(23, 59, 58));
+    const Entradas entradas{
+        {QStringLiteral("mimetype"), "application/zip"}, {QStringLiteral("ação.txt"), "conteúdo"}};
+    ASSERT_TRUE(OdsWriter::writeZip(pasta + QStringLiteral("/a.zip"), entradas, nullptr, quando));
+    ASSERT_TRUE(OdsWriter::writeZip(pasta + QStringLiteral("/b.zip"), entradas, nullptr, quando));
+    EXPECT_EQ(leitores::lerBytes(pasta + QStringLiteral("/a.zip")),
+        leitores::lerBytes(pasta + QStringLiteral("/b.zip")));
+    ASSERT_TRUE(OdsWriter::writeSpreadsheet(pasta + QStringLiteral("/a.ods"),
+        {{QStringLiteral("Folha"), {{QStringLiteral("x")}}}}, nullptr, quando));
+    ASSERT_TRUE(OdsWriter::writeSpreadsheet(pasta + QStringLiteral("/b.ods"),
+        {{QStringLiteral("Folha"), {{QStringLiteral("x")}}}}, nullptr, quando));
+    EXPECT_EQ(leitores::lerBytes(pasta + QStringLiteral("/a.ods")),
+        leitores::lerBytes(pasta + QStringLiteral("/b.ods")));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "Apoio.h"
 #include "GradeAscii.h"
 #include "TerrenoInterno.h"
+#include "Terrenos.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,19 +185,122 @@ TEST(IndiceMdt, CellsListEveryTriangleOfTheirBoxInAscendingOrder)
     }
 }
 
-TEST(IndiceMdt, CopiesShareTheCacheAndAStaleOneIsRebuilt)
+TEST(IndiceMdt, AnyChangeOfSizeOrPlaceRebuildsTheCache)
 {
     Mdt m = quadrado();
     ASSERT_TRUE(Terreno::cotaEm(m, QPointF(0.2, 0.8), nullptr));
-    const Mdt copia = m;
-    EXPECT_EQ(copia.indice, m.indice);
+    const std::shared_ptr<Terreno::IndiceMdt> primeiro = m.indice;
 
     m.triangulos.resize(3); // drops the north-west triangle
     EXPECT_FALSE(Terreno::cotaEm(m, QPointF(0.2, 0.8), nullptr));
     EXPECT_EQ(m.indice->nTriangulos, 1);
-    EXPECT_NE(copia.indice, m.indice);
-    EXPECT_EQ(copia.indice->nTriangulos, 2); // the copy goes on with its own
-    EXPECT_TRUE(Terreno::cotaEm(copia, QPointF(0.2, 0.8), nullptr));
+    EXPECT_NE(m.indice, primeiro);
+
+    // A copy holds the index it was copied with until its first query, which finds its own
+    // lists elsewhere and builds its own index: moving the copy's points moves its answers.
+    Mdt copia = quadrado();
+    ASSERT_TRUE(Terreno::cotaEm(copia, QPointF(0.5, 0.5), nullptr));
+    Mdt movida = copia;
+    EXPECT_EQ(movida.indice, copia.indice);
+    for (Ponto3& p : movida.pontos) {
+        p.x += 1000;
+        p.z += 10;
+    }
+    double z = 0;
+    ASSERT_TRUE(Terreno::cotaEm(movida, QPointF(1000.5, 0.25), &z));
+    EXPECT_NEAR(z, 11.75, 1e-12); // the south-east triangle's plane 1 + x + y, 10 m up
+    EXPECT_FALSE(Terreno::cotaEm(movida, QPointF(0.5, 0.25), nullptr));
+    EXPECT_TRUE(Terreno::cotaEm(copia, QPointF(0.5, 0.25), nullptr));
+    EXPECT_NE(movida.indice, copia.indice);
+
+    // A move keeps the lists where they are, and so the index.
+    const Terreno::IndiceMdt* antes = copia.indice.get();
+    const Mdt levada = std::move(copia);
+    ASSERT_TRUE(Terreno::cotaEm(levada, QPointF(0.5, 0.25), nullptr));
+    EXPECT_EQ(levada.indice.get(), antes);
+}
+
+TEST(IndiceMdt, MalformedModelsAnswerFalse)
+{
+    struct Caso {
+        const char* nome;
+        Mdt mdt;
+    };
+    Mdt foraDoAlcance = quadrado();
+    foraDoAlcance.triangulos[4] = 7;
+    Mdt negativo = quadrado();
+    negativo.triangulos[0] = -1;
+    Mdt naoFinito = quadrado();
+    naoFinito.pontos[3].y = std::numeric_limits<double>::quiet_NaN();
+    Mdt infinito = quadrado();
+    infinito.pontos[2].z = std::numeric_limits<double>::infinity();
+    const Caso casos[] = {{"index past the points", foraDoAlcance}, {"negative index", negativo},
+        {"NaN vertex", naoFinito}, {"infinite elevation", infinito}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        double z = 99;
+        EXPECT_FALSE(Terreno::cotaEm(c.mdt, QPointF(0.6, 0.3), &z));
+        EXPECT_EQ(z, 99);
+        EXPECT_EQ(Terreno::indiceDe(c.mdt).nx, 0);
+        EXPECT_TRUE(Terreno::cortarLinha(c.mdt, QPointF(-1, 0.5), QPointF(2, 0.5)).empty());
+    }
+}
+
+// Two survey lines 1,000 km apart, 5,000 points each: every triangle is a sliver that spans the
+// gap, and the model's cell size would list each in 7,000 cells (7·10^7 listings, 280 MB). The
+// listings stay within a few per triangle, and the answers agree with a scan of every triangle.
+TEST(IndiceMdt, LongSliversAreListedWithinABound)
+{
+    std::vector<Ponto3> p;
+    for (int i = 0; i < 5000; ++i) {
+        p.push_back({i * 0.02, 0.0, 100.0 + i * 1e-4});
+        p.push_back({i * 0.02 + 0.01, 1e6, 200.0});
+    }
+    const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
+    const int64_t T = static_cast<int64_t>(m.triangulos.size() / 3);
+    ASSERT_GT(T, 9000);
+    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+    EXPECT_GT(ind.nx, 0);
+    EXPECT_LE(static_cast<int64_t>(ind.ids.size()), 16 * T);
+    EXPECT_LE(static_cast<int64_t>(ind.nx) * ind.ny, 5 * T / 2 + 1);
+
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 1e6);
+    for (int k = 0; k < 200; ++k) {
+        const QPointF q(ux(g), uy(g));
+        double z = 0, esperado = 0;
+        const bool achou = Terreno::cotaEm(m, q, &z);
+        bool dentro = false;
+        for (int64_t t = 0; t < T && !dentro; ++t) {
+            const Ponto3& A = m.pontos[size_t(m.triangulos[3 * t])];
+            const Ponto3& B = m.pontos[size_t(m.triangulos[3 * t + 1])];
+            const Ponto3& C = m.pontos[size_t(m.triangulos[3 * t + 2])];
+            const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+            const double l1 = ((B.y - C.y) * (q.x() - C.x) + (C.x - B.x) * (q.y() - C.y)) / w;
+            const double l2 = ((C.y - A.y) * (q.x() - C.x) + (A.x - C.x) * (q.y() - C.y)) / w;
+            if (std::fabs(w) >= 1e-15 && l1 >= -1e-9 && l2 >= -1e-9 && 1 - l1 - l2 >= -1e-9) {
+                dentro = true;
+                esperado = C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "query " << k);
+        ASSERT_EQ(achou, dentro);
+        if (achou) {
+            EXPECT_EQ(z, esperado);
+        }
+    }
+}
+
+// A triangle 10^12 m long and 10^-6 m wide: two triangles per cell by area would give 10^9
+// columns. The cells stay few, and the triangle still answers.
+TEST(IndiceMdt, AThinBoxGetsBoundedCounts)
+{
+    const Mdt m = teste::malha({{0, 0, 1}, {1e12, 0, 3}, {5e11, 1e-6, 2}}, {0, 1, 2});
+    double z = 0;
+    ASSERT_TRUE(Terreno::cotaEm(m, QPointF(5e11, 1e-7), &z));
+    EXPECT_NEAR(z, 2.0, 1e-9); // the elevation runs from 1 to 3 along the base
+    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+    EXPECT_LE(int64_t{ind.nx} * ind.ny, 6);
 }
 
 TEST(CotaEm, AgreesWithABruteForceScan)

@@ -172,6 +172,33 @@ TEST(GerarCurvas, ThirtyThousandLevelsGiveNothing)
 //    level 0.5 at the midpoints (0, 0), (4, 0), (4, 4): an open line;
 //  * a pyramid with corners (−2, −2) … (−2, 6) at 0 and apex (2, 2) at 2 crosses the level 1 at
 //    the square (0, 0), (4, 0), (4, 4), (0, 4): a closed line.
+// A tiny interval turns the level numbers into values no 64-bit integer holds, even where the
+// first and the last agree (a flat model): no contours, and no out-of-range conversion.
+TEST(GerarCurvas, LevelNumbersPastTheIntegerRangeGiveNothing)
+{
+    struct Caso {
+        const char* nome;
+        double zBase, relevo, intervalo;
+    };
+    const Caso casos[] = {
+        {"flat model, interval 1e-19", 10, 0, 1e-19},
+        {"flat model, interval 1e-300", 10, 0, 1e-300},
+        {"relief of 1e-15 m, interval 1e-19", 10, 1e-15, 1e-19},
+        {"negative elevations, interval 1e-20", -500, 0, 1e-20},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Mdt m = Terreno::gerarMdt({{0, 0, c.zBase}, {10, 0, c.zBase + c.relevo},
+                                            {0, 10, c.zBase}, {10, 10, c.zBase + c.relevo}},
+            OpcoesMdt{});
+        ASSERT_FALSE(m.triangulos.empty());
+        Terreno::OpcoesCurvas o;
+        o.intervalo = c.intervalo;
+        o.mestraCada = 5;
+        EXPECT_TRUE(Terreno::gerarCurvas(m, o).empty());
+    }
+}
+
 TEST(GerarCurvas, ChaikinOnAnOpenLine)
 {
     const Mdt m
@@ -293,6 +320,18 @@ TEST(RotularCurvas, LabelsOnGeneratedMasterContours)
         EXPECT_NEAR(std::fabs(rot.angulo), 90, 1e-9);
         EXPECT_EQ(rot.texto, QStringLiteral("50,0"));
     }
+}
+
+// The label count is bounded over all lines together: two lines that need 600,000 labels each
+// give none, either of them alone gives its labels.
+TEST(RotularCurvas, TooManyLabelsInAllGiveNone)
+{
+    Curva linha;
+    linha.cota = 100;
+    linha.mestra = true;
+    linha.pontos = {{0, 0}, {600000, 0}};
+    EXPECT_EQ(Terreno::rotularCurvas({linha}, 1.0, 0).size(), 600000u);
+    EXPECT_TRUE(Terreno::rotularCurvas({linha, linha}, 1.0, 0).empty());
 }
 
 TEST(FormatarCota, BrazilianFixedNotation)

@@ -2,7 +2,8 @@
 // speed, on a few thousand inputs of the shapes the terrain sees. Any change in the triangles,
 // their order, their orientation, the kept points or the elevation range changes a digest. The
 // inputs use only raw mt19937_64 output and exact IEEE arithmetic (no library distributions, no
-// trigonometry), so that they are the same on every platform.
+// trigonometry), so that they are the same on every platform. The same file runs against the
+// build without SIMD paths (terrain_sem_simd_test), which must give the same models.
 
 #include "Terreno.h"
 
@@ -11,8 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 using Terreno::Mdt;
@@ -195,13 +200,34 @@ const Lote kLotes[] = {
     {"large_rotated_grid", kGradeGirada, 2, 30000, 60000, 22, 0x200c1470956416efull},
 };
 
+// Per case: the digest of each model, recorded in referencia-mdt.txt as "lot case digest" from
+// the build that gave the lot digests above; a mismatch names the case, its size and options.
+// TOPO_GRAVAR_REFERENCIA=file writes the current digests there instead of comparing.
+std::map<std::string, uint64_t> digestosGravados()
+{
+    std::map<std::string, uint64_t> r;
+    std::ifstream f(TOPO_REFERENCIA_MDT);
+    std::string lote, caso, digesto;
+    while (f >> lote >> caso >> digesto) {
+        r[lote + " " + caso] = std::stoull(digesto, nullptr, 16);
+    }
+    return r;
+}
+
 class Referencia : public testing::TestWithParam<Lote> { };
 
 TEST_P(Referencia, SameModelsAsBeforeTheTuning)
 {
     const Lote& lote = GetParam();
+    static const std::map<std::string, uint64_t> gravados = digestosGravados();
+    const char* gravar = std::getenv("TOPO_GRAVAR_REFERENCIA");
+    std::ofstream saida;
+    if (gravar) {
+        saida.open(gravar, std::ios::app);
+    }
     std::mt19937_64 g(lote.semente);
     Digesto d;
+    int diferentes = 0;
     for (int caso = 0; caso < lote.casos; ++caso) {
         const uint64_t r = g() % 100;
         const uint64_t maximo = static_cast<uint64_t>(lote.tamanhoMaximo);
@@ -217,12 +243,38 @@ TEST_P(Referencia, SameModelsAsBeforeTheTuning)
         if (caso % 7 == 2) {
             o.poligonos = {{{0, 0}, {50, 0}, {50, 60}, {0, 40}}};
         }
-        resumir(Terreno::gerarMdt(p, o), d);
+        const Mdt m = Terreno::gerarMdt(p, o);
+        resumir(m, d);
+        Digesto doCaso;
+        resumir(m, doCaso);
+        const std::string chave = std::string(lote.nome) + " " + std::to_string(caso);
+        if (gravar) {
+            saida << chave << " " << std::hex << doCaso.h << std::dec << "\n";
+            continue;
+        }
+        const auto gravado = gravados.find(chave);
+        ASSERT_NE(gravado, gravados.end()) << "no recorded digest for " << chave;
+        if (gravado->second != doCaso.h && ++diferentes <= 10) {
+            ADD_FAILURE() << lote.nome << ", case " << caso << ": " << n << " input points"
+                          << (o.arestaMaxima > 0 ? ", edge limit 3 m" : "")
+                          << (o.poligonos.empty() ? "" : ", boundary polygon") << "; "
+                          << m.triangulos.size() / 3 << " triangles, digest 0x" << std::hex
+                          << doCaso.h << ", recorded 0x" << gravado->second;
+        }
     }
-    EXPECT_EQ(d.h, lote.esperado) << std::hex << "digest 0x" << d.h;
+    if (!gravar) {
+        EXPECT_EQ(diferentes, 0) << "cases whose models differ";
+        EXPECT_EQ(d.h, lote.esperado) << std::hex << "digest 0x" << d.h;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lotes, Referencia, testing::ValuesIn(kLotes),
+// The build without SIMD paths runs the same cases under its own name.
+#if defined(TOPO_SEM_SIMD)
+#define TOPO_LOTES LotesSemSimd
+#else
+#define TOPO_LOTES Lotes
+#endif
+INSTANTIATE_TEST_SUITE_P(TOPO_LOTES, Referencia, testing::ValuesIn(kLotes),
     [](const testing::TestParamInfo<Lote>& i) { return i.param.nome; });
 
 } // namespace

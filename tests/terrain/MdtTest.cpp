@@ -152,7 +152,6 @@ TEST(GerarMdt, BoundaryPolygonsKeepTrianglesByCentroid)
 
 struct Familia {
     const char* nome;
-    double unidade; // lattice step of the checker
     std::function<std::vector<Ponto3>()> gerar;
     bool comTriangulos;
 };
@@ -186,11 +185,11 @@ std::vector<Ponto3> gradeGirada(int lado, double graus, double x0, double y0, do
 const double kFino = std::ldexp(1.0, -20);
 
 const Familia kFamilias[] = {
-    {"random_integers", 1.0, [] { return aleatorios(1500, 10000, 0, 0, 1.0, 1); }, true},
-    {"random_dense_small_range", 1.0, [] { return aleatorios(600, 30, 0, 0, 1.0, 2); }, true},
-    {"random_at_survey_coordinates", 1.0 / 256,
+    {"random_integers", [] { return aleatorios(1500, 10000, 0, 0, 1.0, 1); }, true},
+    {"random_dense_small_range", [] { return aleatorios(600, 30, 0, 0, 1.0, 2); }, true},
+    {"random_at_survey_coordinates",
         [] { return aleatorios(1000, 1 << 20, 500000, 7500000, 1.0 / 256, 3); }, true},
-    {"regular_grid", 1.0,
+    {"regular_grid",
         [] {
             std::vector<Ponto3> p;
             for (int j = 0; j < 40; ++j) {
@@ -201,10 +200,9 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"grid_rotated_10_degrees", kFino, [] { return gradeGirada(40, 10, 500000, 4400000, kFino); },
-        true},
-    {"grid_rotated_45_degrees", kFino, [] { return gradeGirada(30, 45, 0, 0, kFino); }, true},
-    {"circle_of_survey_points_with_centre", kFino,
+    {"grid_rotated_10_degrees", [] { return gradeGirada(40, 10, 500000, 4400000, kFino); }, true},
+    {"grid_rotated_45_degrees", [] { return gradeGirada(30, 45, 0, 0, kFino); }, true},
+    {"circle_of_survey_points_with_centre",
         [] {
             std::vector<Ponto3> p = {{0, 0, 50}};
             for (int k = 0; k < 360; ++k) {
@@ -215,7 +213,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"exactly_cocircular_lattice_points", 1.0,
+    {"exactly_cocircular_lattice_points",
         [] {
             // Every lattice point on the circle of radius 5525 (180 of them), and its centre.
             std::vector<Ponto3> p = {{0, 0, 0}};
@@ -233,7 +231,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"nearly_collinear", kFino,
+    {"nearly_collinear",
         [] {
             std::vector<Ponto3> p;
             for (int i = 0; i < 500; ++i) {
@@ -243,7 +241,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"duplicates_and_millimetre_duplicates", 1.0,
+    {"duplicates_and_millimetre_duplicates",
         [] {
             std::vector<Ponto3> p;
             for (const Ponto3& q : aleatorios(300, 1000, 0, 0, 1.0, 4)) {
@@ -254,7 +252,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"one_huge_outlier", 1.0,
+    {"one_huge_outlier",
         [] {
             std::vector<Ponto3> p;
             for (int j = 0; j < 20; ++j) {
@@ -266,7 +264,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"survey_lines", 0.5,
+    {"survey_lines",
         [] {
             // Ten parallel lines 20 m apart, a point every 0.5 m: long runs of collinear points.
             std::vector<Ponto3> p;
@@ -278,7 +276,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"non_finite_points_among_valid_ones", 1.0,
+    {"non_finite_points_among_valid_ones",
         [] {
             std::vector<Ponto3> p = {{kNaN, 1, 1}, {1, kInf, 1}};
             for (int j = 0; j < 10; ++j) {
@@ -290,7 +288,7 @@ const Familia kFamilias[] = {
             return p;
         },
         true},
-    {"all_on_one_line", kFino,
+    {"all_on_one_line",
         [] {
             std::vector<Ponto3> p;
             for (int i = 0; i < 200; ++i) {
@@ -299,7 +297,7 @@ const Familia kFamilias[] = {
             return p;
         },
         false},
-    {"one_point_repeated", 1.0,
+    {"one_point_repeated",
         [] {
             return std::vector<Ponto3>(50, Ponto3{3, 4, 5});
         },
@@ -317,7 +315,7 @@ TEST_P(Invariantes, ValidDelaunayTriangulation)
 {
     const std::vector<Ponto3> entrada = GetParam().gerar();
     const Mdt m = Terreno::gerarMdt(entrada, OpcoesMdt{});
-    EXPECT_TRUE(apoio::triangulacaoValida(m, GetParam().unidade));
+    EXPECT_TRUE(apoio::triangulacaoValida(m));
     EXPECT_EQ(!m.triangulos.empty(), GetParam().comTriangulos);
     EXPECT_LE(m.zmin, m.zmax);
 }
@@ -337,7 +335,7 @@ TEST(Invariantes, ManySmallSetsFullOfTies)
         const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
         SCOPED_TRACE(testing::Message()
             << "case " << caso << ", " << n << " points on " << l + 1 << " x " << l + 1);
-        ASSERT_TRUE(apoio::triangulacaoValida(m, 1.0));
+        ASSERT_TRUE(apoio::triangulacaoValida(m));
     }
 }
 
@@ -362,7 +360,57 @@ TEST(Invariantes, RealGridIsTriangulatedWithEveryCell)
     const teste::Grade g = teste::lerGrade(teste::arquivoDeDados("west_bijou_gully.asc"));
     ASSERT_FALSE(g.pontos.empty());
     const Mdt m = Terreno::gerarMdt(g.pontos, OpcoesMdt{});
-    EXPECT_TRUE(apoio::triangulacaoValida(m, 1.5));
+    EXPECT_TRUE(apoio::triangulacaoValida(m));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Points on one line up to rounding: the sweep can find some of them inside the hull it has built
+// so far. Every unique point must be a vertex of some triangle, or the model has no triangles.
+
+std::vector<Ponto3> naReta(std::mt19937_64& g, int n, double jitter)
+{
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double ax = 100 + 400 * u(g), ay = 100 + 600 * u(g);
+    const double angulo = 6.283185307179586 * u(g);
+    const double dx = std::cos(angulo), dy = std::sin(angulo);
+    std::vector<Ponto3> p;
+    for (int i = 0; i < n; ++i) {
+        const double t = 400 * u(g);
+        p.push_back(
+            {ax + t * dx + jitter * (u(g) - 0.5), ay + t * dy + jitter * (u(g) - 0.5), 10.0 + i});
+    }
+    return p;
+}
+
+TEST(QuaseColineares, EveryPointIsAVertexOrThereAreNoTriangles)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<Ponto3> pontos;
+    };
+    std::vector<Caso> casos = {
+        {"nine points that left two out",
+            {{314.41513292639928, 482.63765854822304, 10},
+                {191.90070051088964, 312.66826383012784, 11},
+                {364.92565383657387, 552.71301617532345, 12},
+                {364.9586326326372, 552.75876903802623, 13},
+                {444.67486406502275, 663.3524300347766, 14},
+                {406.05379150909539, 609.77180123643768, 15},
+                {196.98695534432881, 319.72463782931231, 16},
+                {363.15455392124625, 550.25589520877031, 17},
+                {450.84033486331339, 671.9060454666585, 18}}},
+    };
+    std::mt19937_64 g(21);
+    for (int k = 0; k < 400; ++k) {
+        casos.push_back({"3 to 10 points on a line", naReta(g, 3 + int(g() % 8), 0.0)});
+    }
+    casos.push_back({"1000 points with 1e-12 m of jitter", naReta(g, 1000, 1e-12)});
+    casos.push_back({"1000 points with 1e-9 m of jitter", naReta(g, 1000, 1e-9)});
+    for (size_t k = 0; k < casos.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << casos[k].nome << " (case " << k << ")");
+        const Mdt m = Terreno::gerarMdt(casos[k].pontos, OpcoesMdt{});
+        EXPECT_TRUE(apoio::triangulacaoValida(m, teste::SemTriangulos::admitido));
+    }
 }
 
 } // namespace

@@ -168,6 +168,30 @@ TEST(CortarLinha, LeavingAndReenteringTheModel)
     EXPECT_EQ(uma[0].size(), duas[0].size() + duas[1].size() - 1); // jumps the gap
 }
 
+// Far from the grid, a sample's cell number passes 2^53, where adding 1 to a double changes
+// nothing: the block around it is an integer range clamped to the grid, so the call returns.
+TEST(CortarLinha, FarFromTheGridReturnsNothing)
+{
+    const Mdt m = grade(4, 1.0, 0, 0, [](double x, double) { return x; });
+    struct Caso {
+        const char* nome;
+        QPointF a, b;
+    };
+    const Caso casos[] = {
+        {"64 m at x = 1e17", {1e17, 0.5}, {1e17 + 64, 0.5}},
+        {"64 m at y = -1e17", {0.5, -1e17}, {0.5, -1e17 + 64}},
+        {"short, at 1e300", {1e300, 1e300}, {1e300, 1e300 * (1 + 1e-15)}},
+        {"a point far off, the other inside", {2, 2}, {2, 1e12}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<TrechoLinha> t = Terreno::cortarLinha(m, c.a, c.b);
+        for (const TrechoLinha& p : t) {
+            EXPECT_LT(p.d0, p.d1);
+        }
+    }
+}
+
 TEST(EmendarTrechos, JoiningRules)
 {
     struct Caso {

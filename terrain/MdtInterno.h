@@ -1,0 +1,236 @@
+#pragma once
+
+// Shared by the files of the model build (exact predicates, insertion-order sort, sweep-hull
+// triangulator, millimetre de-duplication, and the pipeline in Mdt.cpp); not for other files.
+
+#include "TerrenoInterno.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// The triangulator's flip test has an SSE2 form; TOPO_SEM_SIMD builds the plain one, which gives
+// the same doubles.
+#if defined(__SSE2__) && !defined(TOPO_SEM_SIMD)
+#define TOPO_SIMD_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace Terreno::interno {
+
+// ---------------------------------------------------------------------------------------------
+// Exact sign of the orientation and in-circle determinants. A floating-point evaluation with a
+// certified error bound answers almost every call; when its sign is uncertain the determinant is
+// evaluated again on floating-point expansions (sums of non-overlapping doubles), exactly. The
+// error bounds and the expansion algorithms are those of Shewchuk's "Adaptive Precision
+// Floating-Point Arithmetic and Fast Robust Geometric Predicates" (1997). Exact as long as no
+// product overflows or underflows, which the coordinate bound of gerarMdt guarantees.
+
+constexpr double kEps = 1.1102230246251565e-16; // 2^-53, half an ulp of 1
+constexpr double kCcwErroA = (3.0 + 16.0 * kEps) * kEps;
+constexpr double kIccErroA = (10.0 + 96.0 * kEps) * kEps;
+
+// The stages of orient2d past its first filter; `soma` is the filter's permanent.
+[[gnu::noinline]] double orient2dRefinado(
+    double ax, double ay, double bx, double by, double cx, double cy, double soma);
+
+// (ax − cx)(by − cy) − (ay − cy)(bx − cx): positive when a, b, c run counter-clockwise.
+inline double orient2d(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double esquerda = (ax - cx) * (by - cy);
+    const double direita = (ay - cy) * (bx - cx);
+    const double det = esquerda - direita;
+    double soma;
+    if (esquerda > 0.0) {
+        if (direita <= 0.0) {
+            return det;
+        }
+        soma = esquerda + direita;
+    } else if (esquerda < 0.0) {
+        if (direita >= 0.0) {
+            return det;
+        }
+        soma = -esquerda - direita;
+    } else {
+        return det;
+    }
+    if (std::fabs(det) >= kCcwErroA * soma) {
+        return det;
+    }
+    return orient2dRefinado(ax, ay, bx, by, cx, cy, soma);
+}
+
+// Positive when d lies inside the circle through a, b, c taken counter-clockwise (negative when
+// they run clockwise), zero when the four points are co-circular.
+double incircle(
+    double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
+
+// ---------------------------------------------------------------------------------------------
+// Helpers of the build's passes.
+
+// A hint to fetch the cache line holding p, which is about to be read.
+inline void buscarAntes(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// The squared distance of point i, taken relative to the reference point as the triangulator
+// sees it, from the centre (cx, cy).
+struct DistanciaAoCentro {
+    const Ponto3* pontos;
+    double xRef, yRef, cx, cy;
+    double operator()(int i) const
+    {
+        const double dx = (pontos[static_cast<size_t>(i)].x - xRef) - cx;
+        const double dy = (pontos[static_cast<size_t>(i)].y - yRef) - cy;
+        return dx * dx + dy * dy;
+    }
+};
+
+// Point indices 0 … n − 1 sorted by squared distance, ties by index: the order of
+//   std::sort(..., [](a, b) { return d(a) < d(b) || (d(a) == d(b) && a < b); })
+// The distances are finite and not negative, so their IEEE bit patterns order like the values.
+// Each entry packs the upper 32 bits of its distance's pattern above its index; a stable LSD
+// radix sort on those upper bits, starting from index order, orders the entries by (upper bits,
+// index), and the short runs that share the upper bits are then sorted by the full distance.
+// Passes whose digit is the same for every entry (the high exponent bits, mostly) are skipped.
+// The result goes to `lista`, whose memory, when it has room for 2n entries, holds the two
+// halves of the sort.
+void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<uint64_t>& lista);
+
+// ---------------------------------------------------------------------------------------------
+// Sweep-hull Delaunay triangulation: a seed triangle near the middle, the other points added by
+// distance from its circumcentre, the hull kept as a linked ring with an angular hash, and edge
+// flips from an explicit stack. Every triangle runs clockwise (x east, y north).
+
+class Delaunator {
+public:
+    // `memoria`: a buffer that the sort may use, best with room for twice as many entries as
+    // points.
+    Delaunator(const std::vector<Ponto3>& pontosUnicos, std::vector<uint64_t> memoria)
+        : pontos(pontosUnicos), rascunho(std::move(memoria)),
+          n(static_cast<int>(pontosUnicos.size())),
+          tamHash(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))))))
+    {
+        // Both lists grow by push_back into their reserved room, so that no pass fills them
+        // before use.
+        const size_t capacidade = n >= 3 ? 3 * static_cast<size_t>(2 * n - 5) : 0;
+        reservarGrande(triangulos, capacidade);
+        reservarGrande(gemeos, capacidade);
+        reservarGrande(casco, 3 * static_cast<size_t>(n));
+        casco.assign(3 * static_cast<size_t>(n), 0);
+        hash.assign(static_cast<size_t>(tamHash), -1);
+        pilha.assign(512, 0);
+    }
+
+    // Runs the triangulation with at most `limiteTrocas` edge flips in all. False when that limit
+    // or a walk limit was reached (the triangle list is then not a triangulation); true
+    // otherwise, also for collinear input, which gives no triangles.
+    bool update(int limiteTrocas);
+
+    // The result: indices into the point list, three per triangle, in creation order. During
+    // the sweep, half-edge e (of triangle e / 3) starts at the point of entry e.
+    std::vector<int> triangulos;
+
+private:
+    double X(int i) const { return xy[2 * static_cast<size_t>(i)]; }
+    double Y(int i) const { return xy[2 * static_cast<size_t>(i) + 1]; }
+    int& ponto(int e) { return triangulos[static_cast<size_t>(e)]; }
+    int& gemea(int e) { return gemeos[static_cast<size_t>(e)]; }
+
+    // V(p, q, r) = (qy − py)(rx − qx) − (qx − px)(ry − qy), exact in sign: V < 0 counter-clockwise.
+    double V(double px, double py, int q, int r) const
+    {
+        return -orient2d(px, py, X(q), Y(q), X(r), Y(r));
+    }
+
+    int chave(double x, double y) const
+    {
+        const double dx = x - cx, dy = y - cy;
+        const double soma = std::fabs(dx) + std::fabs(dy);
+        // The pseudo-angle is undefined at the centre itself; that point takes the angle of p = 0.
+        const double p = soma > 0.0 ? dx / soma : 0.0;
+        const double a = (dy > 0.0 ? 3.0 - p : 1.0 + p) / 4.0;
+        const double k = std::floor(a * tamHash);
+        const int ki = (k >= 0.0 && k <= static_cast<double>(tamHash)) ? static_cast<int>(k) : 0;
+        return ki % tamHash;
+    }
+
+    void ligar(int a, int b)
+    {
+        gemea(a) = b;
+        if (b != -1) {
+            gemea(b) = a;
+        }
+    }
+
+    bool cabeTriangulo() const { return nEntradas + 3 <= triangulos.capacity(); }
+
+    int adicionar(int a, int b, int c, int ha, int hb, int hc)
+    {
+        const int t = static_cast<int>(nEntradas);
+        triangulos.push_back(a);
+        triangulos.push_back(b);
+        triangulos.push_back(c);
+        gemeos.push_back(ha);
+        gemeos.push_back(hb);
+        gemeos.push_back(hc);
+        // The twins are older half-edges (or −1): linked back as ligar would.
+        if (ha != -1) {
+            gemea(ha) = t;
+        }
+        if (hb != -1) {
+            gemea(hb) = t + 1;
+        }
+        if (hc != -1) {
+            gemea(hc) = t + 2;
+        }
+        nEntradas += 3;
+        return t;
+    }
+
+    int legalizar(int a);
+
+    // The flip test of legalizar when its first filter cannot tell the sign; out of line, so
+    // that the flip loop keeps no coordinates across the call.
+    [[gnu::noinline]] bool dentroIncerto(int p0, int pr, int pl, int p1) const
+    {
+        return incircle(X(p0), Y(p0), X(pr), Y(pr), X(pl), Y(pl), X(p1), Y(p1)) < 0.0;
+    }
+
+    // The points, triangulated relative to the first one.
+    const std::vector<Ponto3>& pontos;
+    std::vector<uint64_t> rascunho;
+    // The sweep's coordinates: a copy in insertion order, so that it reads memory close to what
+    // it read last. Points are then known by their rank.
+    std::vector<double> ordenadas;
+    const double* xy = nullptr;
+    const int n;
+    const int tamHash;
+    std::vector<int> gemeos;
+    size_t nEntradas = 0;
+    // Hull-previous, hull-next and hull-triangle of point i at 3i, 3i + 1, 3i + 2: one buffer,
+    // read together, and backed by large pages where three would mostly not be.
+    std::vector<int> casco;
+    int& cascoAnt(int i) { return casco[3 * static_cast<size_t>(i)]; }
+    int& cascoProx(int i) { return casco[3 * static_cast<size_t>(i) + 1]; }
+    int& cascoTri(int i) { return casco[3 * static_cast<size_t>(i) + 2]; }
+    std::vector<int> hash;
+    int cascoInicio = 0;
+    double cx = 0.0;
+    double cy = 0.0;
+    std::vector<int> pilha;
+    int64_t trocasRestantes = 0;
+    bool esgotado = false;
+};
+
+// The unique points of the input in order of first occurrence, into mdt.pontos, and the count of
+// millimetre duplicates, into mdt.duplicados; points with a non-finite coordinate are skipped.
+// `memoria` receives the hash table's buffer, for the triangulator to reuse.
+void deduplicar(const std::vector<Ponto3>& pontos, Mdt& mdt, std::vector<uint64_t>& memoria);
+
+} // namespace Terreno::interno
