@@ -4,8 +4,11 @@
 
 #include "Perfil.h"
 
+#include <QPointF>
+
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace Perfil {
 
@@ -20,5 +23,26 @@ inline bool antesDe(double a, double b)
 {
     return std::isnan(b) ? !std::isnan(a) : a < b;
 }
+
+// The elevation at offset x of a section line of (offset, elevation) points with ascending
+// offsets, by linear interpolation between the first point i >= 1 with x <= offset(i) + 1e-9
+// and the one before it (the later one's elevation where they are within 1e-12); the last
+// elevation when no point qualifies. False with fewer than two points or when x lies more than
+// 1e-9 beyond either end.
+bool zEm(const std::vector<QPointF>& linha, double x, double* z);
+
+// zEm over one line for positions that mostly ascend: the same answers, each search resumed
+// from the previous one, so that a sweep over n positions costs O(n + points). A position below
+// the previous one starts the search again from the line's start.
+class CursorLinha {
+public:
+    explicit CursorLinha(const std::vector<QPointF>& linha) : linha_(linha) { }
+    bool zEm(double x, double* z);
+
+private:
+    const std::vector<QPointF>& linha_;
+    std::size_t i_ = 1;
+    double anterior_ = -HUGE_VAL;
+};
 
 } // namespace Perfil
