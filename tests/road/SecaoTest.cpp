@@ -598,6 +598,70 @@ TEST(Secao, SuperelevacaoESuperlarguraNaCurva)
     EXPECT_EQ(f.inclinacaoDireita, 0.04);
 }
 
+// Numbers that are not usable in the section type (not a number, infinite, huge) never crash,
+// hang, grow the lines without bound or leave the design line unordered.
+TEST(Secao, TipoComValoresQueNaoSaoNumeros)
+{
+    using Campo = double Perfil::ParamSecao::*;
+    const struct {
+        const char* nome;
+        Campo campo;
+    } campos[] = {{"larguraPlataforma", &Perfil::ParamSecao::larguraPlataforma},
+        {"larguraEsquerda", &Perfil::ParamSecao::larguraEsquerda},
+        {"caimentoTransversal", &Perfil::ParamSecao::caimentoTransversal},
+        {"taludeCorte", &Perfil::ParamSecao::taludeCorte},
+        {"taludeAterro", &Perfil::ParamSecao::taludeAterro},
+        {"alcanceLateral", &Perfil::ParamSecao::alcanceLateral},
+        {"velocidadeDiretriz", &Perfil::ParamSecao::velocidadeDiretriz},
+        {"comprimentoTransicao", &Perfil::ParamSecao::comprimentoTransicao},
+        {"entreEixos", &Perfil::ParamSecao::entreEixos},
+        {"larguraSarjeta", &Perfil::ParamSecao::larguraSarjeta},
+        {"profundidadeSarjeta", &Perfil::ParamSecao::profundidadeSarjeta},
+        {"alturaBanqueta", &Perfil::ParamSecao::alturaBanqueta},
+        {"larguraBanqueta", &Perfil::ParamSecao::larguraBanqueta},
+        {"larguraCanteiro", &Perfil::ParamSecao::larguraCanteiro},
+        {"rebaixoCanteiro", &Perfil::ParamSecao::rebaixoCanteiro},
+        {"afastamentoDuplicacao", &Perfil::ParamSecao::afastamentoDuplicacao},
+        {"alturaDegrau", &Perfil::ParamSecao::alturaDegrau},
+        {"espessuraExpurgo", &Perfil::ParamSecao::espessuraExpurgo},
+        {"deslocamentoLateral", &Perfil::ParamSecao::deslocamentoLateral},
+        {"deslocamentoVertical", &Perfil::ParamSecao::deslocamentoVertical}};
+    const double valores[] = {kNaN, HUGE_VAL, -HUGE_VAL, 1e300, -1e300};
+    const Perfil::Eixo curva
+        = Perfil::montarEixo({{0, 0}, {500, 0}, {1000, 300}}, {0, 300, 0}, {0, 40, 0});
+    const Terreno::Mdt mdt = teste::plano(-200, -500, 1200, 800, 100, 0, 0.05);
+    for (const bool duplicacao : {false, true}) {
+        for (const auto& c : campos) {
+            for (const double v : valores) {
+                SCOPED_TRACE(std::string(c.nome) + " = " + std::to_string(v)
+                    + (duplicacao ? ", duplicação" : ""));
+                Perfil::ParamSecao p = tipoBase();
+                p.comSuperelevacao = p.comSuperlargura = p.comSarjeta = p.comBanqueta = true;
+                p.pistaDupla = p.comDegraus = p.comExpurgo = p.comPavimento = true;
+                p.velocidadeDiretriz = 80;
+                p.superelevacaoMaxima = 0.08;
+                p.entreEixos = 6;
+                p.larguraSarjeta = p.profundidadeSarjeta = 0.5;
+                p.alturaBanqueta = 4;
+                p.larguraBanqueta = 1;
+                p.larguraCanteiro = 3;
+                p.alturaDegrau = p.espessuraExpurgo = 0.3;
+                p.camadas = {{QStringLiteral("Base"), 0.2}};
+                p.duplicacao = duplicacao;
+                p.afastamentoDuplicacao = 5;
+                p.*(c.campo) = v;
+                const Perfil::Secao s = Perfil::secao(mdt, curva, greide(101), 520, p, 20);
+                EXPECT_LE(s.projeto.size(), 2 * 2010u + 10);
+                bool ordenada = true;
+                for (size_t k = 1; k < s.projeto.size(); ++k)
+                    ordenada = ordenada && s.projeto[k].x() > s.projeto[k - 1].x();
+                EXPECT_TRUE(ordenada);
+                Perfil::regioesDaSecao(s);
+            }
+        }
+    }
+}
+
 TEST(RegioesDaSecao, UmaRegiaoOuNenhuma)
 {
     const Perfil::Secao s = secaoEm(terrenoTransversal(100, 0), 103, tipoBase());
