@@ -6,6 +6,7 @@
 
 #include <QPointF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -22,6 +23,18 @@ inline constexpr std::size_t kMaxEstacas = 1000000;
 inline bool antesDe(double a, double b)
 {
     return std::isnan(b) ? !std::isnan(a) : a < b;
+}
+
+// A width stretch's ends in ascending order and its transition length (a negative one counts as
+// 0); false for a stretch with an end that is not a number, which has no place on the axis.
+inline bool extremosDoTrecho(const TrechoLargura& t, double* lo, double* hi, double* transicao)
+{
+    if (std::isnan(t.de) || std::isnan(t.ate))
+        return false;
+    *lo = std::min(t.de, t.ate);
+    *hi = std::max(t.de, t.ate);
+    *transicao = t.transicao > 0.0 ? t.transicao : 0.0;
+    return true;
 }
 
 // The elevation at offset x of a section line of (offset, elevation) points with ascending

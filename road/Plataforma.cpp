@@ -186,12 +186,9 @@ void larguraEm(const ParamSecao& param, double d, double* esquerda, double* dire
     double fatorE = 0.0;
     double fatorD = 0.0;
     for (const TrechoLargura& t : param.trechosLargura) {
-        // A stretch with an end that is not a number has no place on the axis.
-        if (std::isnan(t.de) || std::isnan(t.ate))
+        double lo = 0.0, hi = 0.0, lt = 0.0;
+        if (!extremosDoTrecho(t, &lo, &hi, &lt))
             continue;
-        const double lo = std::min(t.de, t.ate);
-        const double hi = std::max(t.de, t.ate);
-        const double lt = t.transicao > 0.0 ? t.transicao : 0.0;
         double f = 1.0;
         if (!(lo <= d && d <= hi)) {
             if (lt == 0.0)

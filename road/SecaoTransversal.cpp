@@ -215,7 +215,7 @@ Lado construirLado(const Plataforma& p, const std::vector<QPointF>& terreno, dou
         };
         bool achou = false;
         double da = 0.0;
-        bool temA = candidatos.empty() ? false : delta(candidatos[0], &da);
+        bool temA = !candidatos.empty() && delta(candidatos[0], &da);
         for (std::size_t k = 1; k < candidatos.size() && !achou; ++k) {
             const double a = candidatos[k - 1];
             const double c = candidatos[k];
@@ -257,6 +257,16 @@ Lado construirLado(const Plataforma& p, const std::vector<QPointF>& terreno, dou
         }
     }
     return lado;
+}
+
+void guardarLado(const Lado& lado, bool esquerdo, Secao* s)
+{
+    (esquerdo ? s->offsetEsquerdo : s->offsetDireito) = lado.offset;
+    (esquerdo ? s->corteEsquerdo : s->corteDireito) = lado.corte;
+    (esquerdo ? s->bordoEsquerdo : s->bordoDireito) = lado.bordo;
+    (esquerdo ? s->terrenoNoBordoEsquerdo : s->terrenoNoBordoDireito) = lado.terrenoNoBordo;
+    (esquerdo ? s->sarjetaEsquerda : s->sarjetaDireita) = lado.sarjeta;
+    (esquerdo ? s->banquetasEsquerda : s->banquetasDireita) = lado.banquetas;
 }
 
 void acrescentar(std::vector<QPointF>* linha, const QPointF& q)
@@ -489,20 +499,10 @@ Secao secaoSimples(const Terreno::Mdt& mdt, const Eixo& eixo, const std::vector<
             s.areasCamadas.push_back(espessuraDe(c) * s.larguraPavimentada);
 
     const Lado esquerdo = construirLado(p, s.terreno, bE, s.inclinacaoEsquerda, true, &s);
-    s.offsetEsquerdo = esquerdo.offset;
-    s.corteEsquerdo = esquerdo.corte;
-    s.bordoEsquerdo = esquerdo.bordo;
-    s.terrenoNoBordoEsquerdo = esquerdo.terrenoNoBordo;
-    s.sarjetaEsquerda = esquerdo.sarjeta;
-    s.banquetasEsquerda = esquerdo.banquetas;
+    guardarLado(esquerdo, true, &s);
     // Worked after the left side, so its incompleteness message wins.
     const Lado direito = construirLado(p, s.terreno, bD, s.inclinacaoDireita, false, &s);
-    s.offsetDireito = direito.offset;
-    s.corteDireito = direito.corte;
-    s.bordoDireito = direito.bordo;
-    s.terrenoNoBordoDireito = direito.terrenoNoBordo;
-    s.sarjetaDireita = direito.sarjeta;
-    s.banquetasDireita = direito.banquetas;
+    guardarLado(direito, false, &s);
 
     s.projeto = linhaDeProjeto(p, T, esquerdo, direito);
     medirAreas(param, &s);
