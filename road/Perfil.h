@@ -3,7 +3,9 @@
 // Road alignment and profile: the horizontal alignment with circular curves and clothoid
 // spirals built from a polyline of intersection points (PIs), the point and direction at a
 // station, stationing and station labels, typed stations and elevations, the grade with
-// parabolic vertical curves, the balanced grade and the terrain profile along the axis.
+// parabolic vertical curves, the balanced grade and the terrain profile along the axis; and the
+// road library over them: the platform at a station (superelevation, widening, side widths) and
+// the cross-section over the terrain model with its cut and fill regions.
 //
 // Conventions: metres; angles in radians; points are drawing coordinates, x east, y north;
 // "left" is counter-clockwise seen from above. A station is a distance along the built axis from

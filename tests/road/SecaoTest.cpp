@@ -203,7 +203,7 @@ TEST(Secao, TerrenoNoNivelDoBordoDaOProprioBordo)
     EXPECT_TRUE(s.corteDireito);
 }
 
-// The decisions' half-length: the slopes' elevation range includes the grade, so a fill 30 m
+// The automatic half-length: the slopes' elevation range includes the grade, so a fill 30 m
 // above a terrain of 2 m relief (or a cut 30 m below it) still reaches the ground.
 TEST(Secao, GreideMuitoAcimaOuAbaixoDoTerrenoAlcancaOChao)
 {
