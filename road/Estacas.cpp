@@ -208,12 +208,9 @@ std::vector<double> estacasComTrechos(const Eixo& eixo, double intervalo, const 
             v.push_back(x);
     };
     for (const TrechoLargura& t : param.trechosLargura) {
-        // A stretch with an end that is not a number has no place on the axis.
-        if (std::isnan(t.de) || std::isnan(t.ate))
+        double lo = 0.0, hi = 0.0, transicao = 0.0;
+        if (!extremosDoTrecho(t, &lo, &hi, &transicao))
             continue;
-        const double lo = std::min(t.de, t.ate);
-        const double hi = std::max(t.de, t.ate);
-        const double transicao = t.transicao > 0.0 ? t.transicao : 0.0;
         dentro(lo - transicao);
         dentro(lo);
         dentro(hi);

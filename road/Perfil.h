@@ -3,7 +3,9 @@
 // Road alignment and profile: the horizontal alignment with circular curves and clothoid
 // spirals built from a polyline of intersection points (PIs), the point and direction at a
 // station, stationing and station labels, typed stations and elevations, the grade with
-// parabolic vertical curves, the balanced grade and the terrain profile along the axis.
+// parabolic vertical curves, the balanced grade and the terrain profile along the axis; and the
+// road library over them: the platform at a station (superelevation, widening, side widths) and
+// the cross-section over the terrain model with its cut and fill regions.
 //
 // Conventions: metres; angles in radians; points are drawing coordinates, x east, y north;
 // "left" is counter-clockwise seen from above. A station is a distance along the built axis from
@@ -201,6 +203,49 @@ void ordenar(std::vector<Pvi>& pvis);
 // Terrain samples every passo metres and at every element start, sorted by station. Empty for
 // an axis without length, a step that is not finite and positive, or past 1,000,000 samples.
 std::vector<PontoTerreno> perfilTerreno(const Terreno::Mdt& mdt, const Eixo& eixo, double passo);
+
+// Platform at a station: cross slopes, widening and side widths. Slopes are fractions, positive
+// when the edge lies below the axis; the out-pointers are always written and must not be null.
+
+// Side friction for a design speed (km/h): 0.20 up to 30 km/h, 0.11 above 120, linear between
+// the rows of the table; NaN for a speed that is not a number.
+double atritoTransversal(double velocidade);
+
+// V² / (127 · (emax + f(V))).
+double raioMinimo(double velocidade, double emax);
+
+// The superelevation of a curve of radius R: emax up to the minimum radius, then
+// emax · (2·Rmin/R − Rmin²/R²); 0 for R <= 0 or when it does not exceed the crown slope.
+double superelevacaoParaRaio(double raio, double velocidade, double emax, double caimento);
+
+// Crown on both sides, or, with superelevation, the slopes of the curve that is furthest into
+// its runoff (spiral, or a runoff 60 % on the tangent and 40 % in the curve).
+void inclinacoesEm(
+    const Eixo& eixo, double d, const ParamSecao& param, double* esquerda, double* direita);
+
+// n · (R − √(R² − L²)) + V / (10·√R) rounded up to 0.2 m; 0 below 0.4 m, for R <= 0, L <= 0
+// or L >= R.
+double superlarguraParaRaio(double raio, double velocidade, double entreEixos, int32_t faixas);
+
+// The widening of the inner side of each curve, scaled through its runoff; each side keeps the
+// greatest over all curves.
+void superlarguraEm(
+    const Eixo& eixo, double d, const ParamSecao& param, double* esquerda, double* direita);
+
+// The side widths of the section type after its width stretches and their transitions.
+void larguraEm(const ParamSecao& param, double d, double* esquerda, double* direita);
+
+// Cross-sections over the terrain model.
+
+// The cross-section at station d: the terrain cut across the axis, the platform with its
+// slopes, widening, gutters, median and pavement, the side slopes (benches in cut) out to the
+// terrain, and the areas. The interval serves only the label. A section that cannot be built
+// says so through temTerreno, a grade that is not a number, or incompleta and motivo.
+Secao secao(const Terreno::Mdt& mdt, const Eixo& eixo, const std::vector<Pvi>& pvis, double d,
+    const ParamSecao& param, double intervalo);
+
+// The section's cut and fill polygons from left to right; empty without terrain or lines.
+std::vector<RegiaoSecao> regioesDaSecao(const Secao& secao);
 
 // A typed station–elevation pair.
 struct CotaDigitada {
