@@ -21,4 +21,8 @@ inline bool antesDe(double a, double b)
     return std::isnan(b) ? !std::isnan(a) : a < b;
 }
 
+// Linear interpolation in a speed table of ten values at 30, 40, …, 120 km/h, held at the end
+// values beyond; a speed on a node gives that node's value, and NaN gives NaN.
+double interpVel(const double* tabela, double velocidade);
+
 } // namespace Perfil
