@@ -68,4 +68,36 @@ double kMinimo(double velocidade, bool convexa, bool desejavel, Norma norma);
 // tabulated radii instead.
 double raioMinimoNorma(double velocidade, double superelevacao, Norma norma);
 
+// One item of a design check, with its texts ready to show.
+struct Verificacao {
+    enum Nivel : int32_t {
+        Atende = 0,
+        Atencao = 1,
+        NaoAtende = 2,
+    };
+    Nivel nivel = Atende;
+    // What is checked, where (the design, the section type, a curve, a grade stretch or a
+    // PVI), the design's value with its unit, the limit, and a remark (often empty).
+    QString item;
+    QString onde;
+    QString valor;
+    QString limite;
+    QString observacao;
+};
+
+// The design against the standard's limits for its class and relief, in this order: design
+// speed, the two side widths, each horizontal curve (radius, then spiral), the alignment's
+// warnings, each grade (maximum, then drainage of cuts), each interior PVI's vertical curve.
+// The design speed and the maximum superelevation are the section type's. PVIs come in any
+// order (they are checked sorted by station); the interval only names the stations. A value
+// that is not a number never passes a limit.
+std::vector<Verificacao> verificarNormas(const Eixo& eixo, const std::vector<Pvi>& pvis,
+    const std::vector<Nota>& notas, const ParamSecao& param, Classe classe, Relevo relevo,
+    double intervalo, Norma norma);
+
+// "Verificação de normas": one text row per item, then the reference row with the class,
+// relief and standard.
+Tabela tabelaVerificacao(
+    const std::vector<Verificacao>& verificacoes, Classe classe, Relevo relevo, Norma norma);
+
 } // namespace Perfil
