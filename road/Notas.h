@@ -24,8 +24,8 @@ std::vector<Nota> notasDeServico(const std::vector<Secao>& secoes, double compac
 // The Brückner line split at its balance points into haul segments, each with its compensated
 // volume, haul moment and mean haul distance; the final ordinate is the surplus or deficit,
 // and the last segment is measured from it. Empty (every total 0) with fewer than two notes,
-// or when the distances do not ascend or a distance or an ordinate is not finite: such a line
-// has no meaningful haul.
+// or when a distance is smaller than the one before or a distance or an ordinate is not finite:
+// such a line has no meaningful haul.
 Distribuicao distribuicao(const std::vector<Nota>& notas);
 
 // The percentages of 1st, 2nd and 3rd category excavation at distance d: 100, 0, 0 outside

@@ -11,6 +11,7 @@
 // "left" is counter-clockwise seen from above. A station is a distance along the built axis from
 // its first vertex. Numbers for people are formatted in pt-BR through br().
 
+#include "Normas.h"
 #include "Notas.h"
 #include "ParamSecao.h"
 #include "Secao.h"

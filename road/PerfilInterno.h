@@ -58,4 +58,8 @@ private:
     double anterior_ = -HUGE_VAL;
 };
 
+// Linear interpolation in a speed table of ten values at 30, 40, …, 120 km/h, held at the end
+// values beyond; a speed on a node gives that node's value, and NaN gives NaN.
+double interpVel(const double* tabela, double velocidade);
+
 } // namespace Perfil

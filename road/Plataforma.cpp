@@ -69,26 +69,9 @@ double larguraBase(double largura, double plataforma)
 
 double atritoTransversal(double velocidade)
 {
-    struct Linha {
-        double velocidade;
-        double atrito;
-    };
-    static constexpr Linha tv[] = {{30, 0.20}, {40, 0.18}, {50, 0.16}, {60, 0.15}, {70, 0.15},
-        {80, 0.14}, {90, 0.14}, {100, 0.13}, {110, 0.12}, {120, 0.11}};
-    if (std::isnan(velocidade))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (velocidade <= tv[0].velocidade)
-        return tv[0].atrito;
-    for (size_t i = 1; i < std::size(tv); ++i) {
-        if (tv[i].velocidade >= velocidade) {
-            const Linha& a = tv[i - 1];
-            const Linha& b = tv[i];
-            return a.atrito
-                + (b.atrito - a.atrito) * (velocidade - a.velocidade)
-                / (b.velocidade - a.velocidade);
-        }
-    }
-    return tv[std::size(tv) - 1].atrito;
+    static constexpr double kAtrito[]
+        = {0.20, 0.18, 0.16, 0.15, 0.15, 0.14, 0.14, 0.13, 0.12, 0.11}; // 30 to 120 km/h
+    return interpVel(kAtrito, velocidade);
 }
 
 double raioMinimo(double velocidade, double emax)
