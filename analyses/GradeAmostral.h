@@ -1,0 +1,120 @@
+#pragma once
+
+// The grid box, the cell cap, the clip test and the terrain sampling that the slope and the
+// hypsometric grids share; not for other subsystems.
+
+#include "Terreno.h"
+
+#include <QPointF>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace GradeAmostral {
+
+// Cells of one grid at most; the cell grows by kFatorCelula until the box fits.
+inline constexpr double kMaxCelulas = 3000000.0;
+inline constexpr double kFatorCelula = 1.5;
+
+struct Caixa {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double largura = 0.0;
+    double altura = 0.0;
+};
+
+// The box of every vertex of recortes and, when none of them has more than two vertices, of every
+// point of the model; the polygons of more than two vertices go to *poligonos. False when there is
+// no point, a coordinate is not finite, or the box has no width or no height.
+bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    Caixa* caixa, std::vector<QPolygonF>* poligonos);
+
+// Grows celula by kFatorCelula while (largura / celula) × (altura / celula) exceeds kMaxCelulas,
+// then while the rounded-up counts (each at least 1) multiply to more than twice that, which only a
+// box thinner than one cell reaches. Needs finite sizes and a finite positive cell.
+double limitarCelula(double largura, double altura, double celula);
+
+// Cells along a side: max(1, ⌈lado / celula⌉); needs a cell from limitarCelula.
+int32_t celulasAoLongo(double lado, double celula);
+
+// The odd-even test of QPolygonF::containsPoint, a row at a time: the same crossings, computed
+// by the same expressions, so every answer equals containsPoint's.
+class Recorte {
+public:
+    explicit Recorte(std::vector<QPolygonF> poligonos);
+    bool vazio() const { return poligonos_.empty(); }
+    // dentro[c] = 1 when (xs[c], y) lies inside one of the polygons, else 0; xs ascending.
+    void linha(double y, const std::vector<double>& xs, unsigned char* dentro);
+
+private:
+    std::vector<QPolygonF> poligonos_;
+    std::vector<double> cortes_;
+};
+
+// Cells sampled together. A piece's buffers stay small whatever the grid's shape, and the
+// terrain index is walked once per piece.
+inline constexpr size_t kCelulasPorPedaco = 65536;
+
+// Columns [i0, i1) of rows [j0, j1).
+struct Pedaco {
+    size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+};
+
+// Visits the nx × ny grid in pieces of at most kCelulasPorPedaco cells, in the row-major order
+// of its cells: several whole rows at a time when a row fits in a piece, else one row at a time
+// in runs of columns, west to east.
+template <class F> void emPedacos(size_t nx, size_t ny, F&& visitar)
+{
+    if (nx == 0 || ny == 0) {
+        return;
+    }
+    const size_t linhas = std::max<size_t>(1, kCelulasPorPedaco / nx);
+    const size_t colunas = std::min(nx, kCelulasPorPedaco);
+    for (size_t j0 = 0; j0 < ny; j0 += linhas) {
+        const size_t j1 = std::min(ny, j0 + linhas);
+        for (size_t i0 = 0; i0 < nx; i0 += colunas) {
+            visitar(Pedaco{i0, std::min(nx, i0 + colunas), j0, j1});
+        }
+    }
+}
+
+// The double as a float, values beyond the float range becoming infinities (the plain
+// conversion of such a value is undefined).
+inline float comoFloat(double v)
+{
+    constexpr double kMaior = 3.4028234663852886e38;
+    if (v > kMaior) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (v < -kMaior) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(v);
+}
+
+// State of one sample point.
+enum Estado : unsigned char {
+    kIgnorar = 0,  // not wanted
+    kProcurar = 1, // wanted; after sampling, off the terrain
+    kAchado = 2,   // z holds the terrain's elevation
+};
+
+// The sample points xs × ys (both ascending), point (c, r) at index c + xs.size()·r.
+struct Amostras {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::vector<double> z;
+    std::vector<unsigned char> estado;
+};
+
+// Gives every point in state kProcurar of the n sets the answer of Terreno::cotaEm: the same
+// elevation, bit for bit, in z and the state kAchado, or no change where cotaEm answers false.
+// It rasterises the triangles of each index cell over the points that fall in that cell, in the
+// cell's order, so that each point takes the first triangle that cotaEm would take.
+void amostrar(const Terreno::Mdt& mdt, Amostras* conjuntos, int n);
+
+} // namespace GradeAmostral
