@@ -12,22 +12,50 @@ namespace Declividade {
 
 namespace {
 
-enum Conjunto { kCentro, kOeste, kLeste, kSul, kNorte, kConjuntos };
-
-// The gradient along one axis from the samples before (a) and after (b) the centre, h away.
-double gradiente(const GradeAmostral::Amostras& a, const GradeAmostral::Amostras& b, size_t k,
-    double z0, double h)
+// Samples around each centre c[i]: c[i] + d for every offset d, all in one ascending list, since
+// the sampler walks the triangles once per list. The sample after one centre and the sample
+// before the next name nearly the same point: usually the very same double (then they share
+// one sample, and one query serves both cells), sometimes an ulp apart in either order (hence
+// the sort). posicao[i·n + t] is where the sample of centre i at offset t went.
+void intercalar(const std::vector<double>& centros, std::initializer_list<double> deslocamentos,
+    std::vector<double>& valores, std::vector<size_t>& posicao)
 {
-    const bool temA = a.estado[k] == GradeAmostral::kAchado;
-    const bool temB = b.estado[k] == GradeAmostral::kAchado;
+    const size_t n = deslocamentos.size();
+    std::vector<double> brutos;
+    brutos.reserve(centros.size() * n);
+    for (const double c : centros) {
+        for (const double d : deslocamentos) {
+            brutos.push_back(c + d);
+        }
+    }
+    std::vector<size_t> ordem(brutos.size());
+    for (size_t k = 0; k < ordem.size(); ++k) {
+        ordem[k] = k;
+    }
+    std::stable_sort(
+        ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return brutos[a] < brutos[b]; });
+    valores.clear();
+    posicao.resize(brutos.size());
+    for (const size_t k : ordem) {
+        if (valores.empty() || !(valores.back() == brutos[k])) {
+            valores.push_back(brutos[k]);
+        }
+        posicao[k] = valores.size() - 1;
+    }
+}
+
+// The gradient along one axis from the samples before (a) and after (b) the centre, h away;
+// each sample is the state and elevation of one point.
+double gradiente(bool temA, double zA, bool temB, double zB, double z0, double h)
+{
     if (temA && temB) {
-        return (b.z[k] - a.z[k]) / (2.0 * h);
+        return (zB - zA) / (2.0 * h);
     }
     if (temA) {
-        return (z0 - a.z[k]) / h;
+        return (z0 - zA) / h;
     }
     if (temB) {
-        return (b.z[k] - z0) / h;
+        return (zB - z0) / h;
     }
     return 0.0;
 }
@@ -72,53 +100,79 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     const Classificador classe(tema, limite);
     GradeAmostral::Recorte recorte(std::move(poligonos));
 
-    GradeAmostral::Amostras conj[kConjuntos];
+    // Two sample sets: along the rows, the centre and the points half a cell west and east of
+    // it; along the columns, the points half a cell south and north of each centre.
+    GradeAmostral::Amostras conj[2];
+    GradeAmostral::Amostras& linhas = conj[0];
+    GradeAmostral::Amostras& colunas = conj[1];
+    std::vector<size_t> posX, posY;
+    std::vector<double> centrosX, centrosY;
     std::vector<unsigned char> dentro;
     int64_t contagem = 0;
     double soma = 0.0;
+    const GradeAmostral::Amostrador amostrador(mdt, r.y0, c, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
         const size_t largura = p.i1 - p.i0;
         const size_t nLinhas = p.j1 - p.j0;
-        for (GradeAmostral::Amostras& a : conj) {
-            a.xs.resize(largura);
-            a.ys.resize(nLinhas);
-            a.z.assign(largura * nLinhas, 0.0);
-            a.estado.assign(largura * nLinhas, GradeAmostral::kIgnorar);
-        }
+        centrosX.resize(largura);
         for (size_t i = 0; i < largura; ++i) {
-            const double xc = r.x0 + (static_cast<double>(p.i0 + i) + 0.5) * c;
-            conj[kCentro].xs[i] = xc;
-            conj[kOeste].xs[i] = xc - h;
-            conj[kLeste].xs[i] = xc + h;
-            conj[kSul].xs[i] = xc;
-            conj[kNorte].xs[i] = xc;
+            centrosX[i] = r.x0 + (static_cast<double>(p.i0 + i) + 0.5) * c;
         }
-        dentro.assign(largura, 1);
+        centrosY.resize(nLinhas);
         for (size_t l = 0; l < nLinhas; ++l) {
-            const double yc = r.y0 + (static_cast<double>(p.j0 + l) + 0.5) * c;
-            conj[kCentro].ys[l] = yc;
-            conj[kOeste].ys[l] = yc;
-            conj[kLeste].ys[l] = yc;
-            conj[kSul].ys[l] = yc - h;
-            conj[kNorte].ys[l] = yc + h;
-            if (!recorte.vazio()) {
-                recorte.linha(yc, conj[kCentro].xs, dentro.data());
-            }
-            for (GradeAmostral::Amostras& a : conj) {
-                std::copy(dentro.begin(), dentro.end(), a.estado.begin() + largura * l);
+            centrosY[l] = r.y0 + (static_cast<double>(p.j0 + l) + 0.5) * c;
+        }
+        intercalar(centrosX, {-h, 0.0, h}, linhas.xs, posX);
+        linhas.ys = centrosY;
+        colunas.xs = centrosX;
+        intercalar(centrosY, {-h, h}, colunas.ys, posY);
+
+        // Cells whose centre is inside the clip polygons: every sample of those is wanted.
+        dentro.assign(largura * nLinhas, 1);
+        if (!recorte.vazio()) {
+            for (size_t l = 0; l < nLinhas; ++l) {
+                recorte.linha(centrosY[l], centrosX, dentro.data() + largura * l);
             }
         }
-        GradeAmostral::amostrar(mdt, conj, kConjuntos);
-
+        // A sample shared by two cells is wanted when either cell wants it.
+        const size_t nxl = linhas.xs.size();
+        linhas.z.assign(nxl * nLinhas, 0.0);
+        linhas.estado.assign(nxl * nLinhas, GradeAmostral::kIgnorar);
+        colunas.z.assign(largura * colunas.ys.size(), 0.0);
+        colunas.estado.assign(largura * colunas.ys.size(), GradeAmostral::kIgnorar);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
-                const size_t k = i + largura * l;
-                if (conj[kCentro].estado[k] != GradeAmostral::kAchado) {
+                if (!dentro[i + largura * l]) {
                     continue;
                 }
-                const double z0 = conj[kCentro].z[k];
-                const double gx = gradiente(conj[kOeste], conj[kLeste], k, z0, h);
-                const double gy = gradiente(conj[kSul], conj[kNorte], k, z0, h);
+                for (size_t t = 0; t < 3; ++t) {
+                    linhas.estado[posX[3 * i + t] + nxl * l] = GradeAmostral::kProcurar;
+                }
+                for (size_t t = 0; t < 2; ++t) {
+                    colunas.estado[i + largura * posY[2 * l + t]] = GradeAmostral::kProcurar;
+                }
+            }
+        }
+        amostrador.amostrar(p.j0, conj, 2);
+
+        const auto achado = [](const GradeAmostral::Amostras& a, size_t k) {
+            return a.estado[k] == GradeAmostral::kAchado;
+        };
+        for (size_t l = 0; l < nLinhas; ++l) {
+            for (size_t i = 0; i < largura; ++i) {
+                const size_t kc = posX[3 * i + 1] + nxl * l;
+                if (!achado(linhas, kc)) {
+                    continue;
+                }
+                const double z0 = linhas.z[kc];
+                const size_t kw = posX[3 * i] + nxl * l;
+                const size_t ke = posX[3 * i + 2] + nxl * l;
+                const size_t ks = i + largura * posY[2 * l];
+                const size_t kn = i + largura * posY[2 * l + 1];
+                const double gx = gradiente(
+                    achado(linhas, kw), linhas.z[kw], achado(linhas, ke), linhas.z[ke], z0, h);
+                const double gy = gradiente(
+                    achado(colunas, ks), colunas.z[ks], achado(colunas, kn), colunas.z[kn], z0, h);
                 const double s = 100.0 * std::hypot(gx, gy);
                 r.declividades[p.i0 + i + nx * (p.j0 + l)] = GradeAmostral::comoFloat(s);
                 r.areas[static_cast<size_t>(classe(s))] += areaCelula;

@@ -64,6 +64,12 @@ struct Pedaco {
     size_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
 };
 
+// Rows of grid cells per piece of emPedacos for a grid nx columns wide.
+inline size_t linhasPorPedaco(size_t nx)
+{
+    return std::max<size_t>(1, kCelulasPorPedaco / std::max<size_t>(1, nx));
+}
+
 // Visits the nx × ny grid in pieces of at most kCelulasPorPedaco cells, in the row-major order
 // of its cells: several whole rows at a time when a row fits in a piece, else one row at a time
 // in runs of columns, west to east.
@@ -72,7 +78,7 @@ template <class F> void emPedacos(size_t nx, size_t ny, F&& visitar)
     if (nx == 0 || ny == 0) {
         return;
     }
-    const size_t linhas = std::max<size_t>(1, kCelulasPorPedaco / nx);
+    const size_t linhas = linhasPorPedaco(nx);
     const size_t colunas = std::min(nx, kCelulasPorPedaco);
     for (size_t j0 = 0; j0 < ny; j0 += linhas) {
         const size_t j1 = std::min(ny, j0 + linhas);
@@ -111,10 +117,33 @@ struct Amostras {
     std::vector<unsigned char> estado;
 };
 
-// Gives every point in state kProcurar of the n sets the answer of Terreno::cotaEm: the same
-// elevation, bit for bit, in z and the state kAchado, or no change where cotaEm answers false.
-// It rasterises the triangles of each index cell over the points that fall in that cell, in the
-// cell's order, so that each point takes the first triangle that cotaEm would take.
-void amostrar(const Terreno::Mdt& mdt, Amostras* conjuntos, int n);
+// Gives every point in state kProcurar the answer of Terreno::cotaEm: the same elevation, bit for
+// bit, in z and the state kAchado, or no change where cotaEm answers false. Made once for a grid
+// of ny rows of side celula from y0, whose pieces (emPedacos) it then samples one at a time.
+//
+// It rasterises the triangles in ascending number over the points of each piece, each point
+// taking the first triangle that holds it among those listed in the point's index cell: the
+// triangle cotaEm takes. The triangles are put in buckets by band of rows once, so a piece only
+// meets those that can reach it.
+class Amostrador {
+public:
+    Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t nx, size_t ny);
+
+    // The piece whose first row is j0; the sets' ys lie within its rows (half a cell beyond at
+    // most).
+    void amostrar(size_t j0, Amostras* conjuntos, int n) const;
+
+private:
+    const Terreno::Mdt& mdt_;
+    const Terreno::IndiceMdt* indice_ = nullptr; // null: one cotaEm query per point
+    size_t linhas_ = 1;
+    // A triangle's number and its vertices as stored.
+    struct Entrada {
+        int32_t t = 0;
+        Terreno::Ponto3 v[3];
+    };
+    std::vector<int64_t> inicioFaixa_; // bucket b: entradas_[inicioFaixa_[b] …]
+    std::vector<Entrada> entradas_;
+};
 
 } // namespace GradeAmostral

@@ -89,6 +89,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     double soma = 0.0;
     double menor = 1e300;
     double maior = -1e300;
+    const GradeAmostral::Amostrador amostrador(mdt, r.y0, c, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
         const size_t largura = p.i1 - p.i0;
         const size_t nLinhas = p.j1 - p.j0;
@@ -105,7 +106,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
                 recorte.linha(a.ys[l], a.xs, a.estado.data() + largura * l);
             }
         }
-        GradeAmostral::amostrar(mdt, &a, 1);
+        amostrador.amostrar(p.j0, &a, 1);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
                 const size_t k = i + largura * l;
