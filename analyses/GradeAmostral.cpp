@@ -60,15 +60,26 @@ int32_t celulaDoIndice(double v, double origem, double celula, int32_t n)
 }
 
 // Terreno::cotaEm's test and interpolation in one triangle, the same expressions in the same
-// order, so that the elevation is the same to the bit.
-inline bool cotaNoTriangulo(const Terreno::Ponto3& A, const Terreno::Ponto3& B,
-    const Terreno::Ponto3& C, double w, double px, double py, double* z)
+// order, so that the elevation is the same to the bit. limiar (0 or below) lets a numerator
+// reject its point before the division: λ = n / w < −1e-9 follows from n·sign(w) <
+// −(1e-9 + 1e-6)·|w| with room to spare for the division's rounding; points nearer the edges
+// take the division. A limiar of −infinity turns that off.
+inline bool cotaNoTriangulo(const Vertice& A, const Vertice& B, const Vertice& C, double w,
+    double sinalW, double limiar, double px, double py, double* z)
 {
-    const double l1 = ((B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y)) / w;
+    const double n1 = (B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y);
+    if (n1 * sinalW < limiar) {
+        return false;
+    }
+    const double l1 = n1 / w;
     if (l1 < -1e-9) {
         return false;
     }
-    const double l2 = ((C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y)) / w;
+    const double n2 = (C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y);
+    if (n2 * sinalW < limiar) {
+        return false;
+    }
+    const double l2 = n2 / w;
     if (l2 < -1e-9) {
         return false;
     }
@@ -161,9 +172,9 @@ int32_t limitada(double v, int32_t n)
 
 // One triangle as the sampler meets it.
 struct Triangulo {
-    const Terreno::Ponto3* A = nullptr;
-    const Terreno::Ponto3* B = nullptr;
-    const Terreno::Ponto3* C = nullptr;
+    const Vertice* A = nullptr;
+    const Vertice* B = nullptr;
+    const Vertice* C = nullptr;
     double w = 0.0;
     // Every point that the triangle's test accepts and whose index cell lists the triangle lies
     // in this box.
@@ -173,8 +184,8 @@ struct Triangulo {
     // or by dividing by the cell; they differ only on a cell boundary).
     int32_t c0lo = 0, c0hi = 0, c1lo = 0, c1hi = 0;
     int32_t r0lo = 0, r0hi = 0, r1lo = 0, r1hi = 0;
-    // Well shaped and finite: foraComCerteza may spare the test its divisions, and faixaEm
-    // narrows each row to the triangle's span.
+    // Well shaped and finite: a numerator may reject a point before its division (limiar), and
+    // faixaEm narrows each row to the triangle's span.
     bool descarteRapido = false;
     double folga = 0.0;
     double margemFaixa = 0.0; // rounding of the edge crossings
@@ -182,7 +193,7 @@ struct Triangulo {
     // columns cost less than finding the spans.
     bool estreitar = false;
     double sinalW = 1.0;
-    double limiar = 0.0; // −(1e-9 + 1e-6)·|w|
+    double limiar = -INFINITY; // −(1e-9 + 1e-6)·|w| when descarteRapido
 };
 
 // The x span [*lo, *hi] of the row y that can hold points the triangle accepts: the x range of
@@ -195,10 +206,10 @@ inline bool faixaEm(const Triangulo& t, double y, double* lo, double* hi)
     const double yb = y + t.folga;
     double menor = INFINITY;
     double maior = -INFINITY;
-    const Terreno::Ponto3* v[4] = {t.A, t.B, t.C, t.A};
+    const Vertice* v[4] = {t.A, t.B, t.C, t.A};
     for (int e = 0; e < 3; ++e) {
-        const Terreno::Ponto3& P = *v[e];
-        const Terreno::Ponto3& Q = *v[e + 1];
+        const Vertice& P = *v[e];
+        const Vertice& Q = *v[e + 1];
         const double y0 = std::min(P.y, Q.y);
         const double y1 = std::max(P.y, Q.y);
         if (y1 < ya || y0 > yb) {
@@ -225,32 +236,13 @@ inline bool faixaEm(const Triangulo& t, double y, double* lo, double* hi)
     return true;
 }
 
-// True only for points that cotaNoTriangulo rejects, found without its divisions. Each
-// barycentric coordinate is its numerator over w, so λ < −1e-9 follows from numerator·sign(w) <
-// −(1e-9 + 1e-6)·|w| with room to spare for every rounding: the division's, and for λ3 = 1 − λ1
-// − λ2 the difference between w − n1 − n2 and w·(1 − λ1 − λ2), a few ulps of (1 + |λ1| + |λ2|)
-// relative to w, which stays below 1e-8 while the triangle's aspect bounds |λ| near it by 1e6.
-// Points nearer the edges take the full test.
-inline bool foraComCerteza(const Triangulo& t, double px, double py)
-{
-    const Terreno::Ponto3& A = *t.A;
-    const Terreno::Ponto3& B = *t.B;
-    const Terreno::Ponto3& C = *t.C;
-    const double n1 = ((B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y)) * t.sinalW;
-    if (n1 < t.limiar) {
-        return true;
-    }
-    const double n2 = ((C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y)) * t.sinalW;
-    return n2 < t.limiar || std::fabs(t.w) - n1 - n2 < t.limiar;
-}
-
 // False for a triangle that cotaEm passes over (|w| < 1e-15).
-bool prepararTriangulo(const Terreno::Ponto3* v, const Terreno::IndiceMdt& ind, double inverso,
+bool prepararTriangulo(const Vertice* v, const Terreno::IndiceMdt& ind, double inverso,
     double larguraEstreita, Triangulo* tri)
 {
-    const Terreno::Ponto3& A = v[0];
-    const Terreno::Ponto3& B = v[1];
-    const Terreno::Ponto3& C = v[2];
+    const Vertice& A = v[0];
+    const Vertice& B = v[1];
+    const Vertice& C = v[2];
     const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
     if (std::fabs(w) < 1e-15) {
         return false;
@@ -261,6 +253,8 @@ bool prepararTriangulo(const Terreno::Ponto3* v, const Terreno::IndiceMdt& ind, 
     tri->w = w;
     tri->descarteRapido = false;
     tri->estreitar = false;
+    tri->sinalW = w > 0.0 ? 1.0 : -1.0;
+    tri->limiar = -INFINITY;
 
     const double xmin = std::min({A.x, B.x, C.x});
     const double xmax = std::max({A.x, B.x, C.x});
@@ -311,8 +305,9 @@ bool prepararTriangulo(const Terreno::Ponto3* v, const Terreno::IndiceMdt& ind, 
         // taken whole instead.
         tri->margemFaixa = 64.0 * DBL_EPSILON * escala * 1e6;
         tri->estreitar = tri->descarteRapido && xmax - xmin > larguraEstreita;
-        tri->sinalW = w > 0.0 ? 1.0 : -1.0;
-        tri->limiar = -(1e-9 + 1e-6) * std::fabs(w);
+        if (tri->descarteRapido) {
+            tri->limiar = -(1e-9 + 1e-6) * std::fabs(w);
+        }
         tri->x0 = std::max(tri->x0, xmin - folga);
         tri->x1 = std::min(tri->x1, xmax + folga);
         tri->y0 = std::max(tri->y0, ymin - folga);
@@ -462,14 +457,17 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
     const double margem
         = 1e-6 * celula + 64.0 * DBL_EPSILON * (std::fabs(y0) + static_cast<double>(ny) * celula);
     const double ultima = static_cast<double>(nFaixas - 1);
+    const double porFaixa = 1.0 / alturaFaixa;
+    // The bands ⌊a⌋ … ⌊b⌋ clamped to the grid's, a and b in bands from y0 (the margin covers the
+    // rounding of the product).
     const auto faixas = [&](const Triangulo& tri, size_t* b0, size_t* b1) {
-        const double a = std::floor((tri.y0 - y0 - margem) / alturaFaixa);
-        const double b = std::floor((tri.y1 - y0 + margem) / alturaFaixa);
-        if (!(b >= 0.0) || !(a <= ultima)) {
+        const double a = (tri.y0 - y0 - margem) * porFaixa;
+        const double b = (tri.y1 - y0 + margem) * porFaixa;
+        if (!(b >= 0.0) || !(a < static_cast<double>(nFaixas))) {
             return false;
         }
-        *b0 = static_cast<size_t>(std::max(a, 0.0));
-        *b1 = static_cast<size_t>(std::min(b, ultima));
+        *b0 = a > 0.0 ? static_cast<size_t>(a) : 0;
+        *b1 = b < ultima ? static_cast<size_t>(b) : static_cast<size_t>(ultima);
         return true;
     };
 
@@ -481,18 +479,19 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
     // vertices, so that a piece reads its triangles in one sweep.
     std::vector<int32_t> novo(mdt.pontos.size(), -1);
     std::vector<int32_t> vertices(3 * nTriangulos);
-    std::vector<Terreno::Ponto3> pontos;
+    std::vector<Vertice> pontos;
     pontos.reserve(std::min(mdt.pontos.size(), 3 * nTriangulos));
     for (size_t k = 0; k < 3 * nTriangulos; ++k) {
         const size_t v = static_cast<size_t>(mdt.triangulos[k]);
         if (novo[v] < 0) {
             novo[v] = static_cast<int32_t>(pontos.size());
-            pontos.push_back(mdt.pontos[v]);
+            const Terreno::Ponto3& p = mdt.pontos[v];
+            pontos.push_back({p.x, p.y, p.z});
         }
         vertices[k] = novo[v];
     }
     novo = {};
-    const auto verticesDe = [&](size_t t, Terreno::Ponto3* v) {
+    const auto verticesDe = [&](size_t t, Vertice* v) {
         for (size_t i = 0; i < 3; ++i) {
             v[i] = pontos[static_cast<size_t>(vertices[3 * t + i])];
         }
@@ -507,7 +506,7 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
     std::vector<uint32_t> ultimaFaixa(nTriangulos, 0);
     inicioFaixa_.assign(nFaixas + 1, 0);
     Triangulo tri;
-    Terreno::Ponto3 v[3];
+    Vertice v[3];
     int64_t total = 0;
     for (size_t t = 0; t < nTriangulos; ++t) {
         size_t b0, b1;
@@ -528,7 +527,7 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
     for (size_t b = 0; b < nFaixas; ++b) {
         inicioFaixa_[b + 1] += inicioFaixa_[b];
     }
-    entradas_.resize(static_cast<size_t>(total));
+    entradas_.reset(new Entrada[static_cast<size_t>(total)]);
     std::vector<int64_t> livre(inicioFaixa_.begin(), inicioFaixa_.end() - 1);
     for (size_t t = 0; t < nTriangulos; ++t) {
         if (primeira[t] == kFora) {
@@ -607,6 +606,7 @@ void Amostrador::amostrar(size_t j0, Amostras* conjuntos, int n) const
     std::vector<Linhas> porLinhas(nq);
     std::vector<int64_t> colunasDe(nq, -1);
     std::vector<size_t> c0s(nq), c1s(nq);
+    std::vector<char> colunaIncerta(nq, 0);
 
     const double inverso = 1.0 / ind.celula;
     // Four spacings of the coarsest set's columns.
@@ -643,16 +643,29 @@ void Amostrador::amostrar(size_t j0, Amostras* conjuntos, int n) const
                 continue;
             }
             const size_t mx = mesmasXs[q];
+            const std::vector<int32_t>& cq = colunas[mx];
             if (colunasDe[mx] != k) {
                 colunasDe[mx] = k;
-                c0s[mx] = eixosX[mx].primeiroAoMenos(tri.x0);
-                c1s[mx] = eixosX[mx].primeiroAcima(tri.x1);
+                size_t c0 = eixosX[mx].primeiroAoMenos(tri.x0);
+                size_t c1 = eixosX[mx].primeiroAcima(tri.x1);
+                // The columns are in index order: leave out those of index columns that do not
+                // list the triangle, and note whether any left may or may not be listed.
+                while (c0 < c1 && cq[c0] < tri.c0lo) {
+                    ++c0;
+                }
+                while (c1 > c0 && (cq[c1 - 1] > tri.c1hi || cq[c1 - 1] < 0)) {
+                    --c1;
+                }
+                c0s[mx] = c0;
+                c1s[mx] = c1;
+                colunaIncerta[mx] = c0 < c1
+                    && (pertence(cq[c0], tri.c0lo, tri.c0hi, tri.c1lo, tri.c1hi) != kSim
+                        || pertence(cq[c1 - 1], tri.c0lo, tri.c0hi, tri.c1lo, tri.c1hi) != kSim);
             }
             if (c0s[mx] >= c1s[mx]) {
                 continue;
             }
             const Eixo& ex = eixosX[mx];
-            const std::vector<int32_t>& cq = colunas[q];
             const std::vector<int32_t>& lq = linhas[q];
             const size_t nxs = a.xs.size();
             for (size_t r = L.r0; r < L.r1; ++r) {
@@ -669,6 +682,7 @@ void Amostrador::amostrar(size_t j0, Amostras* conjuntos, int n) const
                     c0 = std::max(c0, ex.primeiroAoMenos(L.lo[r - L.r0]));
                     c1 = std::min(c1, ex.primeiroAcima(L.hi[r - L.r0]));
                 }
+                const bool incerta = naLinha == kTalvez || colunaIncerta[mx];
                 const double py = a.ys[r];
                 const size_t base = nxs * r;
                 for (size_t c = c0; c < c1; ++c) {
@@ -676,18 +690,18 @@ void Amostrador::amostrar(size_t j0, Amostras* conjuntos, int n) const
                     if (a.estado[idx] != kProcurar) {
                         continue;
                     }
-                    const Pertence naColuna
-                        = pertence(cq[c], tri.c0lo, tri.c0hi, tri.c1lo, tri.c1hi);
-                    if (naColuna == kNao
-                        || ((naLinha == kTalvez || naColuna == kTalvez)
-                            && !listado(ind, cq[c], lq[r], t))) {
-                        continue;
-                    }
-                    if (tri.descarteRapido && foraComCerteza(tri, a.xs[c], py)) {
-                        continue;
+                    if (incerta) {
+                        const Pertence naColuna
+                            = pertence(cq[c], tri.c0lo, tri.c0hi, tri.c1lo, tri.c1hi);
+                        if (naColuna == kNao
+                            || ((naLinha == kTalvez || naColuna == kTalvez)
+                                && !listado(ind, cq[c], lq[r], t))) {
+                            continue;
+                        }
                     }
                     double z;
-                    if (cotaNoTriangulo(*tri.A, *tri.B, *tri.C, tri.w, a.xs[c], py, &z)) {
+                    if (cotaNoTriangulo(*tri.A, *tri.B, *tri.C, tri.w, tri.sinalW, tri.limiar,
+                            a.xs[c], py, &z)) {
                         a.z[idx] = z;
                         a.estado[idx] = kAchado;
                         --faltam;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace GradeAmostral {
@@ -117,6 +118,13 @@ struct Amostras {
     std::vector<unsigned char> estado;
 };
 
+// A triangle vertex as the sampler keeps it (Terreno::Ponto3 without its initialisers).
+struct Vertice {
+    double x;
+    double y;
+    double z;
+};
+
 // Gives every point in state kProcurar the answer of Terreno::cotaEm: the same elevation, bit for
 // bit, in z and the state kAchado, or no change where cotaEm answers false. Made once for a grid
 // of ny rows of side celula from y0, whose pieces (emPedacos) it then samples one at a time.
@@ -137,13 +145,14 @@ private:
     const Terreno::Mdt& mdt_;
     const Terreno::IndiceMdt* indice_ = nullptr; // null: one cotaEm query per point
     size_t linhas_ = 1;
-    // A triangle's number and its vertices as stored.
+    // A triangle's number and its vertices as stored. No initialisers: the buckets are laid out
+    // first and filled once, without being cleared before.
     struct Entrada {
-        int32_t t = 0;
-        Terreno::Ponto3 v[3];
+        int32_t t;
+        Vertice v[3];
     };
     std::vector<int64_t> inicioFaixa_; // bucket b: entradas_[inicioFaixa_[b] …]
-    std::vector<Entrada> entradas_;
+    std::unique_ptr<Entrada[]> entradas_;
 };
 
 } // namespace GradeAmostral

@@ -116,11 +116,12 @@ void BM_MdtDeclividadeContraGdalGrid(benchmark::State& state)
     const QString vrt = escreverPontos(pasta.path(), QStringLiteral("pontos"), pontos());
     const QString tres = escreverPontos(pasta.path(), QStringLiteral("tres"),
         {{kX0, kY0, 1}, {kX0 + 1, kY0, 2}, {kX0, kY0 + 1, 3}});
-    double nosso = 0, gdal = 0, partida = 0;
+    double nosso = 0, gdal = 0, partida = 0, mdtSeg = 0;
     int64_t celulas = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const Terreno::Mdt mdt = Terreno::gerarMdt(pontos(), {});
+        const auto tm = std::chrono::steady_clock::now();
         const Declividade::Resultado r
             = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
         const auto t1 = std::chrono::steady_clock::now();
@@ -135,6 +136,7 @@ void BM_MdtDeclividadeContraGdalGrid(benchmark::State& state)
             return;
         }
         nosso += segundos(t0, t1);
+        mdtSeg += segundos(t0, tm);
         gdal += g;
         partida += s;
         state.SetIterationTime(segundos(t0, t1));
@@ -143,6 +145,7 @@ void BM_MdtDeclividadeContraGdalGrid(benchmark::State& state)
     state.counters["celulas"] = static_cast<double>(celulas);
     state.counters["gdal_ms"] = 1e3 * (gdal - partida) / n;
     state.counters["partida_ms"] = 1e3 * partida / n;
+    state.counters["mdt_ms"] = 1e3 * mdtSeg / n;
     state.counters["razao"] = nosso / (gdal - partida);
 }
 BENCHMARK(BM_MdtDeclividadeContraGdalGrid)
