@@ -148,7 +148,7 @@ TEST(Classes, ConversionsAndMachines)
 
 // Planes z = a·x + b·y at UTM coordinates: every interior cell measures 100·√(a² + b²) %, and
 // all the area lands in that slope's class of each theme.
-TEST(Calcular, PlanesMeasureTheirSlopeInEveryCell)
+TEST(CalcularDeclividade, PlanesMeasureTheirSlopeInEveryCell)
 {
     const struct {
         const char* nome;
@@ -188,7 +188,7 @@ TEST(Calcular, PlanesMeasureTheirSlopeInEveryCell)
     }
 }
 
-TEST(Calcular, ResultKeepsThemeLimitAndMachine)
+TEST(CalcularDeclividade, ResultKeepsThemeLimitAndMachine)
 {
     const Terreno::Mdt mdt = teste::plano(0, 0, 100, 100, 10, 0.15, 0);
     const auto r = Declividade::calcular(mdt, {}, Mecanizacao, 2, 12, QStringLiteral("Skidder"));
@@ -205,7 +205,7 @@ TEST(Calcular, ResultKeepsThemeLimitAndMachine)
 //   z:  0 at x = 0 and x = 0.1, rising 1 m per metre from x = 0.1 to 1 (y from 0 to 1).
 //   Box from the clip polygon, cell 1: the centre (0.1, 0.5) is on the terrain, its western
 //   sample (−0.4) is not, its eastern one (0.6) is 0.5 m up: gx = (0.5 − 0) / 0.5 = 1.
-TEST(Calcular, HalfCellSamplesOffTheTerrain)
+TEST(CalcularDeclividade, HalfCellSamplesOffTheTerrain)
 {
     const Terreno::Mdt mdt
         = teste::malha({{0, 0, 0}, {0.1, 0, 0}, {1, 0, 0.9}, {0, 1, 0}, {0.1, 1, 0}, {1, 1, 0.9}},
@@ -226,7 +226,7 @@ TEST(Calcular, HalfCellSamplesOffTheTerrain)
     EXPECT_EQ(s.areaTotal, 1.0);
 }
 
-TEST(Calcular, ClipPolygons)
+TEST(CalcularDeclividade, ClipPolygons)
 {
     const Terreno::Mdt mdt = teste::plano(0, 0, 100, 100, 10, 0.1, 0);
     {
@@ -260,7 +260,7 @@ TEST(Calcular, ClipPolygons)
     }
 }
 
-TEST(Calcular, AutomaticAndCappedCells)
+TEST(CalcularDeclividade, AutomaticAndCappedCells)
 {
     const Terreno::Mdt mdt = teste::plano(0, 0, 10, 10, 1);
     const struct {
@@ -289,7 +289,7 @@ TEST(Calcular, AutomaticAndCappedCells)
 }
 
 // Degenerate input: the empty result (nx = 0, one zero area per class), never a crash or hang.
-TEST(Calcular, BadInputGivesTheEmptyResult)
+TEST(CalcularDeclividade, BadInputGivesTheEmptyResult)
 {
     const Terreno::Mdt plano = teste::plano(0, 0, 10, 10, 1, 0.1);
     const struct {
@@ -323,7 +323,7 @@ TEST(Calcular, BadInputGivesTheEmptyResult)
 }
 
 // Boxes that could make the grid huge or the cell loop endless stay within the cap.
-TEST(Calcular, ExtremeBoxesStayWithinTheCap)
+TEST(CalcularDeclividade, ExtremeBoxesStayWithinTheCap)
 {
     const Terreno::Mdt mdt = teste::plano(0, 0, 10, 10, 1, 0.1);
     const Poligonos casos[] = {
