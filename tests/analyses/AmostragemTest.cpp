@@ -203,3 +203,45 @@ TEST(Recorte, AnswersAsContainsPoint)
 }
 
 } // namespace
+
+namespace {
+
+// Grids wider than one piece (cut into runs of columns) and models whose triangles would fill
+// too many bands (sampled one query per point) answer as the plain queries too.
+TEST(AmostragemFormas, WideGridAndTallTriangles)
+{
+    {
+        SCOPED_TRACE("grid wider than a piece");
+        const Terreno::Mdt mdt
+            = Terreno::gerarMdt(apoio::pontosEspalhados(3000, 512000, 7480000, 150000, 3), {});
+        const Poligonos faixa{teste::retangulo(512000, 7555000, 662000, 7555003)};
+        const auto r = Declividade::calcular(mdt, faixa, Declividade::RelevoEmbrapa, 1, 0, {});
+        ASSERT_GT(r.nx, 65536);
+        EXPECT_GT(r.areaTotal, 0.9 * 150000 * 3);
+        const auto ref = apoio::declividadeReferencia(mdt, faixa, Declividade::RelevoEmbrapa, 1);
+        EXPECT_TRUE(gradesIguais(r.declividades, ref.valores));
+        EXPECT_EQ(r.media, ref.media);
+        const auto h = Hipsometria::calcular(mdt, faixa, 0, 1);
+        EXPECT_TRUE(gradesIguais(h.cotas, apoio::cotasReferencia(mdt, faixa, h)));
+    }
+    {
+        SCOPED_TRACE("tall slivers over many bands");
+        // 400 triangles, each as tall as the grid, over 16,384 columns (four rows a piece):
+        // twenty bands each, past the bucket limit.
+        std::vector<Terreno::Ponto3> p;
+        std::vector<int> t;
+        for (int i = 0; i <= 400; ++i) {
+            p.push_back({i * 41.0, 0, 10.0 + i % 7});
+            p.push_back({i * 41.0, 80, 12.0 - i % 5});
+        }
+        for (int i = 0; i < 400; ++i)
+            t.insert(t.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 1});
+        const Terreno::Mdt mdt = teste::malha(p, t);
+        const Poligonos caixa{teste::retangulo(0, 0, 16384, 80)};
+        const auto h = Hipsometria::calcular(mdt, caixa, 0, 1);
+        ASSERT_EQ(h.nx, 16384);
+        EXPECT_TRUE(gradesIguais(h.cotas, apoio::cotasReferencia(mdt, caixa, h)));
+    }
+}
+
+} // namespace
