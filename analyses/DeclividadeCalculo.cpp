@@ -73,24 +73,12 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     if (mdt.triangulos.size() < 3) {
         return r;
     }
-    GradeAmostral::Caixa caixa;
-    std::vector<QPolygonF> poligonos;
-    if (!GradeAmostral::caixaDaGrade(mdt, recortes, &caixa, &poligonos)) {
+    GradeAmostral::Grade grade;
+    if (!GradeAmostral::montarGrade(mdt, recortes, celula, 250.0, 0.5, &grade)) {
         return r;
     }
-    double c = celula;
-    if (!(c > 0.0) || !std::isfinite(c)) {
-        c = std::clamp(std::sqrt(caixa.largura * caixa.altura) / 250.0, 0.5, 25.0);
-    }
-    c = GradeAmostral::limitarCelula(caixa.largura, caixa.altura, c);
-
-    r.x0 = caixa.x0;
-    r.y0 = caixa.y0;
-    r.largura = caixa.largura;
-    r.altura = caixa.altura;
-    r.celula = c;
-    r.nx = GradeAmostral::celulasAoLongo(caixa.largura, c);
-    r.ny = GradeAmostral::celulasAoLongo(caixa.altura, c);
+    GradeAmostral::copiarGrade(grade, r);
+    const double c = r.celula;
     const size_t nx = static_cast<size_t>(r.nx);
     const size_t ny = static_cast<size_t>(r.ny);
     r.declividades.assign(nx * ny, std::numeric_limits<float>::quiet_NaN());
@@ -98,7 +86,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     const double h = c / 2.0;
     const double areaCelula = c * c;
     const Classificador classe(tema, limite);
-    GradeAmostral::Recorte recorte(std::move(poligonos));
+    GradeAmostral::Recorte recorte(std::move(grade.poligonos));
 
     // Two sample sets: along the rows, the centre and the points half a cell west and east of
     // it; along the columns, the points half a cell south and north of each centre.

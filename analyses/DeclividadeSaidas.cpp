@@ -2,6 +2,7 @@
 
 #include "DeclividadeInterno.h"
 
+#include "GradeAmostral.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
@@ -37,12 +38,8 @@ double areaDe(const Resultado& r, size_t k)
 
 QImage mapa(const Resultado& resultado)
 {
-    QImage img(std::max(1, resultado.nx), std::max(1, resultado.ny), QImage::Format_ARGB32);
-    if (img.isNull()) {
-        return img;
-    }
-    img.fill(Qt::transparent);
-    if (!gradeCompleta(resultado)) {
+    QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
+    if (img.isNull() || !gradeCompleta(resultado)) {
         return img;
     }
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);

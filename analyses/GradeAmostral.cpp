@@ -362,6 +362,32 @@ bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF
         && std::isfinite(caixa->altura);
 }
 
+bool montarGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    double celula, double divisor, double minima, Grade* grade)
+{
+    if (!caixaDaGrade(mdt, recortes, &grade->caixa, &grade->poligonos)) {
+        return false;
+    }
+    const Caixa& b = grade->caixa;
+    double c = celula;
+    if (!(c > 0.0) || !std::isfinite(c)) {
+        c = std::clamp(std::sqrt(b.largura * b.altura) / divisor, minima, 25.0);
+    }
+    grade->celula = limitarCelula(b.largura, b.altura, c);
+    grade->nx = celulasAoLongo(b.largura, grade->celula);
+    grade->ny = celulasAoLongo(b.altura, grade->celula);
+    return true;
+}
+
+QImage imagemDaGrade(int32_t nx, int32_t ny)
+{
+    QImage img(std::max(1, nx), std::max(1, ny), QImage::Format_ARGB32);
+    if (!img.isNull()) {
+        img.fill(Qt::transparent);
+    }
+    return img;
+}
+
 double limitarCelula(double largura, double altura, double celula)
 {
     double c = celula;

@@ -5,6 +5,7 @@
 
 #include "Terreno.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QPolygonF>
 
@@ -33,6 +34,36 @@ struct Caixa {
 // no point, a coordinate is not finite, or the box has no width or no height.
 bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
     Caixa* caixa, std::vector<QPolygonF>* poligonos);
+
+// The grid of a slope or elevation computation: its box, clip polygons, cell and counts.
+struct Grade {
+    Caixa caixa;
+    std::vector<QPolygonF> poligonos;
+    double celula = 0.0;
+    int32_t nx = 0;
+    int32_t ny = 0;
+};
+
+// The box of caixaDaGrade and the cell under the cap: celula when it is positive and finite,
+// otherwise √(width × height) / divisor kept within [minima, 25]. False without a box.
+bool montarGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    double celula, double divisor, double minima, Grade* grade);
+
+// Copies the grid's box, cell and counts into a result with the fields of both grids.
+template <class R> void copiarGrade(const Grade& g, R& r)
+{
+    r.x0 = g.caixa.x0;
+    r.y0 = g.caixa.y0;
+    r.largura = g.caixa.largura;
+    r.altura = g.caixa.altura;
+    r.celula = g.celula;
+    r.nx = g.nx;
+    r.ny = g.ny;
+}
+
+// The map of an nx × ny grid before its cells are painted: max(1, nx) × max(1, ny) pixels,
+// ARGB32, transparent.
+QImage imagemDaGrade(int32_t nx, int32_t ny);
 
 // Grows celula by kFatorCelula while (largura / celula) × (altura / celula) exceeds kMaxCelulas,
 // then while the rounded-up counts (each at least 1) multiply to more than twice that, which only a

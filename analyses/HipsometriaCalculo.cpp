@@ -61,29 +61,17 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     if (mdt.triangulos.size() < 3) {
         return r;
     }
-    GradeAmostral::Caixa caixa;
-    std::vector<QPolygonF> poligonos;
-    if (!GradeAmostral::caixaDaGrade(mdt, recortes, &caixa, &poligonos)) {
+    GradeAmostral::Grade grade;
+    if (!GradeAmostral::montarGrade(mdt, recortes, celula, 300.0, 0.1, &grade)) {
         return r;
     }
-    double c = celula;
-    if (!(c > 0.0) || !std::isfinite(c)) {
-        c = std::clamp(std::sqrt(caixa.largura * caixa.altura) / 300.0, 0.1, 25.0);
-    }
-    c = GradeAmostral::limitarCelula(caixa.largura, caixa.altura, c);
-
-    r.x0 = caixa.x0;
-    r.y0 = caixa.y0;
-    r.largura = caixa.largura;
-    r.altura = caixa.altura;
-    r.celula = c;
-    r.nx = GradeAmostral::celulasAoLongo(caixa.largura, c);
-    r.ny = GradeAmostral::celulasAoLongo(caixa.altura, c);
+    GradeAmostral::copiarGrade(grade, r);
+    const double c = r.celula;
     const size_t nx = static_cast<size_t>(r.nx);
     const size_t ny = static_cast<size_t>(r.ny);
     r.cotas.assign(nx * ny, std::numeric_limits<float>::quiet_NaN());
 
-    GradeAmostral::Recorte recorte(std::move(poligonos));
+    GradeAmostral::Recorte recorte(std::move(grade.poligonos));
     GradeAmostral::Amostras a;
     int64_t contagem = 0;
     double soma = 0.0;

@@ -2,6 +2,7 @@
 
 #include "Hipsometria.h"
 
+#include "GradeAmostral.h"
 #include "Terraplenagem.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
@@ -157,12 +158,8 @@ QImage legendaDoDegrade(const Resultado& r)
 
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado)
 {
-    QImage img(std::max(1, resultado.nx), std::max(1, resultado.ny), QImage::Format_ARGB32);
-    if (img.isNull()) {
-        return img;
-    }
-    img.fill(Qt::transparent);
-    if (!gradeCompleta(resultado)) {
+    QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
+    if (img.isNull() || !gradeCompleta(resultado)) {
         return img;
     }
     const double faixa = resultado.cotaMax - resultado.cotaMin;

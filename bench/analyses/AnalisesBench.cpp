@@ -166,19 +166,20 @@ double piso(const Terreno::Mdt& mdt, double x0, double y0, double c, int nx, int
     return soma;
 }
 
-void BM_DeclividadeContraPiso(benchmark::State& state)
+// Times calcular (a function of the model giving a result with the grid fields) against the
+// floor on its grid, in the same run; "razao" is the first over the second.
+template <class F> void contraPiso(benchmark::State& state, F&& calcular)
 {
     const Terreno::Mdt& mdt = modelo();
     double tCalculo = 0, tPiso = 0;
     int64_t celulas = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const Declividade::Resultado r
-            = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+        const auto r = calcular(mdt);
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(piso(mdt, r.x0, r.y0, r.celula, r.nx, r.ny));
         const auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(r.media);
+        benchmark::DoNotOptimize(r.areaTotal);
         tCalculo += segundos(t0, t1);
         tPiso += segundos(t1, t2);
         celulas = static_cast<int64_t>(r.nx) * r.ny;
@@ -188,25 +189,19 @@ void BM_DeclividadeContraPiso(benchmark::State& state)
     state.counters["piso_ms"] = 1e3 * tPiso / static_cast<double>(state.iterations());
     state.counters["razao"] = tCalculo / tPiso;
 }
+
+void BM_DeclividadeContraPiso(benchmark::State& state)
+{
+    contraPiso(state, [](const Terreno::Mdt& mdt) {
+        return Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+    });
+}
 BENCHMARK(BM_DeclividadeContraPiso)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HipsometriaContraPiso(benchmark::State& state)
 {
-    const Terreno::Mdt& mdt = modelo();
-    double tCalculo = 0, tPiso = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const Hipsometria::Resultado r = Hipsometria::calcular(mdt, {}, 0, kCelula);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(piso(mdt, r.x0, r.y0, r.celula, r.nx, r.ny));
-        const auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(r.cotaMedia);
-        tCalculo += segundos(t0, t1);
-        tPiso += segundos(t1, t2);
-        state.SetIterationTime(segundos(t0, t1));
-    }
-    state.counters["piso_ms"] = 1e3 * tPiso / static_cast<double>(state.iterations());
-    state.counters["razao"] = tCalculo / tPiso;
+    contraPiso(
+        state, [](const Terreno::Mdt& mdt) { return Hipsometria::calcular(mdt, {}, 0, kCelula); });
 }
 BENCHMARK(BM_HipsometriaContraPiso)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -137,6 +137,24 @@ std::vector<float> cotasReferencia(const Terreno::Mdt& mdt,
     return v;
 }
 
+std::vector<EntradaRuim> entradasRuins()
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<Terreno::Ponto3> plano{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 2}};
+    const Terreno::Mdt mdt = Terreno::gerarMdt(plano, {});
+    return {
+        {"noPoints", Terreno::Mdt{}, {}},
+        {"twoPoints", Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}}, {}), {}},
+        {"collinear", Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 1}}, {}), {}},
+        {"NaNElevations",
+            Terreno::gerarMdt({{0, 0, kNaN}, {1, 0, kNaN}, {0, 1, kNaN}, {1, 1, kNaN}}, {}), {}},
+        {"NaNClipVertex", mdt, {{{0, 0}, {5, kNaN}, {10, 10}}}},
+        {"infiniteClipVertex", mdt, {{{0, 0}, {kInf, 0}, {10, 10}}}},
+        {"clipWithoutArea", mdt, {{{1, 1}, {5, 1}, {9, 1}}}},
+    };
+}
+
 std::vector<Terreno::Ponto3> pontosDaGrade(const QString& nome)
 {
     std::vector<Terreno::Ponto3> pontos;

@@ -32,6 +32,16 @@ GradeReferencia declividadeReferencia(const Terreno::Mdt& mdt,
 std::vector<float> cotasReferencia(const Terreno::Mdt& mdt,
     const std::vector<std::vector<QPointF>>& recortes, const Hipsometria::Resultado& r);
 
+// Degenerate input for both grids, each with its name: no points, too few, collinear, NaN
+// elevations (dropped by the build), clip polygons with a NaN or an infinite vertex, a clip
+// polygon without area.
+struct EntradaRuim {
+    const char* nome;
+    Terreno::Mdt mdt;
+    std::vector<std::vector<QPointF>> recortes;
+};
+std::vector<EntradaRuim> entradasRuins();
+
 // An ESRI ASCII grid of the shipped test data as survey points at its cell centres (nodata left
 // out), and the model built from them.
 std::vector<Terreno::Ponto3> pontosDaGrade(const QString& nome);

@@ -2,6 +2,7 @@
 // input.
 
 #include "Declividade.h"
+#include "Apoio.h"
 #include "DeclividadeInterno.h"
 #include "TerrenosDeTeste.h"
 
@@ -291,22 +292,7 @@ TEST(CalcularDeclividade, AutomaticAndCappedCells)
 // Degenerate input: the empty result (nx = 0, one zero area per class), never a crash or hang.
 TEST(CalcularDeclividade, BadInputGivesTheEmptyResult)
 {
-    const Terreno::Mdt plano = teste::plano(0, 0, 10, 10, 1, 0.1);
-    const struct {
-        const char* nome;
-        Terreno::Mdt mdt;
-        Poligonos recortes;
-    } casos[] = {
-        {"noPoints", Terreno::Mdt{}, {}},
-        {"twoPoints", Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}}, {}), {}},
-        {"collinear", Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 1}}, {}), {}},
-        {"NaNElevations",
-            Terreno::gerarMdt({{0, 0, kNaN}, {1, 0, kNaN}, {0, 1, kNaN}, {1, 1, kNaN}}, {}), {}},
-        {"NaNClipVertex", plano, {{{0, 0}, {5, kNaN}, {10, 10}}}},
-        {"infiniteClipVertex", plano, {{{0, 0}, {kInf, 0}, {10, 10}}}},
-        {"clipWithoutArea", plano, {{{1, 1}, {5, 1}, {9, 1}}}},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : apoio::entradasRuins()) {
         SCOPED_TRACE(c.nome);
         for (const auto tema : {RelevoEmbrapa, CodigoFlorestal, Mecanizacao}) {
             const auto r = Declividade::calcular(c.mdt, c.recortes, tema, 0, 20, QString());

@@ -1,6 +1,7 @@
 // The elevation grid, the band interval and the bands with their areas.
 
 #include "Hipsometria.h"
+#include "Apoio.h"
 #include "Terraplenagem.h"
 #include "TerrenosDeTeste.h"
 
@@ -225,19 +226,7 @@ TEST(CalcularHipsometria, AutomaticAndCappedCells)
 
 TEST(CalcularHipsometria, BadInputGivesNoGrid)
 {
-    const Terreno::Mdt plano = teste::plano(0, 0, 10, 10, 1, 0.1);
-    const struct {
-        const char* nome;
-        Terreno::Mdt mdt;
-        Poligonos recortes;
-    } casos[] = {
-        {"noPoints", Terreno::Mdt{}, {}},
-        {"collinear", Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}}, {}), {}},
-        {"NaNElevations", Terreno::gerarMdt({{0, 0, kNaN}, {1, 0, kNaN}, {0, 1, kNaN}}, {}), {}},
-        {"NaNClipVertex", plano, {{{0, 0}, {5, kNaN}, {10, 10}}}},
-        {"clipWithoutArea", plano, {{{1, 1}, {1, 5}, {1, 9}}}},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : apoio::entradasRuins()) {
         SCOPED_TRACE(c.nome);
         const auto r = Hipsometria::calcular(c.mdt, c.recortes, 0, 0);
         EXPECT_EQ(r.nx, 0);
