@@ -83,12 +83,14 @@ QImage legenda(const Resultado& resultado)
     p.setFont(fonte);
     p.setPen(Qt::black);
     QString titulo;
-    if (resultado.tema == RelevoEmbrapa) {
-        titulo = QStringLiteral("DECLIVIDADE — RELEVO (EMBRAPA)");
-    } else if (resultado.tema == Mecanizacao) {
+    // A theme value other than 1 and 2 is drawn with the relief classes, so it is titled as
+    // the relief theme too.
+    if (resultado.tema == Mecanizacao) {
         titulo = QStringLiteral("DECLIVIDADE — ") + resultado.maquina.toUpper();
-    } else {
+    } else if (resultado.tema == CodigoFlorestal) {
         titulo = QStringLiteral("DECLIVIDADE — CÓDIGO FLORESTAL");
+    } else {
+        titulo = QStringLiteral("DECLIVIDADE — RELEVO (EMBRAPA)");
     }
     p.drawText(QRectF(16, 8, largura - 30, 40), Qt::AlignLeft | Qt::AlignVCenter, titulo);
 
@@ -114,12 +116,13 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
 {
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
     XlsxSimples::Aba aba;
-    if (resultado.tema == RelevoEmbrapa) {
-        aba.nome = QStringLiteral("Relevo (Embrapa)");
-    } else if (resultado.tema == Mecanizacao) {
+    // Named, like the legend, after the classes the sheet lists.
+    if (resultado.tema == Mecanizacao) {
         aba.nome = QStringLiteral("Mecanização");
-    } else {
+    } else if (resultado.tema == CodigoFlorestal) {
         aba.nome = QStringLiteral("Código Florestal");
+    } else {
+        aba.nome = QStringLiteral("Relevo (Embrapa)");
     }
     aba.cabecalho = {QStringLiteral("Classe"), QStringLiteral("Área (m²)"),
         QStringLiteral("Área (ha)"), QStringLiteral("%")};

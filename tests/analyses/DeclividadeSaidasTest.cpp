@@ -155,6 +155,8 @@ TEST(PlanilhaDeclividade, SheetsReadBackByOpenpyxl)
         {"relief", RelevoEmbrapa, u"Relevo (Embrapa)", 12},
         {"forest", CodigoFlorestal, u"Código Florestal", 9},
         {"mechanisation", Mecanizacao, u"Mecanização", 12},
+        // Any other theme value lists the relief classes, and is named after them.
+        {"otherValue", static_cast<Declividade::Tema>(7), u"Relevo (Embrapa)", 12},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
