@@ -468,7 +468,8 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
     }
     // A query builds (or refreshes) the model's index; the rasteriser reads that same index.
     Terreno::cotaEm(mdt, QPointF(0.0, 0.0), nullptr);
-    const Terreno::IndiceMdt* ind = mdt.indice.get();
+    const std::shared_ptr<const Terreno::IndiceMdt> indice = mdt.indice;
+    const Terreno::IndiceMdt* ind = indice.get();
     const size_t nTriangulos = mdt.triangulos.size() / 3;
     if (!ind || ind->nx <= 0 || ind->ny <= 0
         || ind->nPontos != static_cast<int64_t>(mdt.pontos.size())
@@ -497,9 +498,6 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
         return true;
     };
 
-    // Counting pass, then the buckets filled in ascending triangle number. A model whose
-    // triangles would fill more than 16 entries each on average (huge triangles over a grid of
-    // many bands) is sampled one query per point instead, with no buckets at all.
     // The triangles' vertices in order of first use, so that the passes below read nearby
     // memory rather than all over the model's points; the buckets then hold copies of the
     // vertices, so that a piece reads its triangles in one sweep.
@@ -523,9 +521,10 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
         }
     };
 
-    // Counting pass, then the buckets filled in ascending triangle number. A model whose
-    // triangles would fill more than 16 entries each on average (huge triangles over a grid of
-    // many bands) is sampled one query per point instead, with no buckets at all.
+    // Counting pass, then the buckets filled in ascending triangle number; an entry takes 80
+    // bytes, and a triangle usually reaches one band, sometimes two. A model whose triangles
+    // would fill more than 4 entries each on average (huge triangles over a grid of many bands)
+    // is sampled one query per point instead, with no buckets at all.
     const double inverso = 1.0 / ind->celula;
     constexpr uint32_t kFora = UINT32_MAX;
     std::vector<uint32_t> primeira(nTriangulos, kFora);
@@ -546,7 +545,7 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
             total += static_cast<int64_t>(b1 - b0 + 1);
         }
     }
-    if (total > 16 * static_cast<int64_t>(nTriangulos) + static_cast<int64_t>(nFaixas)) {
+    if (total > 4 * static_cast<int64_t>(nTriangulos) + static_cast<int64_t>(nFaixas)) {
         inicioFaixa_.clear();
         return;
     }
@@ -566,7 +565,7 @@ Amostrador::Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t
             std::copy(v, v + 3, e.v);
         }
     }
-    indice_ = ind;
+    indice_ = indice;
 }
 
 void Amostrador::amostrar(size_t j0, Amostras* conjuntos, int n) const

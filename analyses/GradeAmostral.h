@@ -79,7 +79,8 @@ class Recorte {
 public:
     explicit Recorte(std::vector<QPolygonF> poligonos);
     bool vazio() const { return poligonos_.empty(); }
-    // dentro[c] = 1 when (xs[c], y) lies inside one of the polygons, else 0; xs ascending.
+    // dentro[c] = 1 when (xs[c], y) lies inside one of the polygons, else 0; xs ascending. (0 and
+    // 1 are kIgnorar and kProcurar, so a sample set's states can be marked directly.)
     void linha(double y, const std::vector<double>& xs, unsigned char* dentro);
 
 private:
@@ -174,7 +175,7 @@ public:
 
 private:
     const Terreno::Mdt& mdt_;
-    const Terreno::IndiceMdt* indice_ = nullptr; // null: one cotaEm query per point
+    std::shared_ptr<const Terreno::IndiceMdt> indice_; // null: one cotaEm query per point
     size_t linhas_ = 1;
     // A triangle's number and its vertices as stored. No initialisers: the buckets are laid out
     // first and filled once, without being cleared before.

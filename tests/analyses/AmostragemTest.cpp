@@ -226,7 +226,7 @@ TEST(AmostragemFormas, WideGridAndTallTriangles)
     }
     {
         SCOPED_TRACE("tall slivers over many bands");
-        // 400 triangles, each as tall as the grid, over 16,384 columns (four rows a piece):
+        // 800 triangles, each as tall as the grid, over 16,384 columns (four rows a piece):
         // twenty bands each, past the bucket limit.
         std::vector<Terreno::Ponto3> p;
         std::vector<int> t;
