@@ -1,0 +1,210 @@
+// From 200,000 scattered survey points (a 3 km square at UTM coordinates) to a slope grid of
+// 10^6 cells, measured in one run:
+//   BM_MdtDeclividadeContraGdalGrid: our model build plus Declividade::calcular against
+//     `gdal_grid -a linear` making the same grid from the same points, net of its start-up (a
+//     run on three points into one cell, subtracted); "razao" is ours over GDAL's, target 0.1.
+//   BM_DeclividadeContraPiso: Declividade::calcular alone against the floor of one cotaEm query
+//     per cell on the same model; "razao" is ours over the floor, target 1.5.
+// BM_HipsometriaContraPiso measures the elevation grid the same way.
+
+#include "Declividade.h"
+#include "Hipsometria.h"
+#include "Terreno.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr double kX0 = 512000.0;
+constexpr double kY0 = 7480000.0;
+constexpr double kLado = 3000.0;
+constexpr double kCelula = 3.0;
+
+const std::vector<Terreno::Ponto3>& pontos()
+{
+    static const std::vector<Terreno::Ponto3> p = [] {
+        std::mt19937 g(2024);
+        std::uniform_real_distribution<double> u(0.0, kLado);
+        std::vector<Terreno::Ponto3> v;
+        v.reserve(200000);
+        for (int i = 0; i < 200000; ++i) {
+            const double x = u(g), y = u(g);
+            const double z = 700 + 60 * std::sin(x / 230.0) * std::cos(y / 170.0) + 0.05 * x
+                + 12 * std::sin((x + 2 * y) / 41.0);
+            v.push_back({kX0 + x, kY0 + y, z});
+        }
+        return v;
+    }();
+    return p;
+}
+
+const Terreno::Mdt& modelo()
+{
+    static const Terreno::Mdt m = Terreno::gerarMdt(pontos(), {});
+    return m;
+}
+
+double segundos(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Points as a CSV with a VRT that makes them 3D points, which gdal_grid reads.
+QString escreverPontos(
+    const QString& pasta, const QString& nome, const std::vector<Terreno::Ponto3>& p)
+{
+    QFile csv(pasta + u'/' + nome + QStringLiteral(".csv"));
+    if (!csv.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray texto = "x,y,z\n";
+    for (const Terreno::Ponto3& q : p)
+        texto += QByteArray::number(q.x, 'f', 4) + ',' + QByteArray::number(q.y, 'f', 4) + ','
+            + QByteArray::number(q.z, 'f', 4) + '\n';
+    csv.write(texto);
+    QFile vrt(pasta + u'/' + nome + QStringLiteral(".vrt"));
+    if (!vrt.open(QIODevice::WriteOnly))
+        return {};
+    vrt.write(
+        QStringLiteral("<OGRVRTDataSource><OGRVRTLayer name=\"%1\"><SrcDataSource>%2/%1.csv"
+                       "</SrcDataSource><GeometryType>wkbPoint25D</GeometryType>"
+                       "<GeometryField encoding=\"PointFromColumns\" x=\"x\" y=\"y\" z=\"z\"/>"
+                       "</OGRVRTLayer></OGRVRTDataSource>")
+            .arg(nome, pasta)
+            .toUtf8());
+    return vrt.fileName();
+}
+
+// Seconds of one gdal_grid run, or a negative number when it failed.
+double gdalGrid(const QString& vrt, const QString& camada, double x0, double y0, double x1,
+    double y1, int nx, int ny, const QString& saida)
+{
+    const QByteArray comando
+        = QStringLiteral("gdal_grid -q -a linear -ot Float32 -of GTiff -l %1 -txe %2 %3 -tye %4 "
+                         "%5 -outsize %6 %7 %8 %9 >/dev/null 2>&1")
+              .arg(camada)
+              .arg(x0, 0, 'f', 4)
+              .arg(x1, 0, 'f', 4)
+              .arg(y0, 0, 'f', 4)
+              .arg(y1, 0, 'f', 4)
+              .arg(nx)
+              .arg(ny)
+              .arg(vrt, saida)
+              .toLocal8Bit();
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(comando.constData());
+    const auto t1 = std::chrono::steady_clock::now();
+    return rc == 0 ? segundos(t0, t1) : -1.0;
+}
+
+void BM_MdtDeclividadeContraGdalGrid(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdal_grid")).isEmpty()) {
+        state.SkipWithError("gdal_grid is missing: run scripts/setup");
+        return;
+    }
+    QTemporaryDir pasta;
+    const QString vrt = escreverPontos(pasta.path(), QStringLiteral("pontos"), pontos());
+    const QString tres = escreverPontos(pasta.path(), QStringLiteral("tres"),
+        {{kX0, kY0, 1}, {kX0 + 1, kY0, 2}, {kX0, kY0 + 1, 3}});
+    double nosso = 0, gdal = 0, partida = 0, mdtSeg = 0;
+    int64_t celulas = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const Terreno::Mdt mdt = Terreno::gerarMdt(pontos(), {});
+        const auto tm = std::chrono::steady_clock::now();
+        const Declividade::Resultado r
+            = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(r.media);
+        celulas = static_cast<int64_t>(r.nx) * r.ny;
+        const double g = gdalGrid(vrt, QStringLiteral("pontos"), r.x0, r.y0, r.x0 + r.nx * r.celula,
+            r.y0 + r.ny * r.celula, r.nx, r.ny, pasta.filePath(QStringLiteral("grade.tif")));
+        const double s = gdalGrid(tres, QStringLiteral("tres"), kX0, kY0, kX0 + 1, kY0 + 1, 1, 1,
+            pasta.filePath(QStringLiteral("um.tif")));
+        if (g < 0 || s < 0) {
+            state.SkipWithError("gdal_grid failed");
+            return;
+        }
+        nosso += segundos(t0, t1);
+        mdtSeg += segundos(t0, tm);
+        gdal += g;
+        partida += s;
+        state.SetIterationTime(segundos(t0, t1));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["celulas"] = static_cast<double>(celulas);
+    state.counters["gdal_ms"] = 1e3 * (gdal - partida) / n;
+    state.counters["partida_ms"] = 1e3 * partida / n;
+    state.counters["mdt_ms"] = 1e3 * mdtSeg / n;
+    state.counters["razao"] = nosso / (gdal - partida);
+}
+BENCHMARK(BM_MdtDeclividadeContraGdalGrid)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One cotaEm query per cell centre of the grid r describes: the floor of any grid sampler.
+double piso(const Terreno::Mdt& mdt, double x0, double y0, double c, int nx, int ny)
+{
+    double soma = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            double z = 0;
+            if (Terreno::cotaEm(mdt, QPointF(x0 + (i + 0.5) * c, y0 + (j + 0.5) * c), &z))
+                soma += z;
+        }
+    return soma;
+}
+
+// Times calcular (a function of the model giving a result with the grid fields) against the
+// floor on its grid, in the same run; "razao" is the first over the second.
+template <class F> void contraPiso(benchmark::State& state, F&& calcular)
+{
+    const Terreno::Mdt& mdt = modelo();
+    double tCalculo = 0, tPiso = 0;
+    int64_t celulas = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto r = calcular(mdt);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(piso(mdt, r.x0, r.y0, r.celula, r.nx, r.ny));
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(r.areaTotal);
+        tCalculo += segundos(t0, t1);
+        tPiso += segundos(t1, t2);
+        celulas = static_cast<int64_t>(r.nx) * r.ny;
+        state.SetIterationTime(segundos(t0, t1));
+    }
+    state.counters["celulas"] = static_cast<double>(celulas);
+    state.counters["piso_ms"] = 1e3 * tPiso / static_cast<double>(state.iterations());
+    state.counters["razao"] = tCalculo / tPiso;
+}
+
+void BM_DeclividadeContraPiso(benchmark::State& state)
+{
+    contraPiso(state, [](const Terreno::Mdt& mdt) {
+        return Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+    });
+}
+BENCHMARK(BM_DeclividadeContraPiso)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HipsometriaContraPiso(benchmark::State& state)
+{
+    contraPiso(
+        state, [](const Terreno::Mdt& mdt) { return Hipsometria::calcular(mdt, {}, 0, kCelula); });
+}
+BENCHMARK(BM_HipsometriaContraPiso)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
