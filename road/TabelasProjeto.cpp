@@ -13,10 +13,7 @@ namespace {
 
 constexpr double kGrausPorRadiano = 180.0 / 3.14159265358979323846;
 
-QString simOuNao(bool sim)
-{
-    return sim ? QStringLiteral("sim") : QStringLiteral("não");
-}
+const QString kNao = QStringLiteral("não");
 
 // A side width of a width stretch: a negative one keeps the section type's.
 QString larguraDoTrecho(double largura)
@@ -106,7 +103,8 @@ Tabela tabelaParametros(const Eixo& eixo, double intervalo, const ParamSecao& pa
     item(t, QStringLiteral("Caimento transversal (%)"), numero(100.0 * p.caimentoTransversal));
     item(t, QStringLiteral("Talude de corte (H:V)"), numero(p.taludeCorte));
     item(t, QStringLiteral("Talude de aterro (H:V)"), numero(p.taludeAterro));
-    item(t, QStringLiteral("Superelevação"), texto(simOuNao(p.comSuperelevacao)));
+    item(t, QStringLiteral("Superelevação"),
+        texto(p.comSuperelevacao ? QStringLiteral("sim") : kNao));
     item(t, QStringLiteral("Velocidade diretriz (km/h)"), numero(p.velocidadeDiretriz));
     item(t, QStringLiteral("Superelevação máxima (%)"), numero(100.0 * p.superelevacaoMaxima));
     item(t, QStringLiteral("Transição (m)"), numero(p.comprimentoTransicao));
@@ -114,17 +112,17 @@ Tabela tabelaParametros(const Eixo& eixo, double intervalo, const ParamSecao& pa
     item(t, QStringLiteral("Superlargura"),
         texto(p.comSuperlargura ? QStringLiteral("sim — entre-eixos %1 m, %2 faixa(s)")
                                       .arg(numeroBr(p.entreEixos, 2), QString::number(p.faixas))
-                                : simOuNao(false)));
+                                : kNao));
     item(t, QStringLiteral("Sarjeta (nos cortes)"),
         texto(p.comSarjeta
                 ? QStringLiteral("sim — %1 m × %2 m")
                       .arg(numeroBr(p.larguraSarjeta, 2), numeroBr(p.profundidadeSarjeta, 2))
-                : simOuNao(false)));
+                : kNao));
     item(t, QStringLiteral("Banqueta (nos cortes)"),
         texto(p.comBanqueta
                 ? QStringLiteral("sim — %1 m de largura a cada %2 m de altura")
                       .arg(numeroBr(p.larguraBanqueta, 2), numeroBr(p.alturaBanqueta, 2))
-                : simOuNao(false)));
+                : kNao));
     if (p.comExpurgo)
         item(t, QStringLiteral("Expurgo — espessura (m)"), numero(p.espessuraExpurgo));
     if (p.comDegraus) {
