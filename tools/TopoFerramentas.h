@@ -9,3 +9,9 @@ class BrivantoHost;
 // Quick volume of a closed contour: pile or pit over the contour's edge, or cut and fill at a
 // fixed level. Starts by asking for the contour.
 void topoVolumeRapido(BrivantoHost* host);
+
+// Stake-out: the angles, distances and elevation differences from a total station on a station
+// and a backsight (or grid north), or the points in order from an RTK base, for the points of
+// chosen layers, the vertices of a polyline or the stations of the stored road axis; lines in the
+// drawing, a table, a workbook and the collector file.
+void topoLocacao(BrivantoHost* host);
