@@ -5,6 +5,7 @@
 #include "TopoFerramentas.h"
 
 #include "BrivantoHost.h"
+#include "DialogoFerramenta.h"
 #include "Locacao.h"
 #include "LocacaoAlvos.h"
 #include "LocacaoInterno.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -240,13 +242,30 @@ void aplicarModo(const Ferramenta& f)
         w->setVisible(estacaoTotal);
 }
 
+// A pick answered: the dialog back in front, refreshed.
+void voltar(const Ferramenta& f)
+{
+    f.dialogo->show();
+    f.dialogo->raise();
+    atualizar(f);
+}
+
+// Esc: the dialog back as it was. The dialog may be closed while a pick waits; then the answers
+// have nowhere to go.
+std::function<void()> aoCancelar(const Ferramenta& f)
+{
+    return [f] {
+        if (f.dialogo)
+            f.dialogo->show();
+    };
+}
+
 void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<Ponto>& ponto,
     const QString& proposito)
 {
     f.dialogo->hide();
     f.host->showStatus(QStringLiteral("Locação — clique no ponto da ") + proposito
         + QStringLiteral(" (pega o ponto cadastrado mais perto); Esc cancela"));
-    // The dialog may be closed while the pick waits; then the answer has nowhere to go.
     f.desenho->pickPoint(
         [f, combo, ponto, proposito](const QPointF& clique) {
             if (!f.dialogo)
@@ -267,14 +286,9 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
                 const QSignalBlocker quieto(combo);
                 combo->setCurrentText(ponto->nome);
             }
-            f.dialogo->show();
-            f.dialogo->raise();
-            atualizar(f);
+            voltar(f);
         },
-        [f] {
-            if (f.dialogo)
-                f.dialogo->show();
-        });
+        aoCancelar(f));
 }
 
 void escolherPolilinha(const Ferramenta& f)
@@ -288,24 +302,9 @@ void escolherPolilinha(const Ferramenta& f)
                 return;
             *f.polilinha = vertices;
             f.fonte->setCurrentIndex(LocacaoAlvos::VerticesDaPolilinha);
-            f.dialogo->show();
-            f.dialogo->raise();
-            atualizar(f);
+            voltar(f);
         },
-        [f] {
-            if (f.dialogo)
-                f.dialogo->show();
-        });
-}
-
-QPushButton* botao(const QString& texto, const QString& nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    if (!nome.isEmpty())
-        b->setObjectName(nome);
-    // Enter in a name field refreshes; it must never press a button (and start a pick).
-    b->setAutoDefault(false);
-    return b;
+        aoCancelar(f));
 }
 
 QComboBox* comboDePontos(const QString& nome, const QStringList& nomes, QWidget* pai)
@@ -380,8 +379,8 @@ void topoLocacao(BrivantoHost* host)
 
     f.rotuloEstacao = new QLabel(aparelho);
     f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
-    f.pegarEstacao
-        = botao(QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
+    f.pegarEstacao = botaoDeFerramenta(
+        QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
     f.estacaoInfo = rotuloRico(QStringLiteral("locEstacaoInfo"), aparelho);
     grade->addWidget(f.rotuloEstacao, 1, 0);
     grade->addWidget(f.estacaoCombo, 1, 1);
@@ -390,7 +389,8 @@ void topoLocacao(BrivantoHost* host)
 
     f.rotuloRe = new QLabel(QStringLiteral("Ré (ponto visado para zerar):"), aparelho);
     f.reCombo = comboDePontos(QStringLiteral("locRe"), nomes, aparelho);
-    f.pegarRe = botao(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
+    f.pegarRe
+        = botaoDeFerramenta(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
     f.reInfo = rotuloRico(QStringLiteral("locReInfo"), aparelho);
     grade->addWidget(f.rotuloRe, 2, 0);
     grade->addWidget(f.reCombo, 2, 1);
@@ -411,7 +411,7 @@ void topoLocacao(BrivantoHost* host)
     f.fonte->addItems(
         {QStringLiteral("Pontos das camadas marcadas"), QStringLiteral("Vértices de uma polilinha"),
             QStringLiteral("Estacas do eixo (Perfil, Greide e Seções) — com a cota do greide")});
-    f.pegarPolilinha = botao(
+    f.pegarPolilinha = botaoDeFerramenta(
         QStringLiteral("Escolher a polilinha..."), QStringLiteral("locPegarPolilinha"), alvos);
     f.ordem = new QComboBox(alvos);
     f.ordem->setObjectName(QStringLiteral("locOrdem"));
@@ -461,16 +461,17 @@ void topoLocacao(BrivantoHost* host)
     layout->addWidget(f.resumo);
 
     auto* botoes = new QHBoxLayout;
-    QPushButton* desenhar
-        = botao(QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
+    QPushButton* desenhar = botaoDeFerramenta(
+        QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
     QPushButton* quadro
-        = botao(QStringLiteral("Inserir quadro"), QStringLiteral("locQuadro"), dialogo);
-    QPushButton* excel = botao(QStringLiteral("Excel..."), QStringLiteral("locExcel"), dialogo);
-    QPushButton* coletora = botao(
+        = botaoDeFerramenta(QStringLiteral("Inserir quadro"), QStringLiteral("locQuadro"), dialogo);
+    QPushButton* excel
+        = botaoDeFerramenta(QStringLiteral("Excel..."), QStringLiteral("locExcel"), dialogo);
+    QPushButton* coletora = botaoDeFerramenta(
         QStringLiteral("Arquivo para a coletora..."), QStringLiteral("locColetora"), dialogo);
     coletora->setToolTip(QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois "
                                         "1,N,E · 2,N,E ... na ordem de locação"));
-    QPushButton* fechar = botao(QStringLiteral("Fechar"), QString(), dialogo);
+    QPushButton* fechar = botaoDeFerramenta(QStringLiteral("Fechar"), QString(), dialogo);
     botoes->addWidget(desenhar);
     botoes->addWidget(quadro);
     botoes->addWidget(excel);

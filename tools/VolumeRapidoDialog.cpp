@@ -4,6 +4,7 @@
 #include "TopoFerramentas.h"
 
 #include "BrivantoHost.h"
+#include "DialogoFerramenta.h"
 #include "Terraplenagem.h"
 #include "Terreno.h"
 #include "TopoSettings.h"
@@ -243,16 +244,6 @@ void exportarExcel(const Ferramenta& f)
     f.host->spreadsheetSaved(caminho);
 }
 
-QPushButton* botao(const QString& texto, const QString& nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    if (!nome.isEmpty())
-        b->setObjectName(nome);
-    // Enter in a number field recalculates; it must never press a button (and start a pick).
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void topoVolumeRapido(BrivantoHost* host)
@@ -295,7 +286,7 @@ void topoVolumeRapido(BrivantoHost* host)
     layout->addWidget(intro);
 
     auto* linhaContorno = new QHBoxLayout;
-    f.botaoContorno = botao(QStringLiteral("Escolher o contorno no desenho..."),
+    f.botaoContorno = botaoDeFerramenta(QStringLiteral("Escolher o contorno no desenho..."),
         QStringLiteral("topoVolContorno"), dialogo);
     f.info = new QLabel(QStringLiteral("nenhum contorno escolhido"), dialogo);
     f.info->setObjectName(QStringLiteral("topoVolContornoInfo"));
@@ -345,16 +336,17 @@ void topoVolumeRapido(BrivantoHost* host)
     layout->addWidget(f.resultado);
 
     auto* botoes = new QHBoxLayout;
-    QPushButton* mapa
-        = botao(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
-    QPushButton* quadro
-        = botao(QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
+    QPushButton* mapa = botaoDeFerramenta(
+        QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
+    QPushButton* quadro = botaoDeFerramenta(
+        QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
     quadro->setToolTip(QStringLiteral(
         "Insere o quadro com os volumes e áreas — clique no desenho para posicionar"));
-    QPushButton* excel = botao(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
+    QPushButton* excel
+        = botaoDeFerramenta(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
     excel->setToolTip(
         QStringLiteral("Planilha com os volumes e áreas e os vértices do contorno (E, N, cota)"));
-    QPushButton* fechar = botao(QStringLiteral("Fechar"), QString(), dialogo);
+    QPushButton* fechar = botaoDeFerramenta(QStringLiteral("Fechar"), QString(), dialogo);
     botoes->addWidget(mapa);
     botoes->addWidget(quadro);
     botoes->addWidget(excel);

@@ -4,6 +4,7 @@
 
 #include "TopoFerramentas.h"
 
+#include "ApoioDialogo.h"
 #include "LeitorXlsx.h"
 #include "Locacao.h"
 #include "RecordingHost.h"
@@ -46,6 +47,10 @@ namespace {
 using host::PickKind;
 using host::RecordingDrawing;
 using host::RecordingHost;
+using teste::clicar;
+using teste::rodarEventos;
+using teste::texto;
+using teste::widget;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -55,32 +60,6 @@ const QString kCamadaLinhas = QStringLiteral("LOCAÇÃO");
 const QString kCamadaOrdem = QStringLiteral("LOCAÇÃO - ORDEM");
 const QString kNaoHaEixo
     = QStringLiteral("Não há eixo: monte-o em Topografia > Perfil, Greide e Seções.");
-
-void rodarEventos()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* widget(QDialog* d, const char* nome)
-{
-    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-    if (!w)
-        ADD_FAILURE() << "no widget " << nome;
-    return w;
-}
-
-QString texto(QDialog* d, const char* nome)
-{
-    QLabel* l = widget<QLabel>(d, nome);
-    return l ? l->text() : QString();
-}
-
-void clicar(QDialog* d, const char* nome)
-{
-    if (QPushButton* b = widget<QPushButton>(d, nome))
-        b->click();
-}
 
 void escolherIndice(QDialog* d, const char* combo, int i)
 {

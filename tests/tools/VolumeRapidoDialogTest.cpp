@@ -4,6 +4,7 @@
 
 #include "TopoFerramentas.h"
 
+#include "ApoioDialogo.h"
 #include "LeitorXlsx.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
@@ -29,6 +30,10 @@
 using host::PickKind;
 using host::RecordingDrawing;
 using host::RecordingHost;
+using teste::clicar;
+using teste::rodarEventos;
+using teste::texto;
+using teste::widget;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -37,33 +42,6 @@ namespace {
 
 const QString kPrompt
     = "Volume Rápido — clique dentro do contorno (polilinha fechada); Esc cancela";
-
-// Lets the event loop run once: zero-delay timers fire and closed dialogs are deleted.
-void rodarEventos()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* widget(QDialog* d, const char* nome)
-{
-    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-    if (!w)
-        ADD_FAILURE() << "no widget " << nome;
-    return w;
-}
-
-QString texto(QDialog* d, const char* nome)
-{
-    QLabel* l = widget<QLabel>(d, nome);
-    return l ? l->text() : QString();
-}
-
-void clicar(QDialog* d, const char* nome)
-{
-    if (QPushButton* b = widget<QPushButton>(d, nome))
-        b->click();
-}
 
 double planoSuave(double x, double)
 {
