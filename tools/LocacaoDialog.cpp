@@ -85,6 +85,20 @@ Ponto pontoDoDesenho(const BrivantoPonto& p)
     return r;
 }
 
+// The drawing's points in natural name order (numbers by value, case ignored).
+std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
+{
+    std::vector<QString> nomes;
+    nomes.reserve(pontos.size());
+    for (const BrivantoPonto& p : pontos)
+        nomes.push_back(p.nome);
+    std::vector<BrivantoPonto> ordenados;
+    ordenados.reserve(pontos.size());
+    for (const size_t i : Locacao::ordemPorNome(nomes))
+        ordenados.push_back(std::move(pontos[i]));
+    return ordenados;
+}
+
 QString descreverPonto(const Ponto& p)
 {
     if (!p.escolhido)
@@ -316,6 +330,10 @@ QComboBox* comboDePontos(const QString& nome, const QStringList& nomes, QWidget*
     c->addItems(nomes);
     c->setCurrentIndex(-1);
     c->setMinimumWidth(160);
+    // A drawing can hold a million points: the field is sized by a fixed number of characters,
+    // never by measuring every name in it.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     return c;
 }
 
@@ -338,19 +356,21 @@ void topoLocacao(BrivantoHost* host)
     }
     const QSettings ajustes = topoSettings();
 
-    auto pontos = std::make_shared<std::vector<BrivantoPonto>>(desenho->points());
-    std::stable_sort(
-        pontos->begin(), pontos->end(), [](const BrivantoPonto& a, const BrivantoPonto& b) {
-            return Locacao::menorNome(a.nome, b.nome);
-        });
+    auto pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
     QStringList nomes;
     QStringList camadas; // in the order first met among the sorted points
     QHash<QString, int> pontosPorCamada;
     nomes.reserve(qsizetype(pontos->size()));
+    const QString* camadaAnterior = nullptr;
+    int* contagem = nullptr;
     for (const BrivantoPonto& p : *pontos) {
         nomes << p.nome;
-        int& n = pontosPorCamada[p.camada];
-        if (n++ == 0)
+        // Points come in runs of one layer: the count of the last layer is kept at hand.
+        if (!camadaAnterior || p.camada != *camadaAnterior) {
+            contagem = &pontosPorCamada[p.camada];
+            camadaAnterior = &p.camada;
+        }
+        if ((*contagem)++ == 0)
             camadas << p.camada;
     }
 

@@ -8,6 +8,7 @@
 // - One refresh of the dialog at that bound, through the recording host offscreen: targets,
 //   lines in name order, table and summary. The target is one second: a stored interval that
 //   small must not freeze the host.
+// - Opening the tool on a drone survey of 100,000 and 1,000,000 points.
 
 #include "LocacaoAlvos.h"
 #include "RecordingHost.h"
@@ -142,6 +143,24 @@ void BM_AtualizarNoLimite(benchmark::State& state)
     state.counters["linhas"] = linhas;
 }
 BENCHMARK(BM_AtualizarNoLimite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening the tool on a drone survey of n points: the points sorted by name, the two point
+// combos and the layer list filled, the first refresh.
+void BM_AbrirComLevantamento(benchmark::State& state)
+{
+    const Nuvem& c = nuvem(int(state.range(0)), 1);
+    host::RecordingHost anfitriao;
+    host::RecordingDrawing& desenho = anfitriao.openDrawing();
+    for (const BrivantoPonto& p : c.pontos)
+        desenho.addPoint(p.camada, p.e, p.n, p.cota, p.nome);
+    for (auto _ : state) {
+        topoLocacao(&anfitriao);
+        state.PauseTiming();
+        delete anfitriao.lastDialog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AbrirComLevantamento)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
