@@ -52,7 +52,6 @@ using teste::rodarEventos;
 using teste::texto;
 using teste::widget;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
