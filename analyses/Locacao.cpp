@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace Locacao {
 
@@ -45,6 +46,18 @@ bool parteDms(const QString& captura, double& valor)
     return ok && std::isfinite(valor);
 }
 
+// Natural pt-BR order that ignores case; built once, on first use.
+const QCollator& colador()
+{
+    static const QCollator colador = [] {
+        QCollator novo(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        novo.setNumericMode(true);
+        novo.setCaseSensitivity(Qt::CaseInsensitive);
+        return novo;
+    }();
+    return colador;
+}
+
 } // namespace
 
 double azimute(const QPointF& de, const QPointF& para)
@@ -54,13 +67,22 @@ double azimute(const QPointF& de, const QPointF& para)
 
 bool menorNome(const QString& a, const QString& b)
 {
-    static const QCollator colador = [] {
-        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return colador.compare(a, b) < 0;
+    return colador().compare(a, b) < 0;
+}
+
+std::vector<size_t> ordemPorNome(const std::vector<QString>& nomes)
+{
+    // The collator's keys compare as the collator does (ICU sort keys), so the order is the one
+    // of menorNome; names that collate equal get equal keys and keep their order.
+    std::vector<QCollatorSortKey> chaves;
+    chaves.reserve(nomes.size());
+    for (const QString& n : nomes)
+        chaves.push_back(colador().sortKey(n));
+    std::vector<size_t> ordem(nomes.size());
+    std::iota(ordem.begin(), ordem.end(), size_t(0));
+    std::stable_sort(ordem.begin(), ordem.end(),
+        [&chaves](size_t a, size_t b) { return chaves[a].compare(chaves[b]) < 0; });
+    return ordem;
 }
 
 QString dms(double graus)
@@ -141,10 +163,18 @@ std::vector<Linha> calcular(const QPointF& estacao, double cotaEstacao, bool tem
         linhas.push_back(std::move(l));
     }
     switch (ordem) {
-    case PeloNome:
-        std::stable_sort(linhas.begin(), linhas.end(),
-            [](const Linha& a, const Linha& b) { return menorNome(a.nome, b.nome); });
+    case PeloNome: {
+        std::vector<QString> nomes;
+        nomes.reserve(linhas.size());
+        for (const Linha& l : linhas)
+            nomes.push_back(l.nome);
+        std::vector<Linha> ordenadas;
+        ordenadas.reserve(linhas.size());
+        for (const size_t i : ordemPorNome(nomes))
+            ordenadas.push_back(std::move(linhas[i]));
+        linhas = std::move(ordenadas);
         break;
+    }
     case SentidoHorario:
         std::stable_sort(linhas.begin(), linhas.end(),
             [](const Linha& a, const Linha& b) { return a.angulo < b.angulo; });

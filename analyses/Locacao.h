@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,10 @@ double azimute(const QPointF& de, const QPointF& para);
 // Natural name order: digit runs by value (P2 before P10), letter case ignored, pt-BR collation.
 // Names that collate equal (p1, P1) are less in neither direction.
 bool menorNome(const QString& a, const QString& b);
+
+// The positions of `nomes` sorted stably by menorNome: the order a stable sort with it gives,
+// from one collation key per name instead of a collation per comparison.
+std::vector<size_t> ordemPorNome(const std::vector<QString>& nomes);
 
 // Degrees, minutes and whole seconds, such as 45°30'00" (ends with a double quote). The angle is
 // brought into [0, 360) and rounded once to whole seconds, so no 60" or 60' and no 360° appear.

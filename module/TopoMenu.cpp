@@ -136,7 +136,7 @@ const std::vector<FerramentaDoMenu>& ferramentasDoMenu()
                            "norte), azimute, ângulo horário, distância e Δ cota para pontos, "
                            "vértices ou estacas do eixo; linhas no desenho, quadro, Excel e "
                            "arquivo para a coletora."),
-            nullptr, nullptr},
+            topoLocacao, nullptr},
     };
     return ferramentas;
 }

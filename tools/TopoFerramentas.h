@@ -13,3 +13,9 @@ void topoVolumeRapido(BrivantoHost* host);
 // Cut and fill of a platform at a design elevation, flat or falling, with side slopes; its
 // balance elevation, stakes and reservoir table. Builds the terrain from the checked layers.
 void topoTerraplenagem(BrivantoHost* host);
+
+// Stake-out: the angles, distances and elevation differences from a total station on a station
+// and a backsight (or grid north), or the points in order from an RTK base, for the points of
+// chosen layers, the vertices of a polyline or the stations of the stored road axis; lines in the
+// drawing, a table, a workbook and the collector file.
+void topoLocacao(BrivantoHost* host);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -355,6 +356,29 @@ TEST(LocacaoOrdem, NaturalNameComparison)
         EXPECT_EQ(Locacao::menorNome(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.menor);
         EXPECT_EQ(Locacao::menorNome(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), c.maior);
     }
+}
+
+// The key-based order against the stable sort by the pairwise comparison, on names that mix
+// letter case, accents, digit runs (leading zeros too), blanks and repeats.
+TEST(LocacaoOrdem, KeyOrderIsThePairwiseStableOrder)
+{
+    QRandomGenerator gerador(151);
+    const QStringList pecas = {"P", "p", "E", "é", "Á", "a", "-", " ", "0", "1", "2", "9", "10",
+        "007", "B", "ç", "Ç", "+", "_", "Z"};
+    std::vector<QString> nomes;
+    for (int i = 0; i < 3000; ++i) {
+        QString n;
+        const int partes = gerador.bounded(5);
+        for (int k = 0; k < partes; ++k)
+            n += pecas[gerador.bounded(int(pecas.size()))];
+        nomes.push_back(n);
+    }
+    std::vector<size_t> esperada(nomes.size());
+    std::iota(esperada.begin(), esperada.end(), size_t(0));
+    std::stable_sort(esperada.begin(), esperada.end(),
+        [&nomes](size_t a, size_t b) { return Locacao::menorNome(nomes[a], nomes[b]); });
+    EXPECT_EQ(Locacao::ordemPorNome(nomes), esperada);
+    EXPECT_TRUE(Locacao::ordemPorNome({}).empty());
 }
 
 TEST(LocacaoTexto, DegreesMinutesSeconds)

@@ -1,0 +1,1454 @@
+// The stake-out tool driven through the recording host, offscreen, the way a surveyor works it:
+// the entry, the station and backsight typed or clicked, the three sources of targets, the two
+// kinds of equipment, and the four outputs; Esc, closed dialogs, hostile axes and failed saves.
+
+#include "TopoFerramentas.h"
+
+#include "ApoioDialogos.h"
+#include "LeitorXlsx.h"
+#include "Locacao.h"
+#include "RecordingHost.h"
+#include "TestSupport.h"
+#include "TopoSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using host::PickKind;
+using host::RecordingDrawing;
+using host::RecordingHost;
+using teste::clicar;
+using teste::rodarEventos;
+using teste::texto;
+using teste::widget;
+using ::testing::ElementsAre;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const QString kCamadaLinhas = QStringLiteral("LOCAÇÃO");
+const QString kCamadaOrdem = QStringLiteral("LOCAÇÃO - ORDEM");
+const QString kNaoHaEixo
+    = QStringLiteral("Não há eixo: monte-o em Topografia > Perfil, Greide e Seções.");
+
+void escolherIndice(QDialog* d, const char* combo, int i)
+{
+    if (QComboBox* c = widget<QComboBox>(d, combo))
+        c->setCurrentIndex(i);
+}
+
+void digitar(QDialog* d, const char* combo, const QString& nome)
+{
+    if (QComboBox* c = widget<QComboBox>(d, combo))
+        c->setEditText(nome);
+}
+
+void semRe(QDialog* d, bool marcado)
+{
+    if (QCheckBox* c = widget<QCheckBox>(d, "locSemRe"))
+        c->setChecked(marcado);
+}
+
+enum Equip { Rtk = 0, EstacaoTotal = 1 };
+enum Ordem { PeloNome = 0, Horario = 1, ComoNaLista = 2 };
+
+QStringList linhaDaTabela(QDialog* d, int r)
+{
+    QStringList l;
+    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
+    for (int c = 0; t && c < t->columnCount(); ++c)
+        l << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+    return l;
+}
+
+QStringList colunaDaTabela(QDialog* d, int c)
+{
+    QStringList l;
+    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
+    for (int r = 0; t && r < t->rowCount(); ++r)
+        l << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+    return l;
+}
+
+// Checks exactly the layers named in the layer list.
+void marcarCamadas(QDialog* d, const QStringList& camadas)
+{
+    QListWidget* lista = widget<QListWidget>(d, "locCamadas");
+    for (int i = 0; lista && i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        const bool marcar = camadas.contains(item->data(Qt::UserRole).toString());
+        item->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+int linhas(QDialog* d)
+{
+    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
+    return t ? t->rowCount() : -1;
+}
+
+QString caminhoTemporario(const QString& nome)
+{
+    return QDir(teste::pastaTemporaria()).filePath(nome);
+}
+
+QByteArray lerArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every test starts from the defaults of the two settings, whatever an earlier one stored.
+class LocacaoTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings ajustes = topoSettings();
+        ajustes.remove(QStringLiteral("TOPO/locEquip"));
+        ajustes.remove(QStringLiteral("TOPO/locOrdem"));
+    }
+
+    QDialog* abrir()
+    {
+        topoLocacao(&host);
+        QDialog* d = host.lastDialog();
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+
+    // A total station on the station named, zeroed on grid north or on the backsight named,
+    // setting out the targets in the order given.
+    QDialog* abrirEstacaoTotal(
+        const QString& estacao, const QString& re = QString(), int ordem = ComoNaLista)
+    {
+        QDialog* d = abrir();
+        escolherIndice(d, "locEquip", EstacaoTotal);
+        escolherIndice(d, "locOrdem", ordem);
+        semRe(d, re.isEmpty());
+        digitar(d, "locEstacao", estacao);
+        if (!re.isEmpty())
+            digitar(d, "locRe", re);
+        return d;
+    }
+
+    RecordingHost host;
+};
+
+using LocacaoDialogo = LocacaoTeste;
+using LocacaoEntrada = LocacaoTeste;
+using LocacaoAjustes = LocacaoTeste;
+using LocacaoPonto = LocacaoTeste;
+using LocacaoEstacaoTotal = LocacaoTeste;
+using LocacaoRtk = LocacaoTeste;
+using LocacaoFontes = LocacaoTeste;
+using LocacaoDesenho = LocacaoTeste;
+using LocacaoQuadro = LocacaoTeste;
+using LocacaoPlanilha = LocacaoTeste;
+using LocacaoColetora = LocacaoTeste;
+using LocacaoAmostra = LocacaoTeste;
+
+// ---------------------------------------------------------------------------------------------
+// The dialog as built
+
+TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1").addPoint("MARCOS", 11, 21, 0, "P2");
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->objectName(), QStringLiteral("topoLocDialog"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Locação — Topografia"));
+    EXPECT_EQ(d->parentWidget(), host.mainWindow());
+    EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(d->isModal());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->minimumSize(), QSize(900, 640));
+
+    QStringList grupos;
+    for (QGroupBox* g : d->findChildren<QGroupBox*>())
+        grupos << g->title();
+    EXPECT_THAT(grupos,
+        ElementsAre(
+            QStringLiteral("Equipamento, base / estação e ré"), QStringLiteral("Pontos a locar")));
+
+    QComboBox* equip = widget<QComboBox>(d, "locEquip");
+    ASSERT_NE(equip, nullptr);
+    EXPECT_EQ(equip->count(), 2);
+    EXPECT_EQ(equip->itemText(0), QStringLiteral("RTK (base GNSS)"));
+    EXPECT_EQ(equip->itemText(1), QStringLiteral("Estação total (estação e ré)"));
+    EXPECT_EQ(equip->currentIndex(), 0);
+
+    for (const char* nome : {"locEstacao", "locRe"}) {
+        SCOPED_TRACE(nome);
+        QComboBox* c = widget<QComboBox>(d, nome);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isEditable());
+        EXPECT_EQ(c->insertPolicy(), QComboBox::NoInsert);
+        EXPECT_EQ(c->count(), 2);
+        EXPECT_EQ(c->itemText(0), QStringLiteral("P1"));
+        EXPECT_EQ(c->currentIndex(), -1);
+        EXPECT_TRUE(c->currentText().isEmpty());
+    }
+    // Typing a name never adds it to the list.
+    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
+    estacao->lineEdit()->setText(QStringLiteral("NOVO"));
+    QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(estacao->count(), 2);
+
+    EXPECT_EQ(widget<QPushButton>(d, "locPegarEstacao")->text(), QStringLiteral("Clicar..."));
+    EXPECT_EQ(widget<QPushButton>(d, "locPegarRe")->text(), QStringLiteral("Clicar..."));
+    QCheckBox* sem = widget<QCheckBox>(d, "locSemRe");
+    EXPECT_EQ(sem->text(), QStringLiteral("Sem ré — zerar no norte da quadrícula"));
+    EXPECT_FALSE(sem->isChecked());
+
+    QComboBox* fonte = widget<QComboBox>(d, "locFonte");
+    ASSERT_NE(fonte, nullptr);
+    EXPECT_THAT((QStringList{fonte->itemText(0), fonte->itemText(1), fonte->itemText(2)}),
+        ElementsAre(QStringLiteral("Pontos das camadas marcadas"),
+            QStringLiteral("Vértices de uma polilinha"),
+            QStringLiteral("Estacas do eixo (Perfil, Greide e Seções) — com a cota do greide")));
+    EXPECT_EQ(fonte->count(), 3);
+    EXPECT_EQ(fonte->currentIndex(), 0);
+    EXPECT_EQ(widget<QPushButton>(d, "locPegarPolilinha")->text(),
+        QStringLiteral("Escolher a polilinha..."));
+    QComboBox* ordem = widget<QComboBox>(d, "locOrdem");
+    ASSERT_NE(ordem, nullptr);
+    EXPECT_THAT((QStringList{ordem->itemText(0), ordem->itemText(1), ordem->itemText(2)}),
+        ElementsAre(QStringLiteral("pelo nome"),
+            QStringLiteral("girando no sentido horário a partir da ré"),
+            QStringLiteral("como na lista")));
+    EXPECT_EQ(ordem->count(), 3);
+
+    QTableWidget* tabela = widget<QTableWidget>(d, "locTabela");
+    ASSERT_NE(tabela, nullptr);
+    QStringList cabecalho;
+    for (int c = 0; c < tabela->columnCount(); ++c)
+        cabecalho << tabela->horizontalHeaderItem(c)->text();
+    EXPECT_THAT(cabecalho,
+        ElementsAre(QStringLiteral("Nº"), QStringLiteral("Ponto"), QStringLiteral("Azimute"),
+            QStringLiteral("Ângulo horário (da ré)"), QStringLiteral("Distância (m)"),
+            QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")));
+    EXPECT_FALSE(tabela->verticalHeader()->isVisible());
+    EXPECT_EQ(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(tabela->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_TRUE(widget<QLabel>(d, "locResumo")->wordWrap());
+
+    EXPECT_EQ(widget<QPushButton>(d, "locDesenhar")->text(), QStringLiteral("Desenhar linhas"));
+    EXPECT_EQ(widget<QPushButton>(d, "locQuadro")->text(), QStringLiteral("Inserir quadro"));
+    EXPECT_EQ(widget<QPushButton>(d, "locExcel")->text(), QStringLiteral("Excel..."));
+    QPushButton* coletora = widget<QPushButton>(d, "locColetora");
+    EXPECT_EQ(coletora->text(), QStringLiteral("Arquivo para a coletora..."));
+    EXPECT_EQ(coletora->toolTip(),
+        QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois 1,N,E · 2,N,E ... "
+                       "na ordem de locação"));
+
+    // Eight push buttons, "Fechar" last, and none that Enter could press.
+    QStringList botoes;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        botoes << b->text();
+        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+    }
+    EXPECT_EQ(botoes.size(), 8);
+    EXPECT_EQ(botoes.last(), QStringLiteral("Fechar"));
+
+    // Fechar closes and deletes.
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Fechar"))
+            b->click();
+    rodarEventos();
+    EXPECT_EQ(host.lastDialog(), nullptr);
+}
+
+TEST_F(LocacaoDialogo, EquipmentAndSourceShowTheirWidgets)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1");
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    QLabel* rotuloEstacao = nullptr;
+    QLabel* rotuloRe = nullptr;
+    for (QLabel* l : d->findChildren<QLabel*>()) {
+        if (l->text() == QStringLiteral("Base RTK (ponto da base):"))
+            rotuloEstacao = l;
+        if (l->text() == QStringLiteral("Ré (ponto visado para zerar):"))
+            rotuloRe = l;
+    }
+    ASSERT_NE(rotuloEstacao, nullptr);
+    ASSERT_NE(rotuloRe, nullptr);
+    const std::vector<QWidget*> daRe
+        = {rotuloRe, widget<QComboBox>(d, "locRe"), widget<QPushButton>(d, "locPegarRe"),
+            widget<QLabel>(d, "locReInfo"), widget<QCheckBox>(d, "locSemRe")};
+
+    // RTK: no backsight at all.
+    for (QWidget* w : daRe)
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    EXPECT_EQ(rotuloEstacao->text(), QStringLiteral("Estação (ponto ocupado):"));
+    for (QWidget* w : daRe)
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // "Sem ré" disables the backsight's choice.
+    semRe(d, true);
+    EXPECT_FALSE(widget<QComboBox>(d, "locRe")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>(d, "locPegarRe")->isEnabled());
+    semRe(d, false);
+    EXPECT_TRUE(widget<QComboBox>(d, "locRe")->isEnabled());
+    escolherIndice(d, "locEquip", Rtk);
+    EXPECT_EQ(rotuloEstacao->text(), QStringLiteral("Base RTK (ponto da base):"));
+    EXPECT_FALSE(daRe[1]->isVisible());
+
+    // The layer list for the layer source, the polyline button for the polyline source.
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    QPushButton* pegar = widget<QPushButton>(d, "locPegarPolilinha");
+    EXPECT_TRUE(camadas->isVisible());
+    EXPECT_FALSE(pegar->isVisible());
+    escolherIndice(d, "locFonte", 1);
+    EXPECT_FALSE(camadas->isVisible());
+    EXPECT_TRUE(pegar->isVisible());
+    escolherIndice(d, "locFonte", 2);
+    EXPECT_FALSE(camadas->isVisible());
+    EXPECT_FALSE(pegar->isVisible());
+    EXPECT_EQ(texto(d, "locFonteInfo"), kNaoHaEixo);
+    escolherIndice(d, "locFonte", 0);
+    EXPECT_TRUE(camadas->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The entry
+
+TEST_F(LocacaoEntrada, WithoutADrawingShowsTheErrorAndBuildsNothing)
+{
+    topoLocacao(&host);
+    EXPECT_EQ(host.lastDialog(), nullptr);
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].parent, nullptr);
+    EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
+    EXPECT_EQ(host.errors()[0].text, QStringLiteral("Abra um desenho primeiro."));
+}
+
+TEST_F(LocacaoEntrada, AnEmptyDrawingStillOpensTheDialog)
+{
+    host.openDrawing();
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(widget<QComboBox>(d, "locEstacao")->count(), 0);
+    EXPECT_EQ(widget<QListWidget>(d, "locCamadas")->count(), 0);
+    EXPECT_EQ(linhas(d), 0);
+    EXPECT_EQ(texto(d, "locResumo"), QStringLiteral("Escolha o ponto da base RTK."));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"),
+        QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>"));
+    EXPECT_EQ(texto(d, "locReInfo"), QStringLiteral("—"));
+    EXPECT_EQ(texto(d, "locFonteInfo"), QStringLiteral("0 ponto(s) nas camadas marcadas"));
+    EXPECT_TRUE(host.warnings().empty());
+    EXPECT_TRUE(host.errors().empty());
+
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    EXPECT_EQ(
+        texto(d, "locResumo"), QStringLiteral("Escolha a estação (ponto ocupado pelo aparelho)."));
+    EXPECT_EQ(texto(d, "locReInfo"),
+        QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>"));
+}
+
+TEST_F(LocacaoEntrada, PointsInNaturalNameOrderAndLayersAsFirstMet)
+{
+    host.openDrawing()
+        .addLayer("OCULTA", false)
+        .addPoint("OCULTA", 1, 1, 0, "p10")
+        .addPoint("MARCOS", 2, 2, 100, "P2")
+        .addPoint("OCULTA", 3, 3, 0, "A")
+        .addPoint("MARCOS", 4, 4, 100, "P1")
+        .addPoint("VAZIA", 5, 5, 0, "Z9");
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
+    QStringList itens;
+    for (int i = 0; i < estacao->count(); ++i)
+        itens << estacao->itemText(i);
+    EXPECT_THAT(itens, ElementsAre("A", "P1", "P2", "p10", "Z9"));
+
+    // Sorted, the points meet OCULTA first (A), then MARCOS (P1), then VAZIA.
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    ASSERT_EQ(camadas->count(), 3);
+    const struct {
+        const char* texto;
+        const char* camada;
+        Qt::CheckState marcada;
+    } esperadas[] = {
+        {"OCULTA  (2 pontos)", "OCULTA", Qt::Unchecked},
+        {"MARCOS  (2 pontos)", "MARCOS", Qt::Checked},
+        {"VAZIA  (1 pontos)", "VAZIA", Qt::Checked},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QListWidgetItem* item = camadas->item(i);
+        EXPECT_EQ(item->text(), QString::fromLatin1(esperadas[i].texto));
+        EXPECT_EQ(item->data(Qt::UserRole).toString(), QString::fromLatin1(esperadas[i].camada));
+        EXPECT_EQ(item->checkState(), esperadas[i].marcada);
+        EXPECT_TRUE(item->flags() & Qt::ItemIsUserCheckable);
+    }
+    EXPECT_EQ(texto(d, "locFonteInfo"), QStringLiteral("3 ponto(s) nas camadas marcadas"));
+    // Unchecking a layer refreshes at once.
+    camadas->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(texto(d, "locFonteInfo"), QStringLiteral("1 ponto(s) nas camadas marcadas"));
+}
+
+// The earthworks tool writes its stake grid as point entities named E1, E2B, ... in walking
+// order, with the terrain elevation. Where it is in the drawing, it alone starts checked, and
+// its stakes come out in natural order.
+TEST_F(LocacaoEntrada, TheStakeGridAloneStartsCheckedAndSetsOutInNaturalOrder)
+{
+    RecordingDrawing& desenho = host.openDrawing();
+    desenho.addPoint("TERRENO", 0, 0, 95, "T1").addPoint("MARCOS", 0, -20, 100, "EST-1");
+    std::vector<BrivantoMarco> grade;
+    for (int i = 1; i <= 12; ++i) {
+        BrivantoMarco m;
+        m.nome = QStringLiteral("E%1%2").arg(i).arg(i % 4 == 2 ? QStringLiteral("B") : QString());
+        m.e = 10.0 * (i % 4);
+        m.n = 10.0 * (i / 4);
+        m.cota = 100.0 + 0.25 * i;
+        m.camada = kCamadaGrade;
+        m.cor = QColor(QStringLiteral("#00e5ff"));
+        m.tamanho = 0.77;
+        m.alturaTexto = 1.76;
+        m.mostraNome = true;
+        grade.push_back(m);
+    }
+    desenho.ensureLayer(kCamadaGrade, QColor(QStringLiteral("#00e5ff")));
+    desenho.addPoints(grade);
+
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-1"), QString(), PeloNome);
+    ASSERT_NE(d, nullptr);
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    for (int i = 0; i < camadas->count(); ++i) {
+        const QString camada = camadas->item(i)->data(Qt::UserRole).toString();
+        EXPECT_EQ(camadas->item(i)->checkState() == Qt::Checked, camada == kCamadaGrade)
+            << camada.toStdString();
+    }
+    EXPECT_THAT(colunaDaTabela(d, 1),
+        ElementsAre("E1", "E2B", "E3", "E4", "E5", "E6B", "E7", "E8", "E9", "E10B", "E11", "E12"));
+    // The stakes carry the terrain elevation: E1 is 100.25 against the station's 100.
+    EXPECT_EQ(linhaDaTabela(d, 0).at(5), QStringLiteral("+0,250"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+TEST_F(LocacaoAjustes, EquipmentAndOrderAreWrittenAtOnceAndRestored)
+{
+    host.openDrawing();
+    QDialog* d = abrir();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    escolherIndice(d, "locOrdem", Horario);
+    escolherIndice(d, "locFonte", 2);
+    EXPECT_EQ(topoSettings().value(QStringLiteral("TOPO/locEquip")).toInt(), 1);
+    EXPECT_EQ(topoSettings().value(QStringLiteral("TOPO/locOrdem")).toInt(), 1);
+    d->close();
+    rodarEventos();
+
+    QDialog* outro = abrir();
+    EXPECT_EQ(widget<QComboBox>(outro, "locEquip")->currentIndex(), 1);
+    EXPECT_EQ(widget<QComboBox>(outro, "locOrdem")->currentIndex(), 1);
+    EXPECT_EQ(widget<QComboBox>(outro, "locFonte")->currentIndex(), 0);
+    // Opening writes nothing.
+    escolherIndice(outro, "locOrdem", PeloNome);
+    EXPECT_EQ(topoSettings().value(QStringLiteral("TOPO/locOrdem")).toInt(), 0);
+}
+
+TEST_F(LocacaoAjustes, AStoredValueOutsideTheListReadsAsTheDefault)
+{
+    host.openDrawing();
+    const struct {
+        const char* chave;
+        const char* combo;
+        QVariant guardado;
+        int indice;
+    } casos[] = {
+        {"TOPO/locEquip", "locEquip", 1, 1},
+        {"TOPO/locEquip", "locEquip", 2, 0},
+        {"TOPO/locEquip", "locEquip", -1, 0},
+        {"TOPO/locEquip", "locEquip", QStringLiteral("um"), 0},
+        {"TOPO/locEquip", "locEquip", QStringLiteral("1.5"), 0},
+        {"TOPO/locEquip", "locEquip", 99999999999.0, 0},
+        {"TOPO/locOrdem", "locOrdem", 2, 2},
+        {"TOPO/locOrdem", "locOrdem", 3, 0},
+        {"TOPO/locOrdem", "locOrdem", QStringLiteral(""), 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.chave << " = " << c.guardado.toString().toStdString());
+        topoSettings().setValue(QString::fromLatin1(c.chave), c.guardado);
+        QDialog* d = abrir();
+        EXPECT_EQ(widget<QComboBox>(d, c.combo)->currentIndex(), c.indice);
+        d->close();
+        rodarEventos();
+        SetUp();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The station and the backsight
+
+TEST_F(LocacaoPonto, TypedNamesIgnoreCaseAndSurroundingBlanks)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 10, 20, 0, "P1")
+        .addPoint("OUTRA", 30, 40, 500.5, "P1")
+        .addPoint("MARCOS", 50, 60, 700, "Q");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("  p1 "));
+    // Of two points named alike the first in the list (the sort keeps the drawing's order).
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 10,000 · N 20,000"));
+    digitar(d, "locEstacao", QStringLiteral("q"));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 50,000 · N 60,000 · cota 700,000"));
+    // A name that matches nothing, or nothing at all, keeps the point chosen.
+    for (const QString& t : {QStringLiteral("Q2"), QStringLiteral(""), QStringLiteral("   ")}) {
+        digitar(d, "locEstacao", t);
+        EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 50,000 · N 60,000 · cota 700,000"));
+        EXPECT_EQ(texto(d, "locResumo"),
+            QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 28,3 m · "
+                           "mais longe da base 56,6 m"));
+    }
+}
+
+TEST_F(LocacaoPonto, AClickTakesTheNearestPointWithinFiveMetresOrAFreePoint)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 100, 100, 812.5, "M1")
+                                    .addPoint("MARCOS", 103, 104, 0, "M2")
+                                    .addPoint("ALVOS", 150, 100, 815, "A1");
+    QDialog* d = abrir();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    escolherIndice(d, "locOrdem", ComoNaLista);
+
+    clicar(d, "locPegarEstacao");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(desenho.pendingPick(), PickKind::Point);
+    EXPECT_EQ(host.lastStatus(),
+        QStringLiteral("Locação — clique no ponto da estação (pega o ponto cadastrado mais "
+                       "perto); Esc cancela"));
+    // 5.0 m from M2 and farther from M1: M2.
+    ASSERT_TRUE(desenho.click({108, 104}));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(widget<QComboBox>(d, "locEstacao")->currentText(), QStringLiteral("M2"));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 103,000 · N 104,000"));
+
+    clicar(d, "locPegarRe");
+    EXPECT_EQ(host.lastStatus(),
+        QStringLiteral("Locação — clique no ponto da ré (pega o ponto cadastrado mais perto); "
+                       "Esc cancela"));
+    ASSERT_TRUE(desenho.click({100, 96}));
+    EXPECT_EQ(widget<QComboBox>(d, "locRe")->currentText(), QStringLiteral("M1"));
+    EXPECT_EQ(texto(d, "locReInfo"), QStringLiteral("E 100,000 · N 100,000 · cota 812,500"));
+
+    // Farther than 5 m from every point: free points, without elevation.
+    clicar(d, "locPegarEstacao");
+    ASSERT_TRUE(desenho.click({120.25, 80.5}));
+    EXPECT_EQ(widget<QComboBox>(d, "locEstacao")->currentText(), QStringLiteral("EST"));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 120,250 · N 80,500"));
+    clicar(d, "locPegarRe");
+    ASSERT_TRUE(desenho.click({0, 0}));
+    EXPECT_EQ(widget<QComboBox>(d, "locRe")->currentText(), QStringLiteral("RÉ"));
+    // Every line then lacks its elevation difference, M1 included.
+    EXPECT_THAT(colunaDaTabela(d, 5), ElementsAre("—", "—", "—"));
+    EXPECT_THAT(colunaDaTabela(d, 1), ElementsAre("A1", "M1", "M2"));
+}
+
+TEST_F(LocacaoPonto, EscShowsTheDialogAgainUnchanged)
+{
+    RecordingDrawing& desenho = host.openDrawing().addPoint("MARCOS", 100, 100, 812.5, "M1");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("M1"));
+    const QString antes = texto(d, "locEstacaoInfo");
+    clicar(d, "locPegarEstacao");
+    ASSERT_TRUE(desenho.cancelPick());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), antes);
+    clicar(d, "locPegarPolilinha");
+    ASSERT_TRUE(desenho.cancelPick());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(widget<QComboBox>(d, "locFonte")->currentIndex(), 0);
+}
+
+// A pick still waiting when the dialog goes: its answer has nowhere to go and changes nothing.
+TEST_F(LocacaoPonto, APickWhoseDialogIsGoneDoesNothing)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 100, 100, 812.5, "M1")
+                                    .addOpenPolyline("LOTE", {{0, 0}, {10, 0}});
+    for (const char* botao : {"locPegarEstacao", "locPegarRe", "locPegarPolilinha"}) {
+        SCOPED_TRACE(botao);
+        QDialog* d = abrir();
+        escolherIndice(d, "locEquip", EstacaoTotal);
+        escolherIndice(d, "locFonte", 1);
+        clicar(d, botao);
+        ASSERT_NE(desenho.pendingPick(), PickKind::None);
+        d->close();
+        rodarEventos();
+        ASSERT_EQ(host.lastDialog(), nullptr);
+        host.log().clear();
+        EXPECT_TRUE(desenho.pendingPick() == PickKind::Point ? desenho.click({100, 100})
+                                                             : desenho.click({5, 0}));
+        EXPECT_TRUE(host.log().texts().isEmpty()) << host.log().texts().join(", ").toStdString();
+        // Esc after the dialog went: the same.
+        QDialog* outro = abrir();
+        escolherIndice(outro, "locFonte", 1);
+        clicar(outro, botao);
+        outro->close();
+        rodarEventos();
+        host.log().clear();
+        EXPECT_TRUE(desenho.cancelPick());
+        EXPECT_TRUE(host.log().texts().isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Total station
+
+// Python's atan2 on the same coordinates: per target the azimuth and the angle from the
+// backsight as degree-minute-second texts (the total rounded once to whole seconds), and the
+// distance with 3 decimals in the pt-BR style.
+QList<QStringList> oraculoPython(
+    const QPointF& estacao, const QPointF& re, const std::vector<QPointF>& alvos, QString& erro)
+{
+    static const char* const kScript = R"(
+import math, sys
+def az(de, dn):
+    a = math.atan2(de, dn) * 180 / math.pi
+    if a < 0: a += 360
+    if a >= 360: a -= 360
+    return a
+def dms(a):
+    r = math.fmod(a, 360.0)
+    if r < 0: r += 360
+    s = math.floor(r * 3600 + 0.5)
+    if s >= 1296000: s -= 1296000
+    return "%d\u00b0%02d'%02d\"" % (s // 3600, s % 3600 // 60, s % 60)
+def br(x):
+    return "{:,.3f}".format(x).replace(",", "X").replace(".", ",").replace("X", ".")
+v = list(map(float, sys.argv[1:]))
+e0, n0, er, nr = v[:4]
+azre = az(er - e0, nr - n0)
+for i in range(4, len(v), 2):
+    de, dn = v[i] - e0, v[i + 1] - n0
+    a = az(de, dn)
+    print(dms(a) + "|" + dms(math.fmod(a - azre + 720, 360)) + "|" + br(math.hypot(de, dn)))
+)";
+    QStringList args{QStringLiteral("-c"), QString::fromUtf8(kScript)};
+    const auto num = [](double v) { return QString::number(v, 'g', 17); };
+    args << num(estacao.x()) << num(estacao.y()) << num(re.x()) << num(re.y());
+    for (const QPointF& p : alvos)
+        args << num(p.x()) << num(p.y());
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        erro = QStringLiteral("python3 failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    QList<QStringList> r;
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (!linha.isEmpty())
+            r << linha.split('|');
+    return r;
+}
+
+TEST_F(LocacaoEstacaoTotal, AnglesAndDistancesAgreeWithPythonsAtan2)
+{
+    // UTM magnitudes; targets all round the station, one a hair off north, one on the station.
+    const QPointF estacao(702345.123, 7401234.567);
+    const QPointF re(702401.871, 7401302.214);
+    const std::vector<QPointF> alvos = {{702389.456, 7401278.901}, {702345.1231, 7401334.567},
+        {702310.002, 7401199.998}, {702245.5, 7401250.75}, {702350.0, 7401100.0},
+        {702999.999, 7401234.567}, {702345.123, 7401234.567}, {702345.12299, 7401290.0}};
+    RecordingDrawing& desenho = host.openDrawing();
+    desenho.addPoint("MARCOS", estacao.x(), estacao.y(), 812.345, "EST-A")
+        .addPoint("MARCOS", re.x(), re.y(), 815.1, "RÉ-1");
+    for (size_t i = 0; i < alvos.size(); ++i)
+        desenho.addPoint("ALVOS", alvos[i].x(), alvos[i].y(), 810.0 + double(i),
+            QStringLiteral("A%1").arg(i + 1));
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"), QStringLiteral("RÉ-1"));
+    marcarCamadas(d, {"ALVOS"});
+    ASSERT_EQ(
+        widget<QListWidget>(d, "locCamadas")->item(0)->text(), QStringLiteral("ALVOS  (8 pontos)"));
+
+    QString erro;
+    std::vector<QPointF> semAEstacao = alvos;
+    semAEstacao.erase(semAEstacao.begin() + 6);
+    const QList<QStringList> python = oraculoPython(estacao, re, semAEstacao, erro);
+    ASSERT_EQ(python.size(), 7) << erro.toStdString();
+    // The target on the station is left out and the numbering has no gap.
+    ASSERT_EQ(linhas(d), 7);
+    EXPECT_THAT(colunaDaTabela(d, 0), ElementsAre("1", "2", "3", "4", "5", "6", "7"));
+    EXPECT_THAT(colunaDaTabela(d, 1), ElementsAre("A1", "A2", "A3", "A4", "A5", "A6", "A8"));
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r);
+        const QStringList l = linhaDaTabela(d, r);
+        EXPECT_EQ(l.mid(2, 3), python[r]);
+    }
+    EXPECT_EQ(linhaDaTabela(d, 0),
+        (QStringList{"1", "A1", python[0][0], python[0][1], python[0][2], "-2,345", "702.389,456",
+            "7.401.278,901"}));
+    EXPECT_EQ(linhaDaTabela(d, 6).at(5), QStringLiteral("+4,655"));
+    // The backsight's own azimuth, which the crew zeroes on.
+    const QString azimuteRe = oraculoPython(estacao, re, {re}, erro).value(0).value(0);
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>7 ponto(s)</b> · distância máxima 654,9 m · azimute da ré %1 — zere o "
+                       "aparelho na ré")
+            .arg(azimuteRe));
+    EXPECT_EQ(
+        texto(d, "locReInfo"), QStringLiteral("E 702.401,871 · N 7.401.302,214 · cota 815,100"));
+
+    // Clockwise from the backsight: the angle column ascends.
+    escolherIndice(d, "locOrdem", Horario);
+    const QStringList angulos = colunaDaTabela(d, 3);
+    for (int i = 1; i < angulos.size(); ++i)
+        EXPECT_LE(Locacao::paraGraus(angulos[i - 1]), Locacao::paraGraus(angulos[i])) << i;
+    QStringList deles;
+    for (const QStringList& p : python)
+        deles << p[1];
+    EXPECT_THAT(angulos, ::testing::UnorderedElementsAreArray(deles));
+}
+
+TEST_F(LocacaoEstacaoTotal, WithoutABacksightItAsksForOneOrZeroesOnNorth)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 1000, 2000, 0, "EST")
+        .addPoint("ALVOS", 1000, 2100, 0, "N1")
+        .addPoint("ALVOS", 1100, 2000, 0, "L1");
+    QDialog* d = abrir();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    digitar(d, "locEstacao", QStringLiteral("EST"));
+    EXPECT_EQ(linhas(d), 0);
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("Escolha a ré (ponto visado para zerar o ângulo) ou marque <b>Sem ré</b>."));
+    EXPECT_EQ(texto(d, "locReInfo"),
+        QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>"));
+
+    semRe(d, true);
+    EXPECT_EQ(texto(d, "locReInfo"), QStringLiteral("—"));
+    EXPECT_THAT(colunaDaTabela(d, 1), ElementsAre("L1", "N1"));
+    // Angles are the azimuths: east 90°, north 0°.
+    EXPECT_THAT(colunaDaTabela(d, 2), ElementsAre("90°00'00\"", "0°00'00\""));
+    EXPECT_EQ(colunaDaTabela(d, 3), colunaDaTabela(d, 2));
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>2 ponto(s)</b> · distância máxima 100,0 m · ângulos = azimutes "
+                       "(aparelho zerado no norte)"));
+}
+
+TEST_F(LocacaoEstacaoTotal, ElevationDifferencesCarryTheirSign)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 0, 0, 100, "EST")
+        .addPoint("ALVOS", 10, 0, 100, "IGUAL")
+        .addPoint("ALVOS", 20, 0, 98.766, "ABAIXO")
+        .addPoint("ALVOS", 30, 0, 101.25, "ACIMA")
+        .addPoint("ALVOS", 40, 0, 99.9996, "QUASE")
+        .addPoint("ALVOS", 50, 0, 0, "SEM")
+        .addPoint("ALVOS", 60, 0, kNaN, "NAN");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST"));
+    marcarCamadas(d, {"ALVOS"});
+    EXPECT_THAT(
+        colunaDaTabela(d, 1), ElementsAre("ABAIXO", "ACIMA", "IGUAL", "NAN", "QUASE", "SEM"));
+    EXPECT_THAT(
+        colunaDaTabela(d, 5), ElementsAre("-1,234", "+1,250", "+0,000", "—", "+0,000", "—"));
+    EXPECT_THAT(colunaDaTabela(d, 4),
+        ElementsAre("20,000", "30,000", "10,000", "60,000", "40,000", "50,000"));
+    // Every column but the name is aligned right.
+    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(
+            t->item(0, c)->textAlignment(), c == 1 ? 0 : int(Qt::AlignRight | Qt::AlignVCenter))
+            << c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RTK
+
+TEST_F(LocacaoRtk, RouteLengthAndFarthestPointFromTheBase)
+{
+    host.openDrawing()
+        .addPoint("BASE", 0, 0, 0, "B")
+        .addPoint("ALVOS", 30, 40, 0, "P1")
+        .addPoint("ALVOS", 30, 0, 0, "P2")
+        .addPoint("ALVOS", 0, 0.5, 0, "P3");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("B"));
+    // P1 → P2 → P3: 40 + 30.004 m; P1 is 50 m from the base.
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>3 ponto(s)</b> numerados na ordem de locação · percurso 70,0 m · mais "
+                       "longe da base 50,0 m"));
+    marcarCamadas(d, {"BASE"});
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>0 ponto(s)</b> numerados na ordem de locação · percurso 0,0 m · mais "
+                       "longe da base 0,0 m"));
+    EXPECT_EQ(linhas(d), 0);
+}
+
+// Total station on RÉ-1, then RTK: no output names the backsight or turns an angle from it.
+TEST_F(LocacaoRtk, SwitchingToRtkClearsTheBacksightInEveryOutput)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 1000, 2000, 500, "EST-1")
+                                    .addPoint("MARCOS", 1000, 1900, 0, "RÉ-1")
+                                    .addPoint("ALVOS", 1100, 2000, 501, "L1");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-1"), QStringLiteral("RÉ-1"));
+    marcarCamadas(d, {"ALVOS"});
+    // Zeroed on the backsight due south, the point due east is 270° on.
+    EXPECT_THAT(linhaDaTabela(d, 0).mid(1, 3), ElementsAre("L1", "90°00'00\"", "270°00'00\""));
+    const QString comRe = caminhoTemporario(QStringLiteral("com-re.xlsx"));
+    host.answerSaveWith(comRe);
+    clicar(d, "locExcel");
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(comRe, abas, erro)) << erro.toStdString();
+    EXPECT_EQ(abas.at(0).linhas.at(1).at(3).valor.toString(), QStringLiteral("Ré: RÉ-1"));
+
+    escolherIndice(d, "locEquip", Rtk);
+    EXPECT_EQ(texto(d, "locReInfo"), QStringLiteral("—"));
+    EXPECT_THAT(linhaDaTabela(d, 0).mid(1, 3), ElementsAre("L1", "90°00'00\"", "90°00'00\""));
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>1 ponto(s)</b> numerados na ordem de locação · percurso 0,0 m · mais "
+                       "longe da base 100,0 m"));
+
+    const QString semRe = caminhoTemporario(QStringLiteral("sem-re.xlsx"));
+    host.answerSaveWith(semRe);
+    clicar(d, "locExcel");
+    ASSERT_TRUE(teste::lerXlsx(semRe, abas, erro)) << erro.toStdString();
+    const std::vector<teste::CelulaLida>& topo = abas.at(0).linhas.at(1);
+    EXPECT_EQ(topo.at(3).valor.toString(), QStringLiteral("Ré: norte da quadrícula"));
+    const std::vector<teste::CelulaLida>& l1 = abas.at(0).linhas.at(2);
+    EXPECT_EQ(l1.at(3).valor.toString(), QStringLiteral("90°00'00\""));
+    EXPECT_DOUBLE_EQ(l1.at(4).valor.toDouble(), 90.0);
+
+    clicar(d, "locDesenhar");
+    EXPECT_EQ(desenho.entityCount(kCamadaLinhas), 0);
+    EXPECT_EQ(desenho.textsOn(kCamadaOrdem).back().texto, QStringLiteral("BASE"));
+
+    clicar(d, "locQuadro");
+    ASSERT_EQ(desenho.tables().size(), 1u);
+    EXPECT_EQ(desenho.tables()[0].title, QStringLiteral("LOCAÇÃO RTK — BASE EST-1"));
+    EXPECT_TRUE(desenho.contractBreaches().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sources
+
+QJsonArray xy(double x, double y)
+{
+    return QJsonArray{x, y};
+}
+
+// The worked axis of the targets' tests: east from (0, 0) to the PI (100, 0), north to
+// (100, 100), radius 50 m (PC at 50 m, PT at 128.54 m, 178.54 m in all); the grade rises 4 % to
+// the PVI at 100 m, 104 m, and falls 5 %, with a 40 m vertical curve. The PVIs are stored out of
+// order.
+QJsonObject eixoTrabalhado()
+{
+    return QJsonObject{
+        {"eixo", QJsonArray{xy(0, 0), xy(100, 0), xy(100, 100)}},
+        {"raios", QJsonArray{0, 50, 0}},
+        {"pvis",
+            QJsonArray{QJsonObject{{"d", 180}, {"z", 100}, {"L", 0}},
+                QJsonObject{{"d", 0}, {"z", 100}, {"L", 0}},
+                QJsonObject{{"d", 100}, {"z", 104}, {"L", 40}}}},
+        {"esp", 20},
+    };
+}
+
+TEST_F(LocacaoFontes, StationsOfTheStoredAxisWithTheirGradeDifferences)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 50, -30, 101, "EST-A")
+        .storeObject(QStringLiteral("topoPerfil"), eixoTrabalhado());
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"));
+    EXPECT_FALSE(host.log().texts().join(' ').contains(QStringLiteral("storedObject")));
+    escolherIndice(d, "locFonte", 2);
+    EXPECT_EQ(host.log().last(QStringLiteral("storedObject")), QStringList{"topoPerfil"});
+    EXPECT_EQ(texto(d, "locFonteInfo"),
+        QStringLiteral("12 estacas do eixo de 178,54 m — Δ cota até a cota do greide"));
+    EXPECT_THAT(colunaDaTabela(d, 1),
+        ElementsAre("E0", "E1", "E2", "E2+10,00 (PC1)", "E3", "E4", "E5", "E6", "E6+8,54 (PT1)",
+            "E7", "E8", "E8+18,54"));
+    // Grade minus the station's 101 m: 100 + 0.04·d on the rising grade, the parabola
+    // 103.2 + 0.04·t − 0.09/80·t² (t from 80 m) within the vertical curve, 104 − 0.05·(d − 100)
+    // beyond it; the PT lies at 50 + 25π m.
+    EXPECT_THAT(colunaDaTabela(d, 5),
+        ElementsAre("-1,000", "-0,200", "+0,600", "+1,000", "+1,400", "+2,200", "+2,550", "+2,000",
+            "+1,573", "+1,000", "+0,000", "-0,927"));
+    // E2+10,00 is the PC at (50, 0), 30 m north of the station.
+    EXPECT_THAT(linhaDaTabela(d, 3).mid(2, 3), ElementsAre("0°00'00\"", "0°00'00\"", "30,000"));
+    EXPECT_THAT(linhaDaTabela(d, 8).mid(6, 2), ElementsAre("100,000", "50,000"));
+}
+
+TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnce)
+{
+    QJsonObject perfil = eixoTrabalhado();
+    perfil["esp"] = 1e-12;
+    host.openDrawing()
+        .addPoint("MARCOS", 50, -30, 101, "EST-A")
+        .storeObject(QStringLiteral("topoPerfil"), perfil);
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"));
+    escolherIndice(d, "locFonte", 2);
+    EXPECT_EQ(linhas(d), 0);
+    EXPECT_EQ(texto(d, "locFonteInfo"),
+        QStringLiteral("0 estacas do eixo de 178,54 m — Δ cota até a cota do greide"));
+}
+
+TEST_F(LocacaoFontes, APickedPolylineSwitchesTheSourceAndNamesItsVertices)
+{
+    RecordingDrawing& desenho
+        = host.openDrawing()
+              .addPoint("MARCOS", 0, -10, 0, "EST")
+              .addPoint("MARCOS", 20, 0.004, 99.5, "CANTO")
+              .addClosedPolyline("LOTE", {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST"));
+    escolherIndice(d, "locFonte", 1);
+    EXPECT_EQ(texto(d, "locFonteInfo"),
+        QStringLiteral("Clique em <b>Escolher a polilinha</b> (lote, plataforma, divisa)."));
+    EXPECT_EQ(linhas(d), 0);
+    clicar(d, "locPegarPolilinha");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(desenho.pendingPick(), PickKind::Polyline);
+    EXPECT_EQ(host.lastStatus(),
+        QStringLiteral("Locação — clique na polilinha (lote, plataforma, divisa); Esc cancela"));
+    escolherIndice(d, "locFonte", 0);
+    ASSERT_TRUE(desenho.click({10, 0.2}));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(widget<QComboBox>(d, "locFonte")->currentIndex(), 1);
+    EXPECT_EQ(texto(d, "locFonteInfo"),
+        QStringLiteral("4 vértice(s) da polilinha — com nome do ponto quando há ponto cadastrado "
+                       "no vértice"));
+    EXPECT_THAT(colunaDaTabela(d, 1), ElementsAre("V1", "CANTO", "V3", "V4"));
+    // The vertex's position, the point's name.
+    EXPECT_THAT(linhaDaTabela(d, 1).mid(6, 2), ElementsAre("20,000", "0,000"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines in the drawing
+
+TEST_F(LocacaoDesenho, TotalStationLinesLabelsNumbersAndOrder)
+{
+    // Targets due north, west, south and north-west of the station, 100 to 141 m away.
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 1000, 2000, 0, "EST")
+                                    .addPoint("ALVOS", 1000, 2100, 0, "N")
+                                    .addPoint("ALVOS", 900, 2000, 0, "O")
+                                    .addPoint("ALVOS", 1000, 1900, 0, "S")
+                                    .addPoint("ALVOS", 900, 2100, 0, "NO")
+                                    .addLayer(kCamadaLinhas)
+                                    .addPoint(kCamadaLinhas, 5, 5, 0, "VELHO");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST"));
+    // Only ALVOS: MARCOS and the old stake-out layer out.
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    for (int i = 0; i < camadas->count(); ++i)
+        camadas->item(i)->setCheckState(
+            camadas->item(i)->data(Qt::UserRole) == QStringLiteral("ALVOS") ? Qt::Checked
+                                                                            : Qt::Unchecked);
+    ASSERT_EQ(linhas(d), 4);
+    host.log().clear();
+    clicar(d, "locDesenhar");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(desenho.contractBreaches().isEmpty());
+    EXPECT_THAT(host.log().texts(),
+        ElementsAre(QStringLiteral("clearLayer(LOCAÇÃO)"),
+            QStringLiteral("ensureLayer(LOCAÇÃO - ORDEM, #ff00e5ff)"),
+            QStringLiteral("ensureLayer(LOCAÇÃO, #ffffb300)"), QStringLiteral("addPolylines(5)"),
+            QStringLiteral("addTexts(9)"), QStringLiteral("refreshDrawing()"),
+            QStringLiteral("showStatus(Locação — 4 linha(s) de locação na camada LOCAÇÃO e a "
+                           "ordem na camada LOCAÇÃO - ORDEM.)")));
+    EXPECT_EQ(desenho.entityCount(kCamadaLinhas), 8); // the old point is gone
+
+    // The order runs from the station through the points as listed.
+    const std::vector<BrivantoLinha> ordem = desenho.polylinesOn(kCamadaOrdem);
+    ASSERT_EQ(ordem.size(), 1u);
+    EXPECT_THAT(ordem[0].vertices,
+        ElementsAre(QPointF(1000, 2000), QPointF(1000, 2100), QPointF(900, 2100),
+            QPointF(900, 2000), QPointF(1000, 1900)));
+    EXPECT_EQ(ordem[0].cor, QColor(QStringLiteral("#00e5ff")));
+    EXPECT_EQ(ordem[0].estilo, 1);
+
+    // Numbers: the typical walk (100, 100, 141 m) caps their height at 10; the station label
+    // hangs below and right of the station.
+    const std::vector<BrivantoTexto> numeros = desenho.textsOn(kCamadaOrdem);
+    ASSERT_EQ(numeros.size(), 5u);
+    EXPECT_EQ(numeros[0].texto, QStringLiteral("1"));
+    EXPECT_EQ(numeros[0].posicao, QPointF(1004, 2104));
+    EXPECT_EQ(numeros[0].altura, 10.0);
+    EXPECT_EQ(numeros[0].alinhamentoH, 0);
+    EXPECT_EQ(numeros[0].alinhamentoV, 1);
+    EXPECT_EQ(numeros[3].texto, QStringLiteral("4"));
+    EXPECT_EQ(numeros[4].texto, QStringLiteral("ESTAÇÃO"));
+    EXPECT_EQ(numeros[4].posicao, QPointF(1004, 1996));
+    EXPECT_EQ(numeros[4].alinhamentoV, 3);
+    EXPECT_EQ(numeros[4].cor, QColor(QStringLiteral("#00e5ff")));
+
+    // One sight per point with its label at mid-line, readable from the left.
+    const std::vector<BrivantoLinha> visadas = desenho.polylinesOn(kCamadaLinhas);
+    ASSERT_EQ(visadas.size(), 4u);
+    EXPECT_THAT(visadas[2].vertices, ElementsAre(QPointF(1000, 2000), QPointF(900, 2000)));
+    EXPECT_EQ(visadas[1].cor, QColor(QStringLiteral("#ffb300")));
+    const std::vector<BrivantoTexto> rotulos = desenho.textsOn(kCamadaLinhas);
+    ASSERT_EQ(rotulos.size(), 4u);
+    const struct {
+        const char16_t* texto;
+        QPointF meio;
+        double angulo;
+    } esperados[] = {
+        {u"N  0°00'00\"  100,00 m", {1000, 2050}, 90},
+        {u"NO  315°00'00\"  141,42 m", {950, 2050}, -45},
+        {u"O  270°00'00\"  100,00 m", {950, 2000}, 0},
+        {u"S  180°00'00\"  100,00 m", {1000, 1950}, -90},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rotulos[i].texto, QString::fromUtf16(esperados[i].texto));
+        EXPECT_EQ(rotulos[i].posicao, esperados[i].meio);
+        EXPECT_NEAR(rotulos[i].angulo, esperados[i].angulo, 1e-12);
+        EXPECT_NEAR(rotulos[i].altura, 100.0 * std::sqrt(2.0) / 80.0, 1e-12);
+        EXPECT_EQ(rotulos[i].cor, QColor(QStringLiteral("#ffe082")));
+        EXPECT_EQ(rotulos[i].alinhamentoH, 1);
+        EXPECT_EQ(rotulos[i].alinhamentoV, 0);
+    }
+
+    // Drawing again replaces the earlier stake-out.
+    clicar(d, "locDesenhar");
+    EXPECT_EQ(desenho.entityCount(kCamadaLinhas), 8);
+    EXPECT_EQ(desenho.entityCount(kCamadaOrdem), 6);
+}
+
+TEST_F(LocacaoDesenho, TextHeightsFollowTheSightsAndTheWalk)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<QPointF> alvos;
+        double rotulo;
+        double numero;
+    };
+    const std::vector<Caso> casos = {
+        {"one point 10 m away", {{0, 10}}, 0.3, 0.3},
+        {"one point 400 m away", {{0, 400}}, 5.0, 5.0},
+        {"one point 2000 m away", {{0, 2000}}, 10.0, 10.0},
+        {"two points 50 m apart", {{0, 10}, {50, 10}}, std::sqrt(2600.0) / 80.0, 9.0},
+        {"two points 100 m apart", {{0, 10}, {100, 10}}, 10.0 * std::sqrt(101.0) / 80.0, 10.0},
+        {"two points 0.5 m apart", {{0, 10}, {0.5, 10}}, 0.3, 0.2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RecordingDrawing& desenho = host.openDrawing().addPoint("MARCOS", 0, 0, 0, "EST");
+        for (size_t i = 0; i < c.alvos.size(); ++i)
+            desenho.addPoint(
+                "ALVOS", c.alvos[i].x(), c.alvos[i].y(), 0, QStringLiteral("A%1").arg(i + 1));
+        QDialog* d = abrirEstacaoTotal(QStringLiteral("EST"));
+        clicar(d, "locDesenhar");
+        const std::vector<BrivantoTexto> rotulos = desenho.textsOn(kCamadaLinhas);
+        const std::vector<BrivantoTexto> numeros = desenho.textsOn(kCamadaOrdem);
+        ASSERT_EQ(rotulos.size(), c.alvos.size());
+        EXPECT_NEAR(rotulos.back().altura, c.rotulo, 1e-12);
+        EXPECT_NEAR(numeros.front().altura, c.numero, 1e-12);
+        d->close();
+        rodarEventos();
+    }
+}
+
+TEST_F(LocacaoDesenho, RtkWithOnePointDrawsItsNumberAndTheBaseOnly)
+{
+    RecordingDrawing& desenho
+        = host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 30, 40, 0, "P1");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("B"));
+    clicar(d, "locDesenhar");
+    EXPECT_TRUE(desenho.polylines().empty());
+    EXPECT_EQ(desenho.layer(kCamadaLinhas), nullptr);
+    const std::vector<BrivantoTexto> textos = desenho.textsOn(kCamadaOrdem);
+    ASSERT_EQ(textos.size(), 2u);
+    EXPECT_EQ(textos[0].texto, QStringLiteral("1"));
+    // One point: the number is as tall as the label would be, 50 / 80 m.
+    EXPECT_EQ(textos[0].altura, 0.625);
+    EXPECT_EQ(textos[0].posicao, QPointF(30.25, 40.25));
+    EXPECT_EQ(textos[1].texto, QStringLiteral("BASE"));
+    EXPECT_EQ(host.log().count(QStringLiteral("addPolylines")), 1);
+    EXPECT_EQ(host.lastStatus(),
+        QStringLiteral("Locação RTK — polilinha da ordem (1 a 1) na camada LOCAÇÃO - ORDEM."));
+}
+
+// Nothing to lay out: every output ends quietly.
+TEST_F(LocacaoDesenho, OutputsWithoutLinesDoNothing)
+{
+    RecordingDrawing& desenho = host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B");
+    QDialog* d = abrir();
+    host.answerSaveWith(caminhoTemporario(QStringLiteral("nunca.xlsx")));
+    host.answerSaveWith(caminhoTemporario(QStringLiteral("nunca.txt")));
+    for (const bool comEstacao : {false, true}) {
+        if (comEstacao)
+            digitar(d, "locEstacao", QStringLiteral("B")); // a base, but only itself to set out
+        host.log().clear();
+        for (const char* botao : {"locDesenhar", "locExcel", "locColetora", "locQuadro"})
+            clicar(d, botao);
+        EXPECT_TRUE(host.log().texts().isEmpty()) << host.log().texts().join(", ").toStdString();
+    }
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(desenho.tables().empty());
+    EXPECT_TRUE(host.errors().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table in the drawing
+
+TEST_F(LocacaoQuadro, TotalStationTableClosesTheDialog)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 0, 0, 100, "EST-1")
+                                    .addPoint("MARCOS", 0, -50, 0, "RÉ-1")
+                                    .addPoint("ALVOS", 30, 40, 100, "P1")
+                                    .addPoint("ALVOS", -300, 0, 0, "P2");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-1"), QStringLiteral("RÉ-1"));
+    marcarCamadas(d, {"ALVOS"});
+    host.log().clear();
+    clicar(d, "locQuadro");
+    rodarEventos();
+    EXPECT_EQ(host.lastDialog(), nullptr);
+    ASSERT_EQ(desenho.tables().size(), 1u);
+    const host::Table& t = desenho.tables()[0];
+    EXPECT_EQ(t.title, QStringLiteral("LOCAÇÃO — ESTAÇÃO EST-1 · RÉ RÉ-1"));
+    EXPECT_THAT(t.header,
+        ElementsAre(QStringLiteral("Nº"), QStringLiteral("PONTO"), QStringLiteral("AZIMUTE"),
+            QStringLiteral("ÂNGULO HORÁRIO"), QStringLiteral("DISTÂNCIA (m)"),
+            QStringLiteral("Δ COTA (m)")));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_THAT(t.rows[0],
+        ElementsAre("1", "P1", "36°52'12\"", "216°52'12\"", "50,000", QStringLiteral("+0,000")));
+    EXPECT_THAT(t.rows[1],
+        ElementsAre("2", "P2", "270°00'00\"", "90°00'00\"", "300,000", QStringLiteral("—")));
+    // Twice the longest sight, 600, over 150.
+    EXPECT_EQ(t.textHeight, 4.0);
+    EXPECT_THAT(host.log().texts(),
+        ElementsAre(QStringLiteral("insertTable(LOCAÇÃO — ESTAÇÃO EST-1 · RÉ RÉ-1, 6, 2, 4)"),
+            QStringLiteral("showStatus(Locação — clique no desenho para posicionar o quadro)")));
+}
+
+TEST_F(LocacaoQuadro, GridNorthAndRtkTables)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 702000.5, 7400000.25, 812.3456, "BASE-1")
+                                    .addPoint("ALVOS", 702010.5, 7400000.25, 0, "SEM")
+                                    .addPoint("ALVOS", 702000.5, 7400020.25, 815.5, "COM");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("BASE-1"), QString(), PeloNome);
+    marcarCamadas(d, {"ALVOS"});
+    clicar(d, "locQuadro");
+    ASSERT_EQ(desenho.tables().size(), 1u);
+    EXPECT_EQ(desenho.tables()[0].title, QStringLiteral("LOCAÇÃO — ESTAÇÃO BASE-1 · RÉ NORTE"));
+    // Short sights: the floor of 60 for S.
+    EXPECT_EQ(desenho.tables()[0].textHeight, 0.5);
+
+    // RTK, the base without elevation: a target still shows its own elevation.
+    desenho.addPoint("MARCOS", 702000.5, 7399990.25, 0, "BASE-2");
+    d = abrir();
+    escolherIndice(d, "locEquip", Rtk);
+    marcarCamadas(d, {"ALVOS"});
+    digitar(d, "locEstacao", QStringLiteral("BASE-1"));
+    clicar(d, "locQuadro");
+    ASSERT_EQ(desenho.tables().size(), 2u);
+    const host::Table& rtk = desenho.tables()[1];
+    EXPECT_EQ(rtk.title, QStringLiteral("LOCAÇÃO RTK — BASE BASE-1"));
+    EXPECT_THAT(rtk.header, ElementsAre("Nº", "PONTO", "N (m)", "E (m)", "COTA (m)"));
+    ASSERT_EQ(rtk.rows.size(), 3u);
+    EXPECT_THAT(
+        rtk.rows[0], ElementsAre("BASE", "BASE-1", "7.400.000,2500", "702.000,5000", "812,346"));
+    EXPECT_THAT(rtk.rows[1], ElementsAre("1", "COM", "7.400.020,2500", "702.000,5000", "815,500"));
+    EXPECT_THAT(rtk.rows[2],
+        ElementsAre("2", "SEM", "7.400.000,2500", "702.010,5000", QStringLiteral("—")));
+
+    d = abrir();
+    marcarCamadas(d, {"ALVOS"});
+    digitar(d, "locEstacao", QStringLiteral("BASE-2"));
+    clicar(d, "locQuadro");
+    ASSERT_EQ(desenho.tables().size(), 3u);
+    EXPECT_THAT(desenho.tables()[2].rows[0].mid(4), ElementsAre(QStringLiteral("—")));
+    EXPECT_THAT(desenho.tables()[2].rows[1].mid(4), ElementsAre("815,500"));
+}
+
+TEST_F(LocacaoQuadro, TextHeightIsTwiceTheLongestSightOver150ToTheHalf)
+{
+    const struct {
+        double dmax;
+        double altura;
+    } casos[] = {{10, 0.5}, {30, 0.5}, {300, 4}, {3000, 40}, {10000, 50}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dmax);
+        RecordingDrawing& desenho = host.openDrawing()
+                                        .addPoint("MARCOS", 0, 0, 0, "EST")
+                                        .addPoint("ALVOS", c.dmax, 0, 0, "P");
+        abrirEstacaoTotal(QStringLiteral("EST"));
+        clicar(host.lastDialog(), "locQuadro");
+        ASSERT_EQ(desenho.tables().size(), 1u);
+        EXPECT_EQ(desenho.tables()[0].textHeight, c.altura);
+        rodarEventos();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The workbook
+
+TEST_F(LocacaoPlanilha, ReadBackByOpenpyxl)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 1000, 2000, 100, "P 12/A")
+        .addPoint("MARCOS", 1000, 2100, 0, "RÉ")
+        .addPoint("ALVOS", 1030, 2040, 101.5, "Q1")
+        .addPoint("ALVOS", 1000, 1990, 0, "Q2");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("P 12/A"), QStringLiteral("RÉ"));
+    marcarCamadas(d, {"ALVOS"});
+    const QString base = caminhoTemporario(QStringLiteral("Locação tabela"));
+    host.answerSaveWith(base);
+    clicar(d, "locExcel");
+    EXPECT_TRUE(host.errors().empty());
+    EXPECT_TRUE(d->isVisible());
+    const QStringList pergunta = host.log().last(QStringLiteral("askSaveFileName"));
+    ASSERT_EQ(pergunta.size(), 4);
+    EXPECT_EQ(pergunta.mid(1),
+        (QStringList{QStringLiteral("Salvar tabela de locação"),
+            QStringLiteral("Locacao P 12_A.xlsx"), QStringLiteral("Planilha do Excel (*.xlsx)")}));
+    const QString caminho = base + QStringLiteral(".xlsx");
+    EXPECT_EQ(host.lastStatus(), QStringLiteral("Locação — planilha salva em ") + caminho);
+    EXPECT_EQ(host.savedSpreadsheets(), QStringList{caminho});
+
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    ASSERT_EQ(abas.size(), 1u);
+    EXPECT_EQ(abas[0].nome, QStringLiteral("Locação"));
+    ASSERT_EQ(abas[0].linhas.size(), 4u);
+    EXPECT_EQ(abas[0].linhas[1][0].valor.toString(), QStringLiteral("Estação: P 12/A"));
+    EXPECT_EQ(abas[0].linhas[1][3].valor.toString(), QStringLiteral("Ré: RÉ"));
+    // Q1: azimuth atan2(30, 40) = 36.8699°, zeroed on the backsight due north; 50 m; +1.5 m.
+    const std::vector<teste::CelulaLida>& q1 = abas[0].linhas[2];
+    EXPECT_EQ(q1[0].valor.toString(), QStringLiteral("Q1"));
+    EXPECT_EQ(q1[1].valor.toString(), QStringLiteral("36°52'12\""));
+    EXPECT_NEAR(q1[2].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / M_PI, 1e-6);
+    EXPECT_NEAR(q1[4].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / M_PI, 1e-6);
+    EXPECT_EQ(q1[5].valor.toDouble(), 50.0);
+    EXPECT_EQ(q1[6].valor.toDouble(), 1.5);
+    EXPECT_EQ(q1[7].valor.toDouble(), 1030.0);
+    EXPECT_EQ(q1[8].valor.toDouble(), 2040.0);
+    // Q2 has no elevation: no difference, no elevation.
+    const std::vector<teste::CelulaLida>& q2 = abas[0].linhas[3];
+    EXPECT_EQ(q2[3].valor.toString(), QStringLiteral("180°00'00\""));
+    EXPECT_EQ(q2[6].tipo, QString());
+    EXPECT_EQ(q2[9].tipo, QString());
+}
+
+TEST_F(LocacaoPlanilha, ExtensionCancelAndFailure)
+{
+    host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("B"));
+
+    const QString maiusculo = caminhoTemporario(QStringLiteral("LOCACAO.XLSX"));
+    host.answerSaveWith(maiusculo);
+    clicar(d, "locExcel");
+    EXPECT_EQ(host.savedSpreadsheets().back(), maiusculo);
+    EXPECT_TRUE(QFile::exists(maiusculo));
+
+    // Cancelled: nothing more.
+    host.log().clear();
+    clicar(d, "locExcel");
+    EXPECT_THAT(host.log().texts(),
+        ElementsAre(QStringLiteral("askSaveFileName(")
+            + QStringLiteral("0x%1").arg(quintptr(d), 0, 16)
+            + QStringLiteral(", Salvar tabela de locação, Locacao B.xlsx, Planilha do Excel "
+                             "(*.xlsx))")));
+
+    // A folder that is a file: the writer's message, nothing reported as saved.
+    const QString arquivo = caminhoTemporario(QStringLiteral("nao-e-pasta"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    host.answerSaveWith(arquivo + QStringLiteral("/locacao"));
+    clicar(d, "locExcel");
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].parent, d);
+    EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
+    EXPECT_TRUE(host.errors()[0].text.startsWith(
+        QStringLiteral("Não foi possível salvar:\nNão foi possível criar o arquivo: ")))
+        << host.errors()[0].text.toStdString();
+    EXPECT_EQ(host.savedSpreadsheets().size(), 1);
+    EXPECT_TRUE(d->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The collector file
+
+TEST_F(LocacaoColetora, FileByteForByteInStakeOutOrder)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 702345.123, 7401234.567, 812.3456, "EST-1")
+        .addPoint("ALVOS", 702350.5, 7401240.25, 813, "P10")
+        .addPoint("ALVOS", 702340.00006, 7401230.12344, 0, "P2")
+        .addPoint("ALVOS", 702360, 7401250, 811, "p3");
+    QDialog* d = abrir();
+    marcarCamadas(d, {"ALVOS"});
+    digitar(d, "locEstacao", QStringLiteral("EST-1"));
+    const QString caminho = caminhoTemporario(QStringLiteral("coletora"));
+    host.answerSaveWith(caminho);
+    clicar(d, "locColetora");
+    EXPECT_TRUE(host.errors().empty());
+    // Natural name order: P2, p3, P10.
+    EXPECT_EQ(lerArquivo(caminho + QStringLiteral(".txt")),
+        QByteArray("Base,7401234.5670,702345.1230,812.346\r\n"
+                   "1,7401230.1234,702340.0001\r\n"
+                   "2,7401250.0000,702360.0000\r\n"
+                   "3,7401240.2500,702350.5000\r\n"));
+    const QStringList pergunta = host.log().last(QStringLiteral("askSaveFileName"));
+    EXPECT_EQ(pergunta.mid(1),
+        (QStringList{QStringLiteral("Arquivo para a coletora"), QStringLiteral("Locacao_EST-1.txt"),
+            QStringLiteral("Texto (*.txt);;CSV (*.csv)")}));
+    EXPECT_EQ(host.lastStatus(),
+        QStringLiteral("Locação — arquivo para a coletora salvo em ") + caminho
+            + QStringLiteral(".txt"));
+    EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
+    EXPECT_TRUE(d->isVisible());
+
+    // A total station's file is the same list from the station; the backsight does not enter.
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    semRe(d, true);
+    const QString outro = caminhoTemporario(QStringLiteral("coletora-estacao.txt"));
+    host.answerSaveWith(outro);
+    clicar(d, "locColetora");
+    EXPECT_EQ(lerArquivo(outro), lerArquivo(caminho + QStringLiteral(".txt")));
+}
+
+TEST_F(LocacaoColetora, SuggestedNamesAndExtensions)
+{
+    const struct {
+        const char16_t* estacao;
+        const char16_t* sugerido;
+    } nomes[] = {
+        {u"P 12/A", u"Locacao_P_12_A.txt"},
+        {u"ESTAÇÃO 3", u"Locacao_ESTAÇÃO_3.txt"},
+        {u"a..b::c", u"Locacao_a_b_c.txt"},
+        {u"../../etc", u"Locacao__etc.txt"},
+    };
+    for (const auto& n : nomes) {
+        const QString estacao = QString::fromUtf16(n.estacao);
+        SCOPED_TRACE(estacao.toStdString());
+        host.openDrawing().addPoint("MARCOS", 0, 0, 0, estacao).addPoint("ALVOS", 5, 5, 0, "P");
+        QDialog* d = abrir();
+        digitar(d, "locEstacao", estacao);
+        clicar(d, "locColetora");
+        EXPECT_EQ(host.log().last(QStringLiteral("askSaveFileName")).value(2),
+            QString::fromUtf16(n.sugerido));
+        d->close();
+        rodarEventos();
+    }
+
+    host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("B"));
+    // A dot anywhere in the path, a folder's too, keeps it as it is.
+    const QString pasta = caminhoTemporario(QStringLiteral("obra.2026"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    for (const QString& caminho :
+        {pasta + QStringLiteral("/coletora"), caminhoTemporario(QStringLiteral("coletora.csv"))}) {
+        host.answerSaveWith(caminho);
+        clicar(d, "locColetora");
+        EXPECT_TRUE(QFile::exists(caminho)) << caminho.toStdString();
+    }
+}
+
+TEST_F(LocacaoColetora, AnUnwritablePathIsReportedWithThePath)
+{
+    host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("B"));
+    const QString arquivo = caminhoTemporario(QStringLiteral("tambem-nao-e-pasta"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString caminho = arquivo + QStringLiteral("/coletora.txt");
+    host.answerSaveWith(caminho);
+    clicar(d, "locColetora");
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].parent, d);
+    EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
+    EXPECT_EQ(host.errors()[0].text, QStringLiteral("Não foi possível salvar:\n") + caminho);
+    EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sample drawing of scripts/run
+
+bool lerAmostra(RecordingDrawing& desenho)
+{
+    QFile arquivo(QStringLiteral(TOPO_SOURCE_DIR "/samples/amostra.json"));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject raiz = QJsonDocument::fromJson(arquivo.readAll()).object();
+    for (const QJsonValue& v : raiz.value(QLatin1String("camadas")).toArray()) {
+        const QJsonObject l = v.toObject();
+        desenho.addLayer(l.value(QLatin1String("nome")).toString(),
+            l.value(QLatin1String("visivel")).toBool(true));
+    }
+    for (const QJsonValue& v : raiz.value(QLatin1String("pontos")).toArray()) {
+        const QJsonArray p = v.toArray();
+        desenho.addPoint(p.at(4).toString(), p.at(1).toDouble(), p.at(2).toDouble(),
+            p.at(3).toDouble(), p.at(0).toString());
+    }
+    const QJsonObject objetos = raiz.value(QLatin1String("objetos")).toObject();
+    for (auto it = objetos.begin(); it != objetos.end(); ++it)
+        desenho.storeObject(it.key(), it.value().toObject());
+    return !desenho.points().empty();
+}
+
+TEST_F(LocacaoAmostra, SetsOutTheStoredAxisFromEst1ZeroedOnRe1)
+{
+    RecordingDrawing& desenho = host.openDrawing();
+    ASSERT_TRUE(lerAmostra(desenho));
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-1"), QStringLiteral("RÉ-1"));
+    // The sample holds a stake-grid point: that layer alone starts checked.
+    EXPECT_THAT(colunaDaTabela(d, 1), ElementsAre("E1"));
+    escolherIndice(d, "locFonte", 2);
+    const QString info = texto(d, "locFonteInfo");
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" m — Δ cota até a cota do greide")))
+        << info.toStdString();
+    const int n = linhas(d);
+    EXPECT_GT(n, 20);
+    EXPECT_TRUE(info.startsWith(QStringLiteral("%1 estacas do eixo de ").arg(n)));
+    const QStringList nomes = colunaDaTabela(d, 1);
+    EXPECT_EQ(nomes.first(), QStringLiteral("E0"));
+    EXPECT_EQ(nomes.filter(QStringLiteral("(PC")).size(), 2);
+    EXPECT_EQ(nomes.filter(QStringLiteral("(PT")).size(), 2);
+    for (const QString& dCota : colunaDaTabela(d, 5))
+        EXPECT_TRUE(dCota.startsWith('+') || dCota.startsWith('-')) << dCota.toStdString();
+    EXPECT_TRUE(texto(d, "locResumo").contains(QStringLiteral("azimute da ré")));
+
+    clicar(d, "locDesenhar");
+    EXPECT_EQ(int(desenho.polylinesOn(kCamadaLinhas).size()), n);
+    EXPECT_TRUE(desenho.contractBreaches().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,544 @@
+// The stake-out tool: choose the station and the backsight (or an RTK base), the points to set
+// out and their order, and see the angles, distances and elevation differences at once. The
+// outputs are in LocacaoSaidas.cpp.
+
+#include "TopoFerramentas.h"
+
+#include "BrivantoHost.h"
+#include "ComumDialogos.h"
+#include "Locacao.h"
+#include "LocacaoAlvos.h"
+#include "LocacaoInterno.h"
+#include "TopoSettings.h"
+#include "TopoTexto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace LocacaoFerramenta {
+
+const QString kTitulo = QStringLiteral("Locação");
+
+bool modoRtk(const Ferramenta& f)
+{
+    return f.equip->currentIndex() == 0;
+}
+
+QString textoDCota(const Locacao::Linha& l)
+{
+    if (!l.temDCota)
+        return QStringLiteral("—");
+    // The sign is read off the text, so a difference that rounds to zero shows "+0,000".
+    const QString numero = numeroBr(l.dCota, 3);
+    return numero.startsWith(localBr().negativeSign()) ? numero : QLatin1Char('+') + numero;
+}
+
+double distanciaMaxima(const std::vector<Locacao::Linha>& linhas)
+{
+    double maior = 0.0;
+    for (const Locacao::Linha& l : linhas)
+        maior = std::max(maior, l.distancia);
+    return maior;
+}
+
+} // namespace LocacaoFerramenta
+
+namespace {
+
+using namespace LocacaoFerramenta;
+
+const QString kChaveEquip = QStringLiteral("TOPO/locEquip");
+const QString kChaveOrdem = QStringLiteral("TOPO/locOrdem");
+const QString kEstacao = QStringLiteral("estação");
+const QString kRe = QStringLiteral("ré");
+
+// A click takes the nearest drawing point this close (m); farther, it is a free point.
+constexpr double kRaioDoClique = 5.0;
+
+Ponto pontoDoDesenho(const BrivantoPonto& p)
+{
+    Ponto r;
+    r.nome = p.nome;
+    r.e = p.e;
+    r.n = p.n;
+    r.temCota = LocacaoAlvos::cotaValida(p.cota);
+    r.cota = r.temCota ? p.cota : 0.0;
+    r.escolhido = true;
+    return r;
+}
+
+// The drawing's points in natural name order (numbers by value, case ignored).
+std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
+{
+    std::vector<QString> nomes;
+    nomes.reserve(pontos.size());
+    for (const BrivantoPonto& p : pontos)
+        nomes.push_back(p.nome);
+    std::vector<BrivantoPonto> ordenados;
+    ordenados.reserve(pontos.size());
+    for (const size_t i : Locacao::ordemPorNome(nomes))
+        ordenados.push_back(std::move(pontos[i]));
+    return ordenados;
+}
+
+QString descreverPonto(const Ponto& p)
+{
+    if (!p.escolhido)
+        return QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>");
+    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(p.e, 3), numeroBr(p.n, 3));
+    if (p.temCota)
+        texto += QStringLiteral(" · cota ") + numeroBr(p.cota, 3);
+    return texto;
+}
+
+// A typed name chooses the first point of that name, letter case and surrounding blanks aside.
+// The name the point already carries looks nothing up, so that a point picked by a click (or one
+// of two points of the same name) stays; a name that matches nothing keeps the earlier point.
+void escolherPorNome(const QString& texto, const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
+{
+    const QString nome = texto.trimmed();
+    if (nome.isEmpty() || texto == ponto.nome)
+        return;
+    for (const BrivantoPonto& p : pontos)
+        if (QString::compare(p.nome, nome, Qt::CaseInsensitive) == 0) {
+            ponto = pontoDoDesenho(p);
+            return;
+        }
+}
+
+// A stored index outside the combo's list falls back to the default, 0.
+int indiceGuardado(const QSettings& ajustes, const QString& chave, int itens)
+{
+    bool ok = false;
+    const int i = ajustes.value(chave, 0).toInt(&ok);
+    return ok && i >= 0 && i < itens ? i : 0;
+}
+
+// The targets of the chosen source; the stored axis is read only when it is the source.
+LocacaoAlvos::Alvos alvosDaFonte(const Ferramenta& f)
+{
+    const int fonte = f.fonte->currentIndex();
+    QStringList marcadas;
+    for (int i = 0; i < f.camadas->count(); ++i) {
+        const QListWidgetItem* item = f.camadas->item(i);
+        if (item->checkState() == Qt::Checked)
+            marcadas << item->data(Qt::UserRole).toString();
+    }
+    const bool doEixo
+        = fonte != LocacaoAlvos::PontosDasCamadas && fonte != LocacaoAlvos::VerticesDaPolilinha;
+    const QJsonObject perfil
+        = doEixo ? f.desenho->storedObject(LocacaoAlvos::kChavePerfil) : QJsonObject();
+    LocacaoAlvos::Alvos alvos
+        = LocacaoAlvos::montarAlvos(fonte, *f.pontos, marcadas, *f.polilinha, perfil);
+    f.fonteInfo->setText(alvos.descricao);
+    return alvos;
+}
+
+// The walk from target to target in stake-out order; the leg from the base is not counted.
+double percurso(const std::vector<Locacao::Linha>& linhas)
+{
+    double total = 0.0;
+    for (size_t i = 1; i < linhas.size(); ++i) {
+        const QPointF d = linhas[i].pos - linhas[i - 1].pos;
+        total += std::hypot(d.x(), d.y());
+    }
+    return total;
+}
+
+QTableWidgetItem* celula(const QString& texto, bool aDireita)
+{
+    auto* item = new QTableWidgetItem(texto);
+    if (aDireita)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void preencherTabela(const Ferramenta& f)
+{
+    const std::vector<Locacao::Linha>& linhas = *f.linhas;
+    QTableWidget* t = f.tabela;
+    t->setUpdatesEnabled(false);
+    t->setRowCount(int(linhas.size()));
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const Locacao::Linha& l = linhas[i];
+        const int r = int(i);
+        t->setItem(r, 0, celula(QString::number(i + 1), true));
+        t->setItem(r, 1, celula(l.nome, false));
+        t->setItem(r, 2, celula(Locacao::dms(l.azimute), true));
+        t->setItem(r, 3, celula(Locacao::dms(l.angulo), true));
+        t->setItem(r, 4, celula(numeroBr(l.distancia, 3), true));
+        t->setItem(r, 5, celula(textoDCota(l), true));
+        t->setItem(r, 6, celula(numeroBr(l.pos.x(), 3), true));
+        t->setItem(r, 7, celula(numeroBr(l.pos.y(), 3), true));
+    }
+    t->setUpdatesEnabled(true);
+}
+
+QString resumo(const Ferramenta& f)
+{
+    const Ponto& estacao = *f.estacao;
+    const std::vector<Locacao::Linha>& linhas = *f.linhas;
+    const bool rtk = modoRtk(f);
+    if (!estacao.escolhido)
+        return rtk ? QStringLiteral("Escolha o ponto da base RTK.")
+                   : QStringLiteral("Escolha a estação (ponto ocupado pelo aparelho).");
+    const QString pontos = QString::number(linhas.size());
+    const QString maisLonge = numeroBr(distanciaMaxima(linhas), 1);
+    if (rtk)
+        return QStringLiteral("<b>%1 ponto(s)</b> numerados na ordem de locação · percurso %2 m · "
+                              "mais longe da base %3 m")
+            .arg(pontos, numeroBr(percurso(linhas), 1), maisLonge);
+    if (f.semRe->isChecked())
+        return QStringLiteral("<b>%1 ponto(s)</b> · distância máxima %2 m · ângulos = azimutes "
+                              "(aparelho zerado no norte)")
+            .arg(pontos, maisLonge);
+    if (!f.re->escolhido)
+        return QStringLiteral(
+            "Escolha a ré (ponto visado para zerar o ângulo) ou marque <b>Sem ré</b>.");
+    const QString azimuteRe
+        = Locacao::dms(Locacao::azimute(QPointF(estacao.e, estacao.n), QPointF(f.re->e, f.re->n)));
+    return QStringLiteral("<b>%1 ponto(s)</b> · distância máxima %2 m · azimute da ré %3 — zere "
+                          "o aparelho na ré")
+        .arg(pontos, maisLonge, azimuteRe);
+}
+
+// Every change in the dialog comes here: the points chosen by name, their labels, the targets,
+// the lines, the table and the summary.
+void atualizar(const Ferramenta& f)
+{
+    const bool semRe = f.semRe->isChecked();
+    f.reCombo->setEnabled(!semRe);
+    f.pegarRe->setEnabled(!semRe);
+    const bool usaRe = !modoRtk(f) && !semRe;
+
+    escolherPorNome(f.estacaoCombo->currentText(), *f.pontos, *f.estacao);
+    escolherPorNome(f.reCombo->currentText(), *f.pontos, *f.re);
+    f.estacaoInfo->setText(descreverPonto(*f.estacao));
+    f.reInfo->setText(usaRe ? descreverPonto(*f.re) : QStringLiteral("—"));
+
+    f.linhas->clear();
+    const LocacaoAlvos::Alvos alvos = alvosDaFonte(f);
+    const Ponto& estacao = *f.estacao;
+    if (estacao.escolhido && (!usaRe || f.re->escolhido))
+        *f.linhas = Locacao::calcular(QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota,
+            QPointF(f.re->e, f.re->n), usaRe, alvos.alvos,
+            static_cast<Locacao::Ordem>(f.ordem->currentIndex()));
+    preencherTabela(f);
+    f.resumo->setText(resumo(f));
+}
+
+// The station row names a base in RTK; the backsight row exists only for a total station.
+void aplicarModo(const Ferramenta& f)
+{
+    const bool estacaoTotal = !modoRtk(f);
+    f.rotuloEstacao->setText(estacaoTotal ? QStringLiteral("Estação (ponto ocupado):")
+                                          : QStringLiteral("Base RTK (ponto da base):"));
+    for (QWidget* w :
+        std::initializer_list<QWidget*>{f.rotuloRe, f.reCombo, f.pegarRe, f.reInfo, f.semRe})
+        w->setVisible(estacaoTotal);
+}
+
+// A pick answered: the dialog back in front, refreshed.
+void voltar(const Ferramenta& f)
+{
+    f.dialogo->show();
+    f.dialogo->raise();
+    atualizar(f);
+}
+
+// Esc: the dialog back as it was. The dialog may be closed while a pick waits; then the answers
+// have nowhere to go.
+std::function<void()> aoCancelar(const Ferramenta& f)
+{
+    return [f] {
+        if (dialogoAberto(f.dialogo))
+            f.dialogo->show();
+    };
+}
+
+void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<Ponto>& ponto,
+    const QString& proposito)
+{
+    f.dialogo->hide();
+    f.host->showStatus(QStringLiteral("Locação — clique no ponto da ") + proposito
+        + QStringLiteral(" (pega o ponto cadastrado mais perto); Esc cancela"));
+    f.desenho->pickPoint(
+        [f, combo, ponto, proposito](const QPointF& clique) {
+            if (!dialogoAberto(f.dialogo))
+                return;
+            const std::ptrdiff_t i = LocacaoAlvos::pontoMaisPerto(*f.pontos, clique, kRaioDoClique);
+            if (i >= 0) {
+                *ponto = pontoDoDesenho((*f.pontos)[size_t(i)]);
+            } else {
+                Ponto livre;
+                livre.nome = proposito == kEstacao ? QStringLiteral("EST") : QStringLiteral("RÉ");
+                livre.e = clique.x();
+                livre.n = clique.y();
+                livre.escolhido = true;
+                *ponto = livre;
+            }
+            {
+                // The name is the chosen point's own, so the refresh below keeps that point.
+                const QSignalBlocker quieto(combo);
+                combo->setCurrentText(ponto->nome);
+            }
+            voltar(f);
+        },
+        aoCancelar(f));
+}
+
+void escolherPolilinha(const Ferramenta& f)
+{
+    f.dialogo->hide();
+    f.host->showStatus(
+        QStringLiteral("Locação — clique na polilinha (lote, plataforma, divisa); Esc cancela"));
+    f.desenho->pickPolyline(
+        [f](const std::vector<QPointF>& vertices) {
+            if (!dialogoAberto(f.dialogo))
+                return;
+            *f.polilinha = vertices;
+            f.fonte->setCurrentIndex(LocacaoAlvos::VerticesDaPolilinha);
+            voltar(f);
+        },
+        aoCancelar(f));
+}
+
+QComboBox* comboDePontos(const QString& nome, const QStringList& nomes, QWidget* pai)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(nomes);
+    c->setCurrentIndex(-1);
+    c->setMinimumWidth(160);
+    // A drawing can hold a million points: the field is sized by a fixed number of characters,
+    // never by measuring every name in it.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
+    return c;
+}
+
+QLabel* rotuloRico(const QString& nome, QWidget* pai)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(nome);
+    l->setTextFormat(Qt::RichText);
+    return l;
+}
+
+} // namespace
+
+void topoLocacao(BrivantoHost* host)
+{
+    BrivantoDesenho* desenho = host->currentDrawing();
+    if (!desenho) {
+        host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
+        return;
+    }
+    const QSettings ajustes = topoSettings();
+
+    auto pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
+    QStringList nomes;
+    QStringList camadas; // in the order first met among the sorted points
+    QHash<QString, int> pontosPorCamada;
+    nomes.reserve(qsizetype(pontos->size()));
+    const QString* camadaAnterior = nullptr;
+    int* contagem = nullptr;
+    for (const BrivantoPonto& p : *pontos) {
+        nomes << p.nome;
+        // Points come in runs of one layer: the count of the last layer is kept at hand.
+        if (!camadaAnterior || p.camada != *camadaAnterior) {
+            contagem = &pontosPorCamada[p.camada];
+            camadaAnterior = &p.camada;
+        }
+        if ((*contagem)++ == 0)
+            camadas << p.camada;
+    }
+
+    Ferramenta f;
+    f.host = host;
+    f.desenho = desenho;
+    f.pontos = pontos;
+
+    auto* dialogo = new QDialog(host->mainWindow());
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setObjectName(QStringLiteral("topoLocDialog"));
+    dialogo->setWindowTitle(QStringLiteral("Locação — Topografia"));
+    dialogo->setMinimumSize(900, 640);
+    f.dialogo = dialogo;
+    auto* layout = new QVBoxLayout(dialogo);
+
+    auto* aparelho = new QGroupBox(QStringLiteral("Equipamento, base / estação e ré"), dialogo);
+    auto* grade = new QGridLayout(aparelho);
+    f.equip = new QComboBox(aparelho);
+    f.equip->setObjectName(QStringLiteral("locEquip"));
+    f.equip->addItems(
+        {QStringLiteral("RTK (base GNSS)"), QStringLiteral("Estação total (estação e ré)")});
+    f.equip->setCurrentIndex(indiceGuardado(ajustes, kChaveEquip, f.equip->count()));
+    grade->addWidget(new QLabel(QStringLiteral("Equipamento:"), aparelho), 0, 0);
+    grade->addWidget(f.equip, 0, 1, 1, 2);
+
+    f.rotuloEstacao = new QLabel(aparelho);
+    f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
+    f.pegarEstacao = botaoDeDialogo(
+        QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
+    f.estacaoInfo = rotuloRico(QStringLiteral("locEstacaoInfo"), aparelho);
+    grade->addWidget(f.rotuloEstacao, 1, 0);
+    grade->addWidget(f.estacaoCombo, 1, 1);
+    grade->addWidget(f.pegarEstacao, 1, 2);
+    grade->addWidget(f.estacaoInfo, 1, 3);
+
+    f.rotuloRe = new QLabel(QStringLiteral("Ré (ponto visado para zerar):"), aparelho);
+    f.reCombo = comboDePontos(QStringLiteral("locRe"), nomes, aparelho);
+    f.pegarRe
+        = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
+    f.reInfo = rotuloRico(QStringLiteral("locReInfo"), aparelho);
+    grade->addWidget(f.rotuloRe, 2, 0);
+    grade->addWidget(f.reCombo, 2, 1);
+    grade->addWidget(f.pegarRe, 2, 2);
+    grade->addWidget(f.reInfo, 2, 3);
+
+    f.semRe = new QCheckBox(QStringLiteral("Sem ré — zerar no norte da quadrícula"), aparelho);
+    f.semRe->setObjectName(QStringLiteral("locSemRe"));
+    grade->addWidget(f.semRe, 3, 1, 1, 3);
+    grade->setColumnStretch(3, 1);
+    layout->addWidget(aparelho);
+
+    auto* alvos = new QGroupBox(QStringLiteral("Pontos a locar"), dialogo);
+    auto* layoutAlvos = new QVBoxLayout(alvos);
+    auto* linhaFonte = new QHBoxLayout;
+    f.fonte = new QComboBox(alvos);
+    f.fonte->setObjectName(QStringLiteral("locFonte"));
+    f.fonte->addItems(
+        {QStringLiteral("Pontos das camadas marcadas"), QStringLiteral("Vértices de uma polilinha"),
+            QStringLiteral("Estacas do eixo (Perfil, Greide e Seções) — com a cota do greide")});
+    f.pegarPolilinha = botaoDeDialogo(
+        QStringLiteral("Escolher a polilinha..."), QStringLiteral("locPegarPolilinha"), alvos);
+    f.ordem = new QComboBox(alvos);
+    f.ordem->setObjectName(QStringLiteral("locOrdem"));
+    f.ordem->addItems(
+        {QStringLiteral("pelo nome"), QStringLiteral("girando no sentido horário a partir da ré"),
+            QStringLiteral("como na lista")});
+    f.ordem->setCurrentIndex(indiceGuardado(ajustes, kChaveOrdem, f.ordem->count()));
+    linhaFonte->addWidget(f.fonte, 1);
+    linhaFonte->addWidget(f.pegarPolilinha);
+    linhaFonte->addSpacing(12);
+    linhaFonte->addWidget(new QLabel(QStringLiteral("Ordem:"), alvos));
+    linhaFonte->addWidget(f.ordem);
+    layoutAlvos->addLayout(linhaFonte);
+
+    // Where the earthworks tool has written a stake grid, that grid is what is set out.
+    f.camadas = new QListWidget(alvos);
+    f.camadas->setObjectName(QStringLiteral("locCamadas"));
+    f.camadas->setMaximumHeight(70);
+    const bool temGrade = camadas.contains(kCamadaGrade);
+    for (const QString& camada : camadas) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1  (%2 pontos)").arg(camada).arg(pontosPorCamada.value(camada)),
+            f.camadas);
+        item->setData(Qt::UserRole, camada);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool marcada = temGrade ? camada == kCamadaGrade : desenho->isLayerVisible(camada);
+        item->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+    }
+    layoutAlvos->addWidget(f.camadas);
+    f.fonteInfo = rotuloRico(QStringLiteral("locFonteInfo"), alvos);
+    layoutAlvos->addWidget(f.fonteInfo);
+    layout->addWidget(alvos);
+
+    f.tabela = new QTableWidget(0, 8, dialogo);
+    f.tabela->setObjectName(QStringLiteral("locTabela"));
+    f.tabela->setHorizontalHeaderLabels(
+        {QStringLiteral("Nº"), QStringLiteral("Ponto"), QStringLiteral("Azimute"),
+            QStringLiteral("Ângulo horário (da ré)"), QStringLiteral("Distância (m)"),
+            QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")});
+    f.tabela->verticalHeader()->setVisible(false);
+    f.tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(f.tabela, 1);
+
+    f.resumo = rotuloRico(QStringLiteral("locResumo"), dialogo);
+    f.resumo->setWordWrap(true);
+    layout->addWidget(f.resumo);
+
+    auto* botoes = new QHBoxLayout;
+    QPushButton* desenhar = botaoDeDialogo(
+        QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
+    QPushButton* quadro
+        = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("locQuadro"), dialogo);
+    QPushButton* excel
+        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("locExcel"), dialogo);
+    QPushButton* coletora = botaoDeDialogo(
+        QStringLiteral("Arquivo para a coletora..."), QStringLiteral("locColetora"), dialogo);
+    coletora->setToolTip(QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois "
+                                        "1,N,E · 2,N,E ... na ordem de locação"));
+    QPushButton* fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
+    botoes->addWidget(desenhar);
+    botoes->addWidget(quadro);
+    botoes->addWidget(excel);
+    botoes->addWidget(coletora);
+    botoes->addStretch();
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+
+    f.estacao = std::make_shared<Ponto>();
+    f.re = std::make_shared<Ponto>();
+    f.polilinha = std::make_shared<std::vector<QPointF>>();
+    f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
+
+    QObject::connect(f.pegarEstacao, &QPushButton::clicked, dialogo,
+        [f] { escolherPonto(f, f.estacaoCombo, f.estacao, kEstacao); });
+    QObject::connect(
+        f.pegarRe, &QPushButton::clicked, dialogo, [f] { escolherPonto(f, f.reCombo, f.re, kRe); });
+    QObject::connect(
+        f.pegarPolilinha, &QPushButton::clicked, dialogo, [f] { escolherPolilinha(f); });
+    QObject::connect(
+        f.estacaoCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
+    QObject::connect(f.reCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
+    QObject::connect(f.semRe, &QCheckBox::toggled, dialogo, [f] { atualizar(f); });
+    QObject::connect(f.equip, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
+        topoSettings().setValue(kChaveEquip, i);
+        aplicarModo(f);
+        atualizar(f);
+    });
+    QObject::connect(f.fonte, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
+        f.camadas->setVisible(i == LocacaoAlvos::PontosDasCamadas);
+        f.pegarPolilinha->setVisible(i == LocacaoAlvos::VerticesDaPolilinha);
+        atualizar(f);
+    });
+    QObject::connect(f.ordem, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
+        topoSettings().setValue(kChaveOrdem, i);
+        atualizar(f);
+    });
+    QObject::connect(f.camadas, &QListWidget::itemChanged, dialogo, [f] { atualizar(f); });
+    QObject::connect(desenhar, &QPushButton::clicked, dialogo, [f] { desenharLocacao(f); });
+    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadroLocacao(f); });
+    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilhaLocacao(f); });
+    QObject::connect(coletora, &QPushButton::clicked, dialogo, [f] { salvarArquivoColetora(f); });
+    QObject::connect(fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+
+    f.camadas->show();
+    f.pegarPolilinha->hide();
+    aplicarModo(f);
+    atualizar(f);
+    host->showToolDialog(dialogo);
+}
