@@ -32,10 +32,7 @@ struct Vertical {
     double oy = 0.0;
     double zb = 0.0;
     double s = 0.0;
-    double y(double z) const
-    {
-        return oy + (z - zb) * s;
-    }
+    double y(double z) const { return oy + (z - zb) * s; }
 };
 
 // Every how many stations (and notes) the profile writes a label: as many as fit in three text
@@ -69,8 +66,8 @@ QString alturaComSinal(double altura)
 void desenharGreide(const std::vector<Pvi>& pvis, double L, double intervalo, double ox,
     const Vertical& Y, double e, Desenho& d)
 {
-    const double q = std::min(std::max(kAmostrasGreide, std::floor(L / 2.0)),
-        static_cast<double>(kMaxEstacas));
+    const double q = std::min(
+        std::max(kAmostrasGreide, std::floor(L / 2.0)), static_cast<double>(kMaxEstacas));
     const int64_t n = static_cast<int64_t>(q);
     Traco greide(d.linhasProjeto);
     for (int64_t k = 0; k <= n; ++k) {
@@ -101,8 +98,8 @@ void desenharGreide(const std::vector<Pvi>& pvis, double L, double intervalo, do
     }
     for (std::size_t i = 1; i + 1 < Q.size(); ++i) {
         const Pvi& v = pvis[i];
-        QString texto = QStringLiteral("PVI %1  cota %2").arg(nomeEstaca(v.d, intervalo),
-            numeroBr(v.z, 3));
+        QString texto
+            = QStringLiteral("PVI %1  cota %2").arg(nomeEstaca(v.d, intervalo), numeroBr(v.z, 3));
         if (v.L > 0.0)
             texto += QStringLiteral("  L = %1 m").arg(numeroOuTraco(v.L, 0));
         escrever(d, Q[i] + QPointF(0.0, 2.2 * e), texto, 0.8 * e, kCentro, kBase);
@@ -133,6 +130,14 @@ std::vector<double> valoresDeGrade(double primeiro, double limite, double passo)
         v.push_back(z);
     }
     return v;
+}
+
+Faixa faixaDeBruckner(const std::vector<Nota>& notas)
+{
+    Faixa f{0.0, 0.0};
+    for (const Nota& n : notas)
+        f.incluir(n.bruckner);
+    return f;
 }
 
 QString semValor()
@@ -209,21 +214,17 @@ Desenho desenhoPerfil(const std::vector<PontoTerreno>& terreno, const std::vecto
     const double ox = origem.x();
     const double oy = origem.y();
 
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    const auto alargar = [&](double z) {
-        if (std::isfinite(z)) {
-            lo = std::min(lo, z);
-            hi = std::max(hi, z);
-        }
-    };
+    Faixa cotas;
     for (const PontoTerreno& t : terreno)
         if (t.temCota)
-            alargar(t.z);
+            cotas.incluir(t.z);
     for (const Nota& n : notas)
         if (n.temTerreno)
-            alargar(n.cotaProjeto);
-    if (lo > hi)
+            cotas.incluir(n.cotaProjeto);
+    if (cotas.vazia())
         return d;
+    const double lo = cotas.lo;
+    const double hi = cotas.hi;
 
     // Half a step of room below the lowest and above the highest elevation.
     const double p = passoBonito((hi - lo) * 1.2 + 1.0, 6);
@@ -252,8 +253,8 @@ Desenho desenhoPerfil(const std::vector<PontoTerreno>& terreno, const std::vecto
         if (!ponta)
             segmento(aux, {x, oy}, {x, yt});
         if (ponta || multiplo(k, N))
-            escrever(d, {x, oy - 0.8 * e}, nomeEstaca(estacas[k], intervalo), 0.8 * e, kCentro,
-                kTopo);
+            escrever(
+                d, {x, oy - 0.8 * e}, nomeEstaca(estacas[k], intervalo), 0.8 * e, kCentro, kTopo);
     }
 
     // The band table: three rows of height t under the grid, from u down.
@@ -305,21 +306,21 @@ Desenho desenhoMassas(const std::vector<Nota>& notas, double comprimento, double
     const double L = comprimento;
     const double s = escalaVertical;
     const double e = alturaTexto;
-    if (notas.size() < 2 || !(L > 0.0) || !std::isfinite(L) || !finito(origem)
-        || !std::isfinite(s) || !std::isfinite(e))
+    if (notas.size() < 2 || !(L > 0.0) || !std::isfinite(L) || !finito(origem) || !std::isfinite(s)
+        || !std::isfinite(e))
         return d;
     const double ox = origem.x();
     const double oy = origem.y();
 
     // The zero line is always inside the range; the extremes are the first notes that reach it.
-    double lo = 0.0, hi = 0.0;
+    const Faixa faixa = faixaDeBruckner(notas);
+    const double lo = faixa.lo;
+    const double hi = faixa.hi;
     const Nota* maior = nullptr;
     const Nota* menor = nullptr;
     for (const Nota& n : notas) {
         if (!std::isfinite(n.bruckner))
             continue;
-        lo = std::min(lo, n.bruckner);
-        hi = std::max(hi, n.bruckner);
         if (!maior || n.bruckner > maior->bruckner)
             maior = &n;
         if (!menor || n.bruckner < menor->bruckner)

@@ -76,7 +76,7 @@ Desenho desenhoMassas(const std::vector<Nota>& notas, double comprimento, double
 // top-left corner origem, porColuna to a column (below 1 counts as 1); each section's axis at
 // grade elevation sits at its cell's centre. Sections without terrain take no cell; one without
 // a finite grade keeps its cell, left without lines.
-Desenho desenhoSecoes(const std::vector<Secao>& secoes, const QPointF& origem, int porColuna,
-    double alturaTexto);
+Desenho desenhoSecoes(
+    const std::vector<Secao>& secoes, const QPointF& origem, int porColuna, double alturaTexto);
 
 } // namespace Perfil

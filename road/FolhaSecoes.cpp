@@ -25,19 +25,13 @@ constexpr double kMeiaMarcaEixo = 1.5;
 // finite; false when none is.
 bool espalhamento(const Secao& s, double* faixa)
 {
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    const auto alargar = [&](double z) {
-        if (std::isfinite(z)) {
-            lo = std::min(lo, z);
-            hi = std::max(hi, z);
-        }
-    };
-    alargar(s.cotaTerreno);
-    alargar(s.cotaProjeto);
+    Faixa f;
+    f.incluir(s.cotaTerreno);
+    f.incluir(s.cotaProjeto);
     for (const QPointF& q : s.projeto)
-        alargar(q.y());
-    *faixa = hi - lo;
-    return lo <= hi;
+        f.incluir(q.y());
+    *faixa = f.hi - f.lo;
+    return !f.vazia();
 }
 
 // The rectangle from (x0, y0) to (x1, y1) as a closed five-point frame, from its bottom-left
@@ -48,8 +42,8 @@ std::vector<QPointF> moldura(double x0, double y0, double x1, double y1)
 }
 
 // Maps every point, or gives nothing when one of them does not land finitely.
-bool mapear(const std::vector<QPointF>& pontos, const QPointF& deslocamento,
-    std::vector<QPointF>* saida)
+bool mapear(
+    const std::vector<QPointF>& pontos, const QPointF& deslocamento, std::vector<QPointF>* saida)
 {
     saida->clear();
     saida->reserve(pontos.size());
@@ -66,8 +60,8 @@ bool mapear(const std::vector<QPointF>& pontos, const QPointF& deslocamento,
 
 } // namespace
 
-Desenho desenhoSecoes(const std::vector<Secao>& secoes, const QPointF& origem, int porColuna,
-    double alturaTexto)
+Desenho desenhoSecoes(
+    const std::vector<Secao>& secoes, const QPointF& origem, int porColuna, double alturaTexto)
 {
     Desenho d;
     const double e = alturaTexto;

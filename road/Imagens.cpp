@@ -64,8 +64,8 @@ Cores coresDe(bool escuro)
     if (escuro)
         return {cor("#1b2026"), cor("#e7edf3"), cor("#8d99a6"), QColor(255, 255, 255, 22),
             QColor(255, 255, 255, 25)};
-    return {cor("#ffffff"), cor("#202225"), cor("#555b61"), QColor(0, 0, 0, 20),
-        QColor(0, 0, 0, 22)};
+    return {
+        cor("#ffffff"), cor("#202225"), cor("#555b61"), QColor(0, 0, 0, 20), QColor(0, 0, 0, 22)};
 }
 
 // The font a preview starts from with only its pixel size (and weight) set.
@@ -121,22 +121,19 @@ public:
             path_.moveTo(p);
         aberto_ = true;
     }
-    void quebrar()
-    {
-        aberto_ = false;
-    }
-    const QPainterPath& path() const
-    {
-        return path_;
-    }
+    void quebrar() { aberto_ = false; }
+    const QPainterPath& path() const { return path_; }
 
 private:
     QPainterPath path_;
     bool aberto_ = false;
 };
 
+// A polygon with the odd-even rule; one with a point that is not finite is not drawn.
 void poligono(QPainter& p, const std::vector<QPointF>& pontos)
 {
+    if (!std::all_of(pontos.begin(), pontos.end(), finito))
+        return;
     p.drawPolygon(QPolygonF(QList<QPointF>(pontos.begin(), pontos.end())), Qt::OddEvenFill);
 }
 
@@ -159,60 +156,112 @@ QImage novaImagem(const QSize& tamanho, const QColor& fundo)
     return img;
 }
 
+// A new image on its background, painted antialiased by `pintar`; the painter is done with it
+// before it is handed over.
+template <typename Pintura>
+QImage pintada(const QSize& tamanho, const QColor& fundo, Pintura pintar)
+{
+    QImage img = novaImagem(tamanho, fundo);
+    if (img.isNull())
+        return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    pintar(p);
+    p.end();
+    return img;
+}
+
+// What the plot spans in values: the values' range with a fraction of it added below and
+// above; false when that is not finite (values too far apart for a double have no scale).
+bool comMargem(const Faixa& f, double fracao, double* fundo, double* topo)
+{
+    const double margem = fracao * (f.hi - f.lo);
+    *fundo = f.lo - margem;
+    *topo = f.hi + margem;
+    return std::isfinite(*topo - *fundo);
+}
+
+// A range less than 1 apart is opened by 0.5 each way, so that a flat line has room.
+void abrir(Faixa* f)
+{
+    if (f->hi - f->lo < 1.0) {
+        f->lo -= 0.5;
+        f->hi += 0.5;
+    }
+}
+
+// The plot of the profile and mass previews: the box W × H pixels from its top-left corner
+// (x0, y0), distances 0 to L across it and values from fundo up by faixa.
+struct Grafico {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double W = 0.0;
+    double H = 0.0;
+    double L = 0.0;
+    double fundo = 0.0;
+    double faixa = 0.0;
+    double X(double d) const { return x0 + W * d / L; }
+    double Y(double v) const { return y0 + H - H * (v - fundo) / faixa; }
+};
+
+// A line across the box at each value of the scale, each followed by its label right-aligned
+// in the margin at its left.
+void escalaDeValores(QPainter& p, const Grafico& g, double passo, int casas, const QColor& grade,
+    const QColor& texto)
+{
+    for (const double v : valoresDaEscala(g.fundo, g.fundo + g.faixa, passo)) {
+        p.setPen(grade);
+        p.drawLine(QPointF(g.x0, g.Y(v)), QPointF(g.x0 + g.W, g.Y(v)));
+        p.setPen(texto);
+        p.drawText(QRectF(0.0, g.Y(v) - 7.0, g.x0 - 4.0, 14.0), Qt::AlignRight | Qt::AlignVCenter,
+            numeroBr(v, casas));
+    }
+}
+
+// The station numbers under the box, each after its tick line down the box when there is a
+// colour for it.
+void numerosDeEstaca(
+    QPainter& p, const Grafico& g, double intervalo, const QColor* grade, const QColor& texto)
+{
+    for (const auto& [d, k] : marcasDeEstaca(g.L, intervalo)) {
+        if (grade) {
+            p.setPen(*grade);
+            p.drawLine(QPointF(g.X(d), g.y0), QPointF(g.X(d), g.y0 + g.H));
+        }
+        p.setPen(texto);
+        p.drawText(QRectF(g.X(d) - 20.0, g.y0 + g.H + 3.0, 40.0, 14.0), Qt::AlignCenter,
+            QString::number(k));
+    }
+}
+
 void pintarPerfil(QPainter& p, const std::vector<PontoTerreno>& terreno,
     const std::vector<Pvi>& pvis, double L, double intervalo, const QSize& tamanho)
 {
     const QColor cinza = cor("#8d99a6");
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    const auto alargar = [&](double z) {
-        if (std::isfinite(z)) {
-            lo = std::min(lo, z);
-            hi = std::max(hi, z);
-        }
-    };
+    Faixa cotas;
     for (const PontoTerreno& t : terreno)
         if (t.temCota)
-            alargar(t.z);
+            cotas.incluir(t.z);
     for (const Pvi& v : pvis)
-        alargar(v.z);
-    if (hi - lo < 1.0) {
-        lo -= 0.5;
-        hi += 0.5;
-    }
-    const double margem = 0.12 * (hi - lo);
-    const double topo = hi + margem;
-    const double fundo = lo - margem;
-    const double faixa = topo - fundo;
-    // Elevations too far apart for a double have no scale either.
-    if (lo > hi || !std::isfinite(faixa) || !(L > 0.0) || !std::isfinite(L)) {
+        cotas.incluir(v.z);
+    const bool vazia = cotas.vazia();
+    abrir(&cotas);
+    double fundo = 0.0, topo = 0.0;
+    if (vazia || !comMargem(cotas, 0.12, &fundo, &topo) || !(L > 0.0) || !std::isfinite(L)) {
         vazio(p, QRectF(QPointF(0, 0), tamanho), cinza,
             QStringLiteral("Escolha o eixo para ver o perfil"));
         return;
     }
-
     // The plot: 52 px at the left for the elevations, 10 above and at the right, 24 below.
-    const double W = tamanho.width() - 62;
-    const double H = tamanho.height() - 34;
-    const auto X = [&](double d) { return 52.0 + W * d / L; };
-    const auto Y = [&](double z) { return 10.0 + H - H * (z - fundo) / faixa; };
+    const Grafico g{
+        52.0, 10.0, tamanho.width() - 62.0, tamanho.height() - 34.0, L, fundo, topo - fundo};
+    const auto X = [&](double d) { return g.X(d); };
+    const auto Y = [&](double z) { return g.Y(z); };
     p.setFont(fonte(p.font(), 10));
     const QColor grade(255, 255, 255, 28);
-
-    const double g = passoBonito(faixa, 5);
-    for (const double z : valoresDaEscala(fundo, topo, g)) {
-        p.setPen(grade);
-        p.drawLine(QPointF(52.0, Y(z)), QPointF(52.0 + W, Y(z)));
-        p.setPen(cinza);
-        p.drawText(QRectF(0.0, Y(z) - 7.0, 48.0, 14.0), Qt::AlignRight | Qt::AlignVCenter,
-            numeroBr(z, casasDaEscala(g)));
-    }
-    for (const auto& [d, k] : marcasDeEstaca(L, intervalo)) {
-        p.setPen(grade);
-        p.drawLine(QPointF(X(d), 10.0), QPointF(X(d), 10.0 + H));
-        p.setPen(cinza);
-        p.drawText(QRectF(X(d) - 20.0, 10.0 + H + 3.0, 40.0, 14.0), Qt::AlignCenter,
-            QString::number(k));
-    }
+    const double passo = passoBonito(g.faixa, 5);
+    escalaDeValores(p, g, passo, casasDaEscala(passo), grade, cinza);
+    numerosDeEstaca(p, g, intervalo, &grade, cinza);
 
     Caminho solo;
     for (const PontoTerreno& t : terreno) {
@@ -228,7 +277,7 @@ void pintarPerfil(QPainter& p, const std::vector<PontoTerreno>& terreno,
     if (pvis.size() < 2)
         return;
     // One sample per pixel column, at least 50.
-    const int64_t m = std::max<int64_t>(50, static_cast<int64_t>(W));
+    const int64_t m = std::max<int64_t>(50, static_cast<int64_t>(g.W));
     Caminho greide;
     for (int64_t i = 0; i <= m; ++i) {
         const double d = L * static_cast<double>(i) / static_cast<double>(m);
@@ -254,29 +303,89 @@ void pintarPerfil(QPainter& p, const std::vector<PontoTerreno>& terreno,
     }
 }
 
+} // namespace
+
+std::vector<RotuloSecao> rotulosDaSecao(const Secao& s)
+{
+    std::vector<RotuloSecao> r;
+    if (s.projeto.empty())
+        return r;
+    const double t = s.cotaProjeto - s.cotaSubleito;
+    const bool comPavimento = t > 1e-9;
+    const auto ponta = [&](const QPointF& q, bool corte) {
+        r.push_back({q,
+            QStringLiteral("%1 %2 m\n%3")
+                .arg(corte ? QStringLiteral("crista") : QStringLiteral("pé"),
+                    numeroOuTraco(std::fabs(q.x()), 2), numeroOuTraco(q.y(), 3)),
+            RotuloSecao::Lugar::acima});
+    };
+    ponta(s.projeto.front(), s.corteEsquerdo);
+    ponta(s.projeto.back(), s.corteDireito);
+    const QString noEixo = s.meioCanteiro > 1e-9 ? QStringLiteral("canteiro %1")
+        : comPavimento                           ? QStringLiteral("subleito %1")
+                                                 : QStringLiteral("greide %1");
+    for (std::size_t i = 1; i + 1 < s.projeto.size(); ++i) {
+        const QPointF& q = s.projeto[i];
+        if (std::fabs(q.x()) < 1e-9)
+            r.push_back({q, noEixo.arg(numeroOuTraco(q.y(), 3)), RotuloSecao::Lugar::abaixo});
+    }
+    if (comPavimento)
+        r.push_back({{0.0, s.cotaProjeto},
+            QStringLiteral("greide %1 · pavimento %2 cm")
+                .arg(numeroOuTraco(s.cotaProjeto, 3), numeroOuTraco(t * 100.0, 0)),
+            RotuloSecao::Lugar::pavimento});
+    const auto bordo = [&](const QPointF& q, double inclinacao, double superlargura) {
+        QString texto = QStringLiteral("bordo %1\n%2 %")
+                            .arg(numeroOuTraco(q.y(), 3), numeroOuTraco(-100.0 * inclinacao, 1));
+        if (superlargura > 0.0)
+            texto += QStringLiteral(" · SL %1").arg(numeroOuTraco(superlargura, 2));
+        r.push_back({q, texto, RotuloSecao::Lugar::abaixo});
+    };
+    if (s.terrenoNoBordoEsquerdo)
+        bordo(s.bordoEsquerdo, s.inclinacaoEsquerda, s.superlarguraEsquerda);
+    if (s.terrenoNoBordoDireito)
+        bordo(s.bordoDireito, s.inclinacaoDireita, s.superlarguraDireita);
+    return r;
+}
+
+LegendasSecao legendasDaSecao(const Secao& s, double grade)
+{
+    LegendasSecao l;
+    l.titulo = QStringLiteral("Estaca %1").arg(s.rotulo);
+    l.areas = QStringLiteral("corte %1 m²   aterro %2 m²")
+                  .arg(numeroOuTraco(s.areaCorte, 2), numeroOuTraco(s.areaAterro, 2));
+    if (s.duplicacao)
+        l.duplicacao = QStringLiteral(
+            "Duplicação — pista nova à %1 · bordo interno a %2 m do eixo existente "
+            "(distâncias medidas a partir dele)")
+                           .arg(s.deslocamentoLateral < 0.0 ? QStringLiteral("esquerda")
+                                                            : QStringLiteral("direita"),
+                               numeroOuTraco(std::fabs(s.afastamentoBordoInterno), 2));
+    l.rodape = s.incompleta
+        ? QStringLiteral("Seção incompleta: ") + s.motivo
+        : QStringLiteral("escala igual na horizontal e na vertical · grade de %1 m")
+              .arg(numeroOuTraco(grade, casasDaEscala(grade)));
+    return l;
+}
+
+namespace {
+
 // The section's vertical extent over [Q, R]: the design line, the terrain points inside and
 // the terrain at both ends where the line reaches them.
-void extensaoVertical(const Secao& s, double Q, double R, double* baixo, double* alto)
+Faixa extensaoVertical(const Secao& s, double Q, double R)
 {
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    const auto alargar = [&](double z) {
-        if (std::isfinite(z)) {
-            lo = std::min(lo, z);
-            hi = std::max(hi, z);
-        }
-    };
+    Faixa f;
     for (const QPointF& q : s.projeto)
-        alargar(q.y());
+        f.incluir(q.y());
     for (const QPointF& q : s.terreno)
         if (Q <= q.x() && q.x() <= R)
-            alargar(q.y());
+            f.incluir(q.y());
     for (const double x : {Q, R}) {
         double z = 0.0;
         if (zEm(s.terreno, x, &z))
-            alargar(z);
+            f.incluir(z);
     }
-    *baixo = lo;
-    *alto = hi;
+    return f;
 }
 
 void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores& c)
@@ -286,8 +395,7 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
     p.setFont(normal);
     const bool projetoFinito = std::all_of(s.projeto.begin(), s.projeto.end(), finito);
     if (!s.temTerreno || s.projeto.size() < 2 || !projetoFinito) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario,
-            semSecao());
+        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semSecao());
         return;
     }
 
@@ -296,19 +404,15 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
     const double folga = std::max(0.15 * (b - a), 2.0);
     const double Q = a - folga;
     const double R = b + folga;
-    double lo = 0.0, hi = 0.0;
-    extensaoVertical(s, Q, R, &lo, &hi);
-    if (hi - lo < 2.0) {
-        const double meio = (lo + hi) / 2.0;
-        lo = meio - 1.0;
-        hi = meio + 1.0;
+    // A section within 2 m of elevation is shown over its middle ± 1 m.
+    Faixa cotas = extensaoVertical(s, Q, R);
+    if (cotas.hi - cotas.lo < 2.0) {
+        const double meio = (cotas.lo + cotas.hi) / 2.0;
+        cotas = {meio - 1.0, meio + 1.0};
     }
-    const double margem = 0.35 * (hi - lo);
-    const double topo = hi + margem;
-    const double fundo = lo - margem;
-    if (!std::isfinite(topo - fundo) || !std::isfinite(R - Q)) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario,
-            semSecao());
+    double fundo = 0.0, topo = 0.0;
+    if (!comMargem(cotas, 0.35, &fundo, &topo) || !std::isfinite(R - Q)) {
+        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semSecao());
         return;
     }
 
@@ -368,9 +472,10 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
                 poligono(p, {P(bordo), P({m, zs}), P({m, zs + t}), P(bordo + QPointF(0.0, t))});
             }
         } else {
-            poligono(p, {P(s.bordoEsquerdo), P({0.0, zs}), P(s.bordoDireito),
-                            P(s.bordoDireito + QPointF(0.0, t)), P({0.0, s.cotaProjeto}),
-                            P(s.bordoEsquerdo + QPointF(0.0, t))});
+            poligono(p,
+                {P(s.bordoEsquerdo), P({0.0, zs}), P(s.bordoDireito),
+                    P(s.bordoDireito + QPointF(0.0, t)), P({0.0, s.cotaProjeto}),
+                    P(s.bordoEsquerdo + QPointF(0.0, t))});
         }
     }
 
@@ -386,76 +491,36 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
         p.drawEllipse(QRectF(q.x() - 4.0, q.y() - 4.0, 8.0, 8.0));
 
     p.setPen(c.texto);
-    const auto acima = [&](const QPointF& q, const QString& texto) {
-        p.drawText(QRectF(q.x() - 90.0, q.y() - 34.0, 180.0, 26.0),
-            Qt::AlignHCenter | Qt::AlignBottom, texto);
-    };
-    const auto abaixo = [&](const QPointF& q, const QString& texto) {
-        p.drawText(
-            QRectF(q.x() - 90.0, q.y() + 8.0, 180.0, 26.0), Qt::AlignHCenter | Qt::AlignTop, texto);
-    };
-    const auto ponta = [](const QPointF& q, bool corte) {
-        return QStringLiteral("%1 %2 m\n%3")
-            .arg(corte ? QStringLiteral("crista") : QStringLiteral("pé"),
-                numeroBr(std::fabs(q.x()), 2), numeroBr(q.y(), 3));
-    };
-    acima(linhaProjeto.front(), ponta(s.projeto.front(), s.corteEsquerdo));
-    acima(linhaProjeto.back(), ponta(s.projeto.back(), s.corteDireito));
-    for (std::size_t i = 1; i + 1 < s.projeto.size(); ++i) {
-        const QPointF& q = s.projeto[i];
-        if (!(std::fabs(q.x()) < 1e-9))
+    for (const RotuloSecao& r : rotulosDaSecao(s)) {
+        const QPointF q = P(r.ponto);
+        if (!finito(q))
             continue;
-        const QString nome = s.meioCanteiro > 1e-9 ? QStringLiteral("canteiro")
-            : comPavimento                         ? QStringLiteral("subleito")
-                                                   : QStringLiteral("greide");
-        abaixo(linhaProjeto[static_cast<qsizetype>(i)],
-            QStringLiteral("%1 %2").arg(nome, numeroBr(q.y(), 3)));
+        if (r.lugar == RotuloSecao::Lugar::acima)
+            p.drawText(QRectF(q.x() - 90.0, q.y() - 34.0, 180.0, 26.0),
+                Qt::AlignHCenter | Qt::AlignBottom, r.texto);
+        else if (r.lugar == RotuloSecao::Lugar::abaixo)
+            p.drawText(QRectF(q.x() - 90.0, q.y() + 8.0, 180.0, 26.0),
+                Qt::AlignHCenter | Qt::AlignTop, r.texto);
+        else
+            p.drawText(QRectF(q.x() - 160.0, q.y() - 30.0, 320.0, 24.0),
+                Qt::AlignHCenter | Qt::AlignBottom, r.texto);
     }
-    if (comPavimento)
-        p.drawText(QRectF(X(0.0) - 160.0, Y(s.cotaProjeto) - 30.0, 320.0, 24.0),
-            Qt::AlignHCenter | Qt::AlignBottom,
-            QStringLiteral("greide %1 · pavimento %2 cm")
-                .arg(numeroBr(s.cotaProjeto, 3), numeroBr(t * 100.0, 0)));
-    const auto bordo = [&](const QPointF& q, double inclinacao, double superlargura) {
-        QString texto = QStringLiteral("bordo %1\n%2 %")
-                            .arg(numeroBr(q.y(), 3), numeroBr(-100.0 * inclinacao, 1));
-        if (superlargura > 0.0)
-            texto += QStringLiteral(" · SL %1").arg(numeroBr(superlargura, 2));
-        abaixo(P(q), texto);
-    };
-    if (s.terrenoNoBordoEsquerdo)
-        bordo(s.bordoEsquerdo, s.inclinacaoEsquerda, s.superlarguraEsquerda);
-    if (s.terrenoNoBordoDireito)
-        bordo(s.bordoDireito, s.inclinacaoDireita, s.superlarguraDireita);
 
+    const LegendasSecao legendas = legendasDaSecao(s, g);
     const double w = tamanho.width() - 24;
     p.setFont(fonte(base, 14, true));
-    p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("Estaca %1").arg(s.rotulo));
+    p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter, legendas.titulo);
     p.setFont(normal);
-    p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("corte %1 m²   aterro %2 m²")
-            .arg(numeroOuTraco(s.areaCorte, 2), numeroOuTraco(s.areaAterro, 2)));
-    if (s.duplicacao) {
+    p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignRight | Qt::AlignVCenter, legendas.areas);
+    if (!legendas.duplicacao.isEmpty()) {
         p.setPen(c.secundario);
-        p.drawText(QRectF(12.0, 30.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("Duplicação — pista nova à %1 · bordo interno a %2 m do eixo existente "
-                           "(distâncias medidas a partir dele)")
-                .arg(s.deslocamentoLateral < 0.0 ? QStringLiteral("esquerda")
-                                                 : QStringLiteral("direita"),
-                    numeroOuTraco(std::fabs(s.afastamentoBordoInterno), 2)));
+        p.drawText(
+            QRectF(12.0, 30.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter, legendas.duplicacao);
     }
     const QRectF rodape(12.0, tamanho.height() - 26.0, w, 20.0);
-    if (s.incompleta) {
-        p.setPen(cor("#e8590c"));
-        p.drawText(rodape, Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("Seção incompleta: ") + s.motivo);
-    } else {
-        p.setPen(c.secundario);
-        p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter,
-            QStringLiteral("escala igual na horizontal e na vertical · grade de %1 m")
-                .arg(numeroBr(g, casasDaEscala(g))));
-    }
+    p.setPen(s.incompleta ? cor("#e8590c") : c.secundario);
+    p.drawText(rodape, (s.incompleta ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+        legendas.rodape);
 }
 
 void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double intervalo,
@@ -464,55 +529,28 @@ void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double 
     const QFont base = p.font();
     p.setFont(fonte(base, 11));
     if (notas.size() < 2 || !(L > 0.0) || !std::isfinite(L)) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario,
-            semMassas());
+        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semMassas());
         return;
     }
-    double lo = 0.0, hi = 0.0;
-    for (const Nota& n : notas) {
-        if (std::isfinite(n.bruckner)) {
-            lo = std::min(lo, n.bruckner);
-            hi = std::max(hi, n.bruckner);
-        }
-    }
-    if (hi - lo < 1.0) {
-        lo -= 0.5;
-        hi += 0.5;
-    }
-    const double margem = 0.1 * (hi - lo);
-    const double topo = hi + margem;
-    const double fundo = lo - margem;
-    const double faixa = topo - fundo;
-    if (!std::isfinite(faixa)) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario,
-            semMassas());
+    Faixa ordenadas = faixaDeBruckner(notas);
+    abrir(&ordenadas);
+    double fundo = 0.0, topo = 0.0;
+    if (!comMargem(ordenadas, 0.1, &fundo, &topo)) {
+        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semMassas());
         return;
     }
-
     // The plot: 62 px at the left for the values, 22 above, 10 at the right, 20 below.
-    const double W = tamanho.width() - 72;
-    const double H = tamanho.height() - 42;
-    const auto X = [&](double d) { return 62.0 + W * d / L; };
-    const auto Y = [&](double v) { return 22.0 + H - H * (v - fundo) / faixa; };
-
-    for (const double v : valoresDaEscala(fundo, topo, passoBonito(faixa, 5))) {
-        p.setPen(c.gradeMassas);
-        p.drawLine(QPointF(62.0, Y(v)), QPointF(62.0 + W, Y(v)));
-        p.setPen(c.secundario);
-        p.drawText(QRectF(0.0, Y(v) - 7.0, 58.0, 14.0), Qt::AlignRight | Qt::AlignVCenter,
-            numeroBr(v, 0));
-    }
-    p.setPen(c.secundario);
-    for (const auto& [d, k] : marcasDeEstaca(L, intervalo))
-        p.drawText(QRectF(X(d) - 20.0, 22.0 + H + 3.0, 40.0, 14.0), Qt::AlignCenter,
-            QString::number(k));
+    const Grafico g{
+        62.0, 22.0, tamanho.width() - 72.0, tamanho.height() - 42.0, L, fundo, topo - fundo};
+    escalaDeValores(p, g, passoBonito(g.faixa, 5), 0, c.gradeMassas, c.secundario);
+    numerosDeEstaca(p, g, intervalo, nullptr, c.secundario);
 
     p.setPen(caneta(c.secundario, 1.0, Qt::DashLine));
-    p.drawLine(QPointF(62.0, Y(0.0)), QPointF(62.0 + W, Y(0.0)));
+    p.drawLine(QPointF(g.x0, g.Y(0.0)), QPointF(g.x0 + g.W, g.Y(0.0)));
 
     Caminho curva;
     for (const Nota& n : notas)
-        curva.ponto({X(n.distancia), Y(n.bruckner)});
+        curva.ponto({g.X(n.distancia), g.Y(n.bruckner)});
     p.setPen(caneta(cor("#0b57d0"), 2.2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(curva.path());
@@ -528,41 +566,22 @@ void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double 
 QImage imagemPerfil(const std::vector<PontoTerreno>& terreno, const std::vector<Pvi>& pvis,
     double comprimento, double intervalo, const QSize& tamanho)
 {
-    QImage img = novaImagem(tamanho, cor("#1b2026"));
-    if (img.isNull())
-        return img;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    pintarPerfil(p, terreno, pvis, comprimento, intervalo, tamanho);
-    p.end();
-    return img;
+    return pintada(tamanho, cor("#1b2026"),
+        [&](QPainter& p) { pintarPerfil(p, terreno, pvis, comprimento, intervalo, tamanho); });
 }
 
 QImage imagemSecao(const Secao& secao, const QSize& tamanho, bool escuro)
 {
     const Cores c = coresDe(escuro);
-    QImage img = novaImagem(tamanho, c.fundo);
-    if (img.isNull())
-        return img;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    pintarSecao(p, secao, tamanho, c);
-    p.end();
-    return img;
+    return pintada(tamanho, c.fundo, [&](QPainter& p) { pintarSecao(p, secao, tamanho, c); });
 }
 
 QImage imagemMassas(const std::vector<Nota>& notas, double comprimento, double intervalo,
     const QSize& tamanho, bool escuro)
 {
     const Cores c = coresDe(escuro);
-    QImage img = novaImagem(tamanho, c.fundo);
-    if (img.isNull())
-        return img;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    pintarMassas(p, notas, comprimento, intervalo, tamanho, c);
-    p.end();
-    return img;
+    return pintada(tamanho, c.fundo,
+        [&](QPainter& p) { pintarMassas(p, notas, comprimento, intervalo, tamanho, c); });
 }
 
 double distanciaNaImagemPerfil(double x, int largura, double comprimento)
@@ -575,16 +594,11 @@ double distanciaNaImagemPerfil(double x, int largura, double comprimento)
 
 double escalaMassas(const std::vector<Nota>& notas, double comprimento)
 {
-    double lo = 0.0, hi = 0.0;
-    for (const Nota& n : notas) {
-        if (std::isfinite(n.bruckner)) {
-            lo = std::min(lo, n.bruckner);
-            hi = std::max(hi, n.bruckner);
-        }
-    }
-    if (!(hi - lo > 1e-9) || !(comprimento > 0.0) || !std::isfinite(comprimento))
+    const Faixa f = faixaDeBruckner(notas);
+    if (!(f.hi - f.lo > 1e-9) || !std::isfinite(f.hi - f.lo) || !(comprimento > 0.0)
+        || !std::isfinite(comprimento))
         return 1.0;
-    return 1.0 / passoBonito((hi - lo) / (comprimento / 3.0), 1);
+    return 1.0 / passoBonito((f.hi - f.lo) / (comprimento / 3.0), 1);
 }
 
 } // namespace Perfil

@@ -77,6 +77,23 @@ inline bool finito(const QPointF& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+// The smallest and the greatest of the finite values given to it; empty (lo > hi) until one is.
+struct Faixa {
+    double lo = HUGE_VAL;
+    double hi = -HUGE_VAL;
+    void incluir(double v)
+    {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    bool vazia() const { return lo > hi; }
+};
+
+// The range of the notes' Brückner ordinates and zero, so that the zero line is always inside.
+Faixa faixaDeBruckner(const std::vector<Nota>& notas);
+
 // Drawings (Desenhos.h).
 
 // Anchor codes of Texto: horizontally, then vertically.
@@ -104,6 +121,32 @@ void segmento(std::vector<std::vector<QPointF>>& lista, const QPointF& a, const 
 // A text into the drawing, when its place and angle are finite.
 void escrever(Desenho& d, const QPointF& posicao, const QString& texto, double altura,
     int32_t alinhamentoH, int32_t alinhamentoV, double angulo = 0.0);
+
+// Preview images (Imagens.h).
+
+// A label of the cross-section preview at a point (offset, elevation) of the section.
+struct RotuloSecao {
+    // Where its box stands: above the point (the box's bottom 8 px above it), below it (the
+    // box's top 8 px below it), or the wider grade-and-pavement box above the axis.
+    enum class Lugar { acima, abaixo, pavimento };
+    QPointF ponto;
+    QString texto;
+    Lugar lugar = Lugar::acima;
+};
+
+// The labels of the cross-section preview in the order they are drawn: the design line's two
+// ends, its points on the axis, the grade and pavement, then the platform edges with terrain.
+std::vector<RotuloSecao> rotulosDaSecao(const Secao& s);
+
+// The header, the duplication note (empty for an ordinary section) and the footer of the
+// cross-section preview, whose grid has the step `grade`.
+struct LegendasSecao {
+    QString titulo;
+    QString areas;
+    QString duplicacao;
+    QString rodape;
+};
+LegendasSecao legendasDaSecao(const Secao& s, double grade);
 
 // Builds polylines from points that may not be finite: such a point ends the current piece,
 // leaving a gap; pieces of fewer than two points are dropped.

@@ -2,7 +2,9 @@
 
 // Checks shared by the tests of the road drawings and sheets.
 
+#include "GradeAscii.h"
 #include "Perfil.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +64,8 @@ inline void esperarPonto(const QPointF& p, double x, double y, double tol = 1e-9
 }
 
 // The text's place, height and anchor codes.
-inline void esperarTexto(const Perfil::Texto& t, double x, double y, double altura, int h, int v,
-    double angulo = 0.0)
+inline void esperarTexto(
+    const Perfil::Texto& t, double x, double y, double altura, int h, int v, double angulo = 0.0)
 {
     SCOPED_TRACE(t.texto.toStdString());
     esperarPonto(t.posicao, x, y);
@@ -71,6 +73,37 @@ inline void esperarTexto(const Perfil::Texto& t, double x, double y, double altu
     EXPECT_EQ(t.alinhamentoH, h);
     EXPECT_EQ(t.alinhamentoV, v);
     EXPECT_NEAR(t.angulo, angulo, 1e-9);
+}
+
+// The section type of the drawing tests: a platform of `largura`, half to each side, a 2 %
+// crown, cut 1:1 and fill 1.5:1.
+inline Perfil::ParamSecao tipoSimples(double largura)
+{
+    Perfil::ParamSecao p;
+    p.larguraPlataforma = largura;
+    p.larguraEsquerda = p.larguraDireita = -1;
+    p.caimentoTransversal = 0.02;
+    p.taludeCorte = 1;
+    p.taludeAterro = 1.5;
+    return p;
+}
+
+// Real ground: the Hugo survey's terrain model and an axis of three vertices across it with a
+// 150 m curve at the middle one.
+struct EstradaReal {
+    Terreno::Mdt mdt;
+    Perfil::Eixo eixo;
+};
+
+inline EstradaReal estradaSobreHugo()
+{
+    const teste::Grade g = teste::lerGrade(teste::arquivoDeDados(QStringLiteral("hugo_site.asc")));
+    EXPECT_GT(g.pontos.size(), 100u);
+    const double w = g.celula * g.nx, h = g.celula * g.ny;
+    return {Terreno::gerarMdt(g.pontos, Terreno::OpcoesMdt()),
+        Perfil::montarEixo({{g.x0 + 0.25 * w, g.y0 + 0.35 * h}, {g.x0 + 0.5 * w, g.y0 + 0.55 * h},
+                               {g.x0 + 0.8 * w, g.y0 + 0.45 * h}},
+            {0, 150, 0}, {})};
 }
 
 } // namespace apoio

@@ -63,8 +63,8 @@ TEST(ValoresDeGrade, SemAcumularErroELimitados)
     EXPECT_TRUE(Perfil::valoresDeGrade(kNaN, 1.0, 0.1).empty());
     EXPECT_EQ(Perfil::valoresDeGrade(0.0, 1e300, 1.0).size(), size_t(Perfil::kMaxValoresGrade));
     // A step below the spacing of doubles there would repeat one value forever.
-    EXPECT_LE(Perfil::valoresDeGrade(1e17, 1e17 + 100, 0.2).size(),
-        size_t(Perfil::kMaxValoresGrade));
+    EXPECT_LE(
+        Perfil::valoresDeGrade(1e17, 1e17 + 100, 0.2).size(), size_t(Perfil::kMaxValoresGrade));
 }
 
 // A straight road of 200 m running east over the plane z = 100 + 0.01·x, its grade from 99 at
@@ -79,12 +79,7 @@ struct EstradaReta {
 
     EstradaReta()
     {
-        Perfil::ParamSecao p;
-        p.larguraPlataforma = 7;
-        p.larguraEsquerda = p.larguraDireita = -1;
-        p.caimentoTransversal = 0.02;
-        p.taludeCorte = 1;
-        p.taludeAterro = 1.5;
+        const Perfil::ParamSecao p = apoio::tipoSimples(7);
         std::vector<Perfil::Secao> secoes;
         for (double d : Perfil::estacasDoEixo(eixo, 20))
             secoes.push_back(Perfil::secao(mdt, eixo, pvis, d, p, 20));
@@ -93,8 +88,8 @@ struct EstradaReta {
 
     Perfil::Desenho desenhar(double alturaTexto = 2, double intervalo = 20) const
     {
-        return Perfil::desenhoPerfil(terreno, pvis, notas, eixo.comprimento, intervalo,
-            {1000, 500}, 10, alturaTexto);
+        return Perfil::desenhoPerfil(
+            terreno, pvis, notas, eixo.comprimento, intervalo, {1000, 500}, 10, alturaTexto);
     }
 };
 
@@ -189,7 +184,8 @@ TEST(DesenhoPerfil, EstradaRetaSobrePlano)
     esperarTexto(rampa, 1100, (Y(99) + Y(103)) / 2 + 1.8, 1.6, kCentro, kBase,
         std::atan2(40.0, 200.0) * kGraus);
     const Perfil::Texto& titulo = d.textos.back();
-    EXPECT_EQ(titulo.texto, QStringLiteral("PERFIL LONGITUDINAL — escala vertical 10× a horizontal"));
+    EXPECT_EQ(
+        titulo.texto, QStringLiteral("PERFIL LONGITUDINAL — escala vertical 10× a horizontal"));
     esperarTexto(titulo, 1000, 563, 2.4, kEsquerda, kBase);
 
     EXPECT_DOUBLE_EQ(d.limites.x(), 976);
@@ -236,8 +232,7 @@ TEST(DesenhoPerfil, TerrenoInterrompidoEmTrechos)
         std::vector<Perfil::PontoTerreno> terreno;
         for (size_t i = 0; i < c.temCota.size(); ++i)
             terreno.push_back({10.0 * i, 100.0 + i, bool(c.temCota[i])});
-        const Perfil::Desenho d
-            = Perfil::desenhoPerfil(terreno, {}, {}, 100, 20, {0, 0}, 1, 1);
+        const Perfil::Desenho d = Perfil::desenhoPerfil(terreno, {}, {}, 100, 20, {0, 0}, 1, 1);
         std::vector<size_t> tamanhos;
         for (const auto& l : d.linhasTerreno)
             tamanhos.push_back(l.size());
@@ -257,8 +252,7 @@ TEST(DesenhoPerfil, MarcasERotulosDosPvis)
     } casos[] = {
         {"um PVI: nada do greide", {{100, 102, 0}}, 0, {}},
         {"dois PVIs: duas cruzes, sem rótulo", {{0, 100, 0}, {400, 104, 0}}, 1 + 4, {}},
-        {"três PVIs: o do meio com a curva",
-            {{0, 100, 0}, {250, 106, 80}, {400, 103, 0}}, 1 + 6,
+        {"três PVIs: o do meio com a curva", {{0, 100, 0}, {250, 106, 80}, {400, 103, 0}}, 1 + 6,
             {QStringLiteral("PVI 12+10,00  cota 106,000  L = 80 m")}},
         {"curva nula não se escreve", {{0, 100, 0}, {200, 101.5, 0}, {400, 103, 0}}, 1 + 6,
             {QStringLiteral("PVI 10  cota 101,500")}},
@@ -302,19 +296,20 @@ TEST(DesenhoPerfil, NotaSemTerrenoOuSemGreide)
     comTudo.cotaTerreno = 99;
     comTudo.cotaProjeto = 99.5;
     comTudo.altura = -0.5;
-    const Perfil::Desenho d = Perfil::desenhoPerfil(
-        {}, {}, {semTerreno, semGreide, comTudo}, 40, 20, {0, 0}, 10, 1);
+    const Perfil::Desenho d
+        = Perfil::desenhoPerfil({}, {}, {semTerreno, semGreide, comTudo}, 40, 20, {0, 0}, 10, 1);
     apoio::esperarTudoFinito(d);
     std::vector<QString> banda;
     for (const Perfil::Texto& t : d.textos)
         if (t.angulo == 90)
             banda.push_back(t.texto);
-    const std::vector<QString> esperada{"—", "100,46", "—", "101,00", "—", "—", "99,00", "99,50",
-        "-0,50"};
+    const std::vector<QString> esperada{
+        "—", "100,46", "—", "101,00", "—", "—", "99,00", "99,50", "-0,50"};
     EXPECT_EQ(banda, esperada);
     // Only the note with terrain and grade sets the range: a single elevation, a step of 0,2,
     // labels with one decimal.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d$")).match(d.textos.front().texto).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d+,\\d$")).match(d.textos.front().texto).hasMatch())
         << d.textos.front().texto.toStdString();
 }
 
@@ -368,8 +363,8 @@ TEST(DesenhoPerfil, ValoresNaoFinitosELimites)
     };
     for (const auto& pvis : greides) {
         SCOPED_TRACE(pvis[1].z);
-        const Perfil::Desenho d = Perfil::desenhoPerfil(
-            terreno, pvis, estrada.notas, 200, 20, {1000, 500}, 10, 2);
+        const Perfil::Desenho d
+            = Perfil::desenhoPerfil(terreno, pvis, estrada.notas, 200, 20, {1000, 500}, 10, 2);
         apoio::esperarTudoFinito(d);
         EXPECT_EQ(d.linhasTerreno.size(), 3u);
     }
@@ -410,8 +405,8 @@ std::vector<Perfil::Nota> notas(
 // per m³ and text height 1: the curve from y = −2 to y = 3.
 TEST(DesenhoMassas, CurvaEixosEstacasExtremosEPassagem)
 {
-    const Perfil::Desenho d
-        = Perfil::desenhoMassas(notas({0, 20, 40, 60}, {0, 300, 100, -200}), 60, 20, {0, 0}, 0.01, 1);
+    const Perfil::Desenho d = Perfil::desenhoMassas(
+        notas({0, 20, 40, 60}, {0, 300, 100, -200}), 60, 20, {0, 0}, 0.01, 1);
     apoio::esperarTudoFinito(d);
     ASSERT_EQ(d.linhasProjeto.size(), 1u);
     const std::vector<QPointF> curva{{0, 0}, {20, 3}, {40, 1}, {60, -2}};
@@ -486,7 +481,8 @@ TEST(DesenhoMassas, PontosDePassagemEEmpates)
     // Two equal greatest ordinates: the first is labelled.
     std::vector<Perfil::Nota> n = notas({0, 20, 40, 60}, {50, 80, 80, 10});
     const Perfil::Desenho d = Perfil::desenhoMassas(n, 60, 20, {0, 0}, 0.1, 1);
-    const std::vector<Perfil::Texto> maximo = textosIguais(d, QStringLiteral("máx. 80 m³ (est. 1)"));
+    const std::vector<Perfil::Texto> maximo
+        = textosIguais(d, QStringLiteral("máx. 80 m³ (est. 1)"));
     ASSERT_EQ(maximo.size(), 1u);
     EXPECT_DOUBLE_EQ(maximo[0].posicao.x(), 20);
     // All positive: the minimum is the first note, and zero still inside the extent.
@@ -520,9 +516,8 @@ TEST(DesenhoMassas, NadaParaDesenharEEstacasLimitadas)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.intervalo);
-        const Perfil::Desenho d
-            = Perfil::desenhoMassas(notas({0, c.comprimento}, {0, 10}), c.comprimento, c.intervalo,
-                {0, 0}, 1, 1);
+        const Perfil::Desenho d = Perfil::desenhoMassas(
+            notas({0, c.comprimento}, {0, 10}), c.comprimento, c.intervalo, {0, 0}, 1, 1);
         apoio::esperarTudoFinito(d);
         size_t estacas = 0;
         for (const auto& l : d.linhasAuxiliares)
@@ -542,7 +537,8 @@ TEST(DesenhoMassas, OrdenadasNaoFinitasDeixamLacuna)
     EXPECT_EQ(d.linhasProjeto[0].size(), 2u);
     EXPECT_EQ(textosIguais(d, QStringLiteral("mín. -40 m³ (est. 3)")).size(), 1u);
     // Zero scale: "1 m = ∞ m³" is shown as a dash.
-    const Perfil::Desenho plano = Perfil::desenhoMassas(notas({0, 20}, {0, 10}), 20, 20, {0, 0}, 0, 1);
+    const Perfil::Desenho plano
+        = Perfil::desenhoMassas(notas({0, 20}, {0, 10}), 20, 20, {0, 0}, 0, 1);
     apoio::esperarTudoFinito(plano);
 }
 
