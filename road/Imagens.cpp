@@ -144,10 +144,11 @@ void vazio(QPainter& p, const QRectF& area, const QColor& c, const QString& text
 }
 
 // A new image filled with the background; null when the size has no pixels or is past the
-// bound (checked before anything is allocated).
+// bounds (checked before anything is allocated).
 QImage novaImagem(const QSize& tamanho, const QColor& fundo)
 {
-    if (tamanho.width() <= 0 || tamanho.height() <= 0
+    if (tamanho.width() <= 0 || tamanho.height() <= 0 || tamanho.width() > kMaxLadoImagem
+        || tamanho.height() > kMaxLadoImagem
         || int64_t{tamanho.width()} * tamanho.height() > kMaxPixelsImagem)
         return QImage();
     QImage img(tamanho, QImage::Format_ARGB32);

@@ -6,7 +6,8 @@
 //
 // Each image is exactly the requested size (32-bit ARGB, antialiased), filled with its
 // background first; input it cannot draw gives the background and the image's empty-state text.
-// A size without pixels, or above kMaxPixelsImagem pixels, gives a null image.
+// A size without pixels, with a side above kMaxLadoImagem or more than kMaxPixelsImagem pixels,
+// gives a null image.
 
 #include "Notas.h"
 #include "Secao.h"
@@ -23,8 +24,10 @@ namespace Perfil {
 struct Pvi;
 struct PontoTerreno;
 
-// Largest preview, in pixels (256 MB of ARGB).
+// Largest preview: its pixels (256 MB of ARGB) and its longer side (the profile samples its
+// grade once per pixel column).
 inline constexpr int64_t kMaxPixelsImagem = int64_t{1} << 26;
+inline constexpr int kMaxLadoImagem = 16384;
 
 // Terrain and grade over the distances 0 to comprimento, on a dark background, with the
 // elevation grid and station numbers.

@@ -346,6 +346,29 @@ TEST(DesenhoPerfil, NadaParaDesenhar)
     }
 }
 
+// A road shorter than its interval has its two ends as stations (0 and 15 m), labelled and
+// without station lines; one shorter than a micrometre has a single station.
+TEST(DesenhoPerfil, EstradaDeUmaOuDuasEstacas)
+{
+    const std::vector<Perfil::PontoTerreno> terreno{{0, 100, true}, {15, 101, true}};
+    std::vector<QString> rotulos;
+    const Perfil::Desenho curta = Perfil::desenhoPerfil(terreno, {}, {}, 15, 20, {0, 0}, 1, 1);
+    for (const Perfil::Texto& t : curta.textos)
+        if (t.alinhamentoV == kTopo)
+            rotulos.push_back(t.texto);
+    EXPECT_EQ(rotulos, (std::vector<QString>{"0", "0+15,00"}));
+    // No vertical line strictly inside the frame.
+    for (const std::vector<QPointF>& l : curta.linhasAuxiliares)
+        EXPECT_FALSE(l[0].x() == l[1].x() && l[0].x() > 0 && l[0].x() < 15) << l[0].x();
+
+    rotulos.clear();
+    const Perfil::Desenho minima = Perfil::desenhoPerfil(terreno, {}, {}, 1e-7, 20, {0, 0}, 1, 1);
+    for (const Perfil::Texto& t : minima.textos)
+        if (t.alinhamentoV == kTopo)
+            rotulos.push_back(t.texto);
+    EXPECT_EQ(rotulos, (std::vector<QString>{"0"}));
+}
+
 // Values that are not finite leave gaps and dashes, never a coordinate at infinity; a tiny
 // interval or a huge length comes back at once.
 TEST(DesenhoPerfil, ValoresNaoFinitosELimites)

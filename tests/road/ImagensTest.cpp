@@ -237,7 +237,8 @@ TEST(ImagensDaEstrada, TamanhosPedidos)
         }
     }
     // No pixels, or more than the bound: a null image, nothing allocated.
-    for (const QSize tamanho : {QSize(0, 10), QSize(-5, 5), QSize(100000, 100000)}) {
+    for (const QSize tamanho :
+        {QSize(0, 10), QSize(-5, 5), QSize(100000, 100000), QSize(20000, 1), QSize(1, 20000)}) {
         EXPECT_TRUE(Perfil::imagemPerfil({}, kPvis, 1000, 20, tamanho).isNull());
         EXPECT_TRUE(Perfil::imagemSecao(vazia, tamanho, false).isNull());
         EXPECT_TRUE(Perfil::imagemMassas({}, 100, 20, tamanho, true).isNull());
