@@ -16,14 +16,10 @@ namespace {
 constexpr double kGraus = 180.0 / 3.14159265358979323846;
 // The grid's last value may touch its end within this.
 constexpr double kFolgaGrade = 1e-9;
-// An interval below this counts as this where the spacing of labels divides by it.
-constexpr double kIntervaloMinimo = 1e-9;
 // The profile's grade is sampled at least this many times, at most kMaxEstacas.
 constexpr double kAmostrasGreide = 100.0;
 // The mass diagram draws about this many station lines, whatever the length.
 constexpr int64_t kEstacasMassas = 15;
-// Largest station count of the mass diagram's lines: a count past 32 bits draws none.
-constexpr double kMaxContagemEstacas = 2147483648.0;
 
 using Linhas = std::vector<std::vector<QPointF>>;
 

@@ -23,10 +23,8 @@ namespace Perfil {
 
 namespace {
 
-// Station ticks: about this many steps, whatever the length; a count past 32 bits gives none.
+// Station ticks: about this many steps, whatever the length.
 constexpr int64_t kPassosDeEstaca = 12;
-constexpr double kMaxContagemEstacas = 2147483648.0;
-constexpr double kIntervaloMinimo = 1e-9;
 
 // The empty-state texts of the previews that have two ways of being empty.
 QString semSecao()

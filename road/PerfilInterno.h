@@ -96,6 +96,12 @@ Faixa faixaDeBruckner(const std::vector<Nota>& notas);
 
 // Drawings (Desenhos.h).
 
+// An interval below this counts as this where a drawing divides by it.
+inline constexpr double kIntervaloMinimo = 1e-9;
+// Station counts of the mass diagram's lines and of the previews' ticks stay below 2³¹: a
+// count past that draws none.
+inline constexpr double kMaxContagemEstacas = 2147483648.0;
+
 // Anchor codes of Texto: horizontally, then vertically.
 inline constexpr int32_t kEsquerda = 0;
 inline constexpr int32_t kCentro = 1;
