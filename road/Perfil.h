@@ -6,12 +6,16 @@
 // parabolic vertical curves, the balanced grade and the terrain profile along the axis; and the
 // road library over them: the platform at a station (superelevation, widening, side widths) and
 // the cross-section over the terrain model with its cut and fill regions; the report tables and
-// files and the stake-out points of the sections (Relatorio.h, LocacaoSecoes.h).
+// files and the stake-out points of the sections (Relatorio.h, LocacaoSecoes.h); the service
+// notes and mass haul (Notas.h); the design-norm tables and check (Normas.h); the road's drawings
+// and preview images (Desenhos.h, Imagens.h).
 //
 // Conventions: metres; angles in radians; points are drawing coordinates, x east, y north;
 // "left" is counter-clockwise seen from above. A station is a distance along the built axis from
 // its first vertex. Numbers for people are formatted in pt-BR through br().
 
+#include "Desenhos.h"
+#include "Imagens.h"
 #include "LocacaoSecoes.h"
 #include "Normas.h"
 #include "Notas.h"
