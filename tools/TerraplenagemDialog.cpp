@@ -22,7 +22,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-
 namespace DialogoTerra {
 
 namespace {
