@@ -13,3 +13,11 @@ void topoVolumeRapido(BrivantoHost* host);
 // Cut and fill of a platform at a design elevation, flat or falling, with side slopes; its
 // balance elevation, stakes and reservoir table. Builds the terrain from the checked layers.
 void topoTerraplenagem(BrivantoHost* host);
+
+// Slope map of the terrain from the checked layers, whole or inside a clip layer's polygons, in
+// Embrapa relief classes or Forest Code classes; the restricted and protected patches as polygons.
+void topoDeclividade(BrivantoHost* host);
+
+// Hypsometric map of the terrain from the checked layers: elevation bands or a gradient,
+// optionally hillshaded.
+void topoHipsometria(BrivantoHost* host);
