@@ -5,6 +5,7 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "TopoSettings.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -94,5 +95,11 @@ inline QImage retratar(QDialog* d, const char* variavel)
     }
     return imagem;
 }
+
+// Every test starts from an empty settings store; Base is ::testing::Test or a TestWithParam.
+template <typename Base = ::testing::Test> class ConfiguracaoLimpa : public Base {
+protected:
+    void SetUp() override { topoSettings().clear(); }
+};
 
 } // namespace teste
