@@ -166,14 +166,9 @@ void inserirQuadro(const Ferramenta& f)
 void salvarPlanilha(const Ferramenta& f)
 {
     salvarAjustes(f);
-    if (f.resultado->nx == 0)
-        return;
-    const std::shared_ptr<const Declividade::Resultado> r = f.resultado;
-    MolduraMapa::salvarPlanilha(f.m,
+    MolduraMapa::salvarPlanilha(f.m, f.resultado, Declividade::escreverXlsx,
         {QStringLiteral("Salvar declividade"), QStringLiteral("Declividade.xlsx"),
-            QStringLiteral("Declividade"), [r](const QString& caminho, QString* erro) {
-                return Declividade::escreverXlsx(caminho, *r, erro);
-            }});
+            QStringLiteral("Declividade")});
 }
 
 } // namespace

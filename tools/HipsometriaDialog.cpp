@@ -118,14 +118,9 @@ void inserirQuadro(const Ferramenta& f)
 void salvarPlanilha(const Ferramenta& f)
 {
     salvarAjustes(f);
-    if (f.resultado->nx == 0)
-        return;
-    const std::shared_ptr<const Hipsometria::Resultado> r = f.resultado;
-    MolduraMapa::salvarPlanilha(f.m,
+    MolduraMapa::salvarPlanilha(f.m, f.resultado, Hipsometria::escreverXlsx,
         {QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
-            QStringLiteral("Hipsometria"), [r](const QString& caminho, QString* erro) {
-                return Hipsometria::escreverXlsx(caminho, *r, erro);
-            }});
+            QStringLiteral("Hipsometria")});
 }
 
 } // namespace

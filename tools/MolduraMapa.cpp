@@ -302,7 +302,8 @@ void inserirQuadro(const Moldura& m, const QString& titulo, const QStringList& c
     host->showStatus(status);
 }
 
-void salvarPlanilha(const Moldura& m, const Planilha& planilha)
+void salvarPlanilha(const Moldura& m, const Planilha& planilha,
+    const std::function<bool(const QString& caminho, QString* erro)>& gravar)
 {
     QString caminho = m.host->askSaveFileName(m.dialogo, planilha.tituloDialogo,
         planilha.nomeSugerido, QStringLiteral("Planilha do Excel (*.xlsx)"));
@@ -311,7 +312,7 @@ void salvarPlanilha(const Moldura& m, const Planilha& planilha)
     if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         caminho += QStringLiteral(".xlsx");
     QString erro;
-    if (!planilha.gravar(caminho, &erro)) {
+    if (!gravar(caminho, &erro)) {
         m.host->showError(m.dialogo, m.titulo, QStringLiteral("Não foi possível salvar:\n") + erro);
         return;
     }

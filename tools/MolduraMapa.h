@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class BrivantoDesenho;
@@ -147,12 +148,23 @@ struct Planilha {
     QString tituloDialogo;
     QString nomeSugerido;
     QString palavra; // of the status text
-    // Writes the workbook at the path; false with the reason. It must hold what it writes: the
-    // dialog may be gone once the host's file dialog returns.
-    std::function<bool(const QString& caminho, QString* erro)> gravar;
 };
 
-// Asks for the path (".xlsx" added when missing), writes and reports.
-void salvarPlanilha(const Moldura& m, const Planilha& planilha);
+// Asks for the path (".xlsx" added when missing), writes through gravar and reports.
+void salvarPlanilha(const Moldura& m, const Planilha& planilha,
+    const std::function<bool(const QString& caminho, QString* erro)>& gravar);
+
+// The spreadsheet slot of a tool whose result R is written by escrever; nothing without a grid.
+// The writer holds the shared result: the dialog may be gone once the host's file dialog returns.
+template <class R>
+void salvarPlanilha(const Moldura& m, const std::shared_ptr<R>& resultado,
+    bool (*escrever)(const QString&, const R&, QString*), const Planilha& planilha)
+{
+    if (resultado->nx == 0)
+        return;
+    salvarPlanilha(m, planilha, [resultado, escrever](const QString& caminho, QString* erro) {
+        return escrever(caminho, *resultado, erro);
+    });
+}
 
 } // namespace MolduraMapa

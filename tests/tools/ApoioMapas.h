@@ -4,16 +4,23 @@
 
 #include "ApoioDialogos.h"
 #include "GradeAscii.h"
+#include "LeitorXlsx.h"
 #include "RecordingHost.h"
 #include "Terrenos.h"
 #include "TopoFerramentas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace teste {
@@ -147,6 +154,84 @@ inline QPushButton* botaoFechar(QDialog* d)
             return b;
     ADD_FAILURE() << "no Fechar";
     return nullptr;
+}
+
+// The label of a field's form row; empty for a row without one.
+inline QString rotuloDe(QDialog* d, const char* campo)
+{
+    for (QFormLayout* form : d->findChildren<QFormLayout*>())
+        if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(widget<QWidget>(d, campo))))
+            return rotulo->text();
+    return QString();
+}
+
+// The three ways a user closes a tool dialog.
+struct ModoDeFechar {
+    const char* nome;
+    std::function<void(QDialog*)> fechar;
+};
+
+inline std::vector<ModoDeFechar> modosDeFechar()
+{
+    return {{"Fechar", [](QDialog* d) { botaoFechar(d)->click(); }},
+        {"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"janela", [](QDialog* d) { d->close(); }}};
+}
+
+// A value stored under a key, and what the widget then shows: a field's value, a combo's index,
+// a check box's state as 0 or 1.
+struct Guardado {
+    const char* chave;
+    QVariant valor;
+    const char* campo;
+    double lido;
+};
+
+inline void PrintTo(const Guardado& g, std::ostream* os)
+{
+    *os << g.chave << "=" << g.valor.toString().toStdString();
+}
+
+inline std::string nomeDoGuardado(const ::testing::TestParamInfo<Guardado>& info)
+{
+    return std::to_string(info.index) + "_"
+        + QString::fromLatin1(info.param.chave).mid(5).toStdString();
+}
+
+inline double valorMostrado(QDialog* d, const char* campo)
+{
+    QWidget* w = d->findChild<QWidget*>(QString::fromLatin1(campo));
+    if (auto* numero = qobject_cast<QDoubleSpinBox*>(w))
+        return numero->value();
+    if (auto* lista = qobject_cast<QComboBox*>(w))
+        return lista->currentIndex();
+    if (auto* caixa = qobject_cast<QCheckBox*>(w))
+        return caixa->isChecked() ? 1 : 0;
+    ADD_FAILURE() << "no widget " << campo;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Saves the workbook through the dialog's button under the file name and reads it back with
+// openpyxl; no sheet when either fails.
+inline std::vector<AbaLida> planilhaSalva(
+    host::RecordingHost& host, QDialog* d, const char* botao, const QString& arquivo)
+{
+    const QString caminho = QDir(pastaTemporaria()).filePath(arquivo);
+    host.answerSaveWith(caminho);
+    clicar(d, botao);
+    EXPECT_EQ(host.savedSpreadsheets().value(host.savedSpreadsheets().size() - 1), caminho);
+    std::vector<AbaLida> abas;
+    QString erro;
+    EXPECT_TRUE(lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    return abas;
+}
+
+inline QStringList textosDaLinha(const std::vector<CelulaLida>& linha)
+{
+    QStringList textos;
+    for (const CelulaLida& c : linha)
+        textos << c.valor.toString();
+    return textos;
 }
 
 // Calls of the host and the drawing that put something into the drawing or ask for a file.

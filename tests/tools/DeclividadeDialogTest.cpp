@@ -3,14 +3,11 @@
 // its table, the table in the drawing and the workbook as openpyxl reads it.
 
 #include "ApoioMapas.h"
-#include "LeitorXlsx.h"
 #include "TopoTexto.h"
 
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,14 +41,6 @@ RecordingDrawing& rampa(RecordingHost& host, double pct)
 QDialog* abrir(RecordingHost& host)
 {
     return teste::abrirMapa(host, teste::declividade());
-}
-
-QString rotuloDe(QDialog* d, const char* campo)
-{
-    for (QFormLayout* form : d->findChildren<QFormLayout*>())
-        if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(widget<QWidget>(d, campo))))
-            return rotulo->text();
-    return QString();
 }
 
 // The colour every painted pixel of the image has; invalid when there are several or none.
@@ -90,10 +79,10 @@ TEST_F(MapaDeDeclividade, OpensWithItsWidgetsTextsAndDefaults)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), u"Mapa de Declividade — Topografia");
 
-    EXPECT_EQ(rotuloDe(d, "declRecorte"), u"Área:");
-    EXPECT_EQ(rotuloDe(d, "declTema"), u"Classes:");
-    EXPECT_EQ(rotuloDe(d, "declCelula"), u"Tamanho da célula:");
-    EXPECT_EQ(rotuloDe(d, "declMinimo"), u"Ignorar manchas menores que:");
+    EXPECT_EQ(teste::rotuloDe(d, "declRecorte"), u"Área:");
+    EXPECT_EQ(teste::rotuloDe(d, "declTema"), u"Classes:");
+    EXPECT_EQ(teste::rotuloDe(d, "declCelula"), u"Tamanho da célula:");
+    EXPECT_EQ(teste::rotuloDe(d, "declMinimo"), u"Ignorar manchas menores que:");
     EXPECT_EQ(teste::textosDoCombo(d, "declTema"),
         (QStringList{
             "Relevo — Embrapa (%)", "Código Florestal (graus): 25° a 45° e acima de 45°"}));
@@ -431,22 +420,13 @@ TEST_F(MapaDeDeclividade, TheWorkbookReadsBackWithTheClassesAndTheSummary)
     rampa(host, 30);
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
-    const QString caminho = QDir(teste::pastaTemporaria()).filePath("Declividade.xlsx");
-    host.answerSaveWith(caminho);
-    clicar(d, "declExcel");
-    ASSERT_THAT(host.savedSpreadsheets(), ElementsAre(caminho));
-
-    std::vector<teste::AbaLida> abas;
-    QString erro;
-    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    const std::vector<teste::AbaLida> abas
+        = teste::planilhaSalva(host, d, "declExcel", "Declividade.xlsx");
     ASSERT_EQ(abas.size(), 1u);
     EXPECT_EQ(abas[0].nome, u"Código Florestal");
     const auto& l = abas[0].linhas;
     ASSERT_GE(l.size(), 5u);
-    QStringList cabecalho;
-    for (const teste::CelulaLida& c : l[0])
-        cabecalho << c.valor.toString();
-    EXPECT_EQ(cabecalho, (QStringList{"Classe", "Área (m²)", "Área (ha)", "%"}));
+    EXPECT_EQ(teste::textosDaLinha(l[0]), (QStringList{"Classe", "Área (m²)", "Área (ha)", "%"}));
     EXPECT_EQ(l[1][0].valor.toString(), u"Até 25°");
     EXPECT_EQ(l[1][1].tipo, u"float");
     EXPECT_DOUBLE_EQ(l[1][1].valor.toDouble(), 10000.0);
@@ -517,13 +497,7 @@ INSTANTIATE_TEST_SUITE_P(Declividade, RecorteInicial,
 
 TEST_F(MapaDeDeclividade, AnyCloseStoresTheFourKeysAndTheNextRunReadsThemBack)
 {
-    struct Modo {
-        const char* nome;
-        std::function<void(QDialog*)> fechar;
-    };
-    for (const Modo& m : {Modo{"Fechar", [](QDialog* d) { teste::botaoFechar(d)->click(); }},
-             Modo{"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
-             Modo{"janela", [](QDialog* d) { d->close(); }}}) {
+    for (const teste::ModoDeFechar& m : teste::modosDeFechar()) {
         SCOPED_TRACE(m.nome);
         topoSettings().clear();
         RecordingHost host;
@@ -554,17 +528,7 @@ TEST_F(MapaDeDeclividade, AnyCloseStoresTheFourKeysAndTheNextRunReadsThemBack)
     }
 }
 
-struct Guardado {
-    const char* chave;
-    QVariant valor;
-    const char* campo;
-    double lido; // the field's value or the combo's index
-};
-
-void PrintTo(const Guardado& g, std::ostream* os)
-{
-    *os << g.chave << "=" << g.valor.toString().toStdString();
-}
+using teste::Guardado;
 
 class AjusteGuardado : public teste::ConfiguracaoLimpa<::testing::TestWithParam<Guardado>> { };
 
@@ -577,13 +541,7 @@ TEST_P(AjusteGuardado, AValueTheWidgetCannotHoldGivesTheDefault)
     rampa(host, 30);
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
-    QWidget* w = d->findChild<QWidget*>(QString::fromLatin1(g.campo));
-    if (auto* campo = qobject_cast<QDoubleSpinBox*>(w))
-        EXPECT_EQ(campo->value(), g.lido);
-    else if (auto* lista = qobject_cast<QComboBox*>(w))
-        EXPECT_EQ(lista->currentIndex(), int(g.lido));
-    else
-        ADD_FAILURE() << "no widget " << g.campo;
+    EXPECT_EQ(teste::valorMostrado(d, g.campo), g.lido);
 }
 
 INSTANTIATE_TEST_SUITE_P(Declividade, AjusteGuardado,
@@ -598,9 +556,6 @@ INSTANTIATE_TEST_SUITE_P(Declividade, AjusteGuardado,
         Guardado{"TOPO/declMinimo", 2e6, "declMinimo", 200},
         Guardado{"TOPO/declMinimo", "inf", "declMinimo", 200},
         Guardado{"TOPO/declMinimo", "muito", "declMinimo", 200}),
-    [](const ::testing::TestParamInfo<Guardado>& info) {
-        return std::to_string(info.index) + "_"
-            + QString::fromLatin1(info.param.chave).mid(5).toStdString();
-    });
+    teste::nomeDoGuardado);
 
 } // namespace

@@ -4,15 +4,12 @@
 // workbook as openpyxl reads it.
 
 #include "ApoioMapas.h"
-#include "LeitorXlsx.h"
 #include "Terraplenagem.h"
 #include "TopoTexto.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,14 +40,6 @@ QDialog* abrir(RecordingHost& host)
     return teste::abrirMapa(host, teste::hipsometria());
 }
 
-QString rotuloDe(QDialog* d, const char* campo)
-{
-    for (QFormLayout* form : d->findChildren<QFormLayout*>())
-        if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(widget<QWidget>(d, campo))))
-            return rotulo->text();
-    return QString();
-}
-
 QString resumo(const QString& faixas)
 {
     return "Cotas de <b>100,02</b> a <b>109,98 m</b> (desnível 9,97 m, média 105,00 m) · " + faixas
@@ -67,9 +56,9 @@ TEST_F(MapaHipsometrico, OpensWithItsWidgetsTextsAndDefaults)
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), u"Mapa Hipsométrico — Topografia");
-    EXPECT_EQ(rotuloDe(d, "hipsoRecorte"), u"Área:");
-    EXPECT_EQ(rotuloDe(d, "hipsoIntervalo"), u"Faixas de:");
-    EXPECT_EQ(rotuloDe(d, "hipsoEstilo"), u"Cores:");
+    EXPECT_EQ(teste::rotuloDe(d, "hipsoRecorte"), u"Área:");
+    EXPECT_EQ(teste::rotuloDe(d, "hipsoIntervalo"), u"Faixas de:");
+    EXPECT_EQ(teste::rotuloDe(d, "hipsoEstilo"), u"Cores:");
 
     QDoubleSpinBox* intervalo = widget<QDoubleSpinBox>(d, "hipsoIntervalo");
     ASSERT_NE(intervalo, nullptr);
@@ -86,7 +75,7 @@ TEST_F(MapaHipsometrico, OpensWithItsWidgetsTextsAndDefaults)
     ASSERT_NE(sombra, nullptr);
     EXPECT_EQ(sombra->text(), u"Sombrear o relevo (luz do noroeste)");
     EXPECT_TRUE(sombra->isChecked());
-    EXPECT_EQ(rotuloDe(d, "hipsoSombra"), QString());
+    EXPECT_EQ(teste::rotuloDe(d, "hipsoSombra"), QString());
 
     QTableWidget* tabela = widget<QTableWidget>(d, "hipsoTabela");
     ASSERT_NE(tabela, nullptr);
@@ -301,22 +290,14 @@ TEST_F(MapaHipsometrico, TheWorkbookReadsBackWithTheBandsLowestFirst)
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
     digitar(d, "hipsoIntervalo", 5);
-    const QString caminho = QDir(teste::pastaTemporaria()).filePath("Hipsometria.xlsx");
-    host.answerSaveWith(caminho);
-    clicar(d, "hipsoExcel");
-    ASSERT_THAT(host.savedSpreadsheets(), ElementsAre(caminho));
-
-    std::vector<teste::AbaLida> abas;
-    QString erro;
-    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    const std::vector<teste::AbaLida> abas
+        = teste::planilhaSalva(host, d, "hipsoExcel", "Hipsometria.xlsx");
     ASSERT_EQ(abas.size(), 1u);
     EXPECT_EQ(abas[0].nome, u"Hipsometria");
     const auto& l = abas[0].linhas;
     ASSERT_GE(l.size(), 4u);
-    QStringList cabecalho;
-    for (const teste::CelulaLida& c : l[0])
-        cabecalho << c.valor.toString();
-    EXPECT_EQ(cabecalho, (QStringList{"De (m)", "Até (m)", "Área (m²)", "Área (ha)", "%"}));
+    EXPECT_EQ(teste::textosDaLinha(l[0]),
+        (QStringList{"De (m)", "Até (m)", "Área (m²)", "Área (ha)", "%"}));
     struct Faixa {
         double de, ate, area;
     };
@@ -338,13 +319,7 @@ TEST_F(MapaHipsometrico, TheWorkbookReadsBackWithTheBandsLowestFirst)
 
 TEST_F(MapaHipsometrico, AnyCloseStoresTheFourKeysAndTheNextRunReadsThemBack)
 {
-    struct Modo {
-        const char* nome;
-        std::function<void(QDialog*)> fechar;
-    };
-    for (const Modo& m : {Modo{"Fechar", [](QDialog* d) { teste::botaoFechar(d)->click(); }},
-             Modo{"Esc", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
-             Modo{"janela", [](QDialog* d) { d->close(); }}}) {
+    for (const teste::ModoDeFechar& m : teste::modosDeFechar()) {
         SCOPED_TRACE(m.nome);
         topoSettings().clear();
         RecordingHost host;
@@ -374,17 +349,7 @@ TEST_F(MapaHipsometrico, AnyCloseStoresTheFourKeysAndTheNextRunReadsThemBack)
     }
 }
 
-struct Guardado {
-    const char* chave;
-    QVariant valor;
-    const char* campo;
-    double lido; // the field's value, the combo's index or the check box's state
-};
-
-void PrintTo(const Guardado& g, std::ostream* os)
-{
-    *os << g.chave << "=" << g.valor.toString().toStdString();
-}
+using teste::Guardado;
 
 class AjusteHipsometrico : public teste::ConfiguracaoLimpa<::testing::TestWithParam<Guardado>> { };
 
@@ -396,15 +361,7 @@ TEST_P(AjusteHipsometrico, AValueTheWidgetCannotHoldGivesTheDefault)
     rampa(host);
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
-    QWidget* w = d->findChild<QWidget*>(QString::fromLatin1(g.campo));
-    if (auto* campo = qobject_cast<QDoubleSpinBox*>(w))
-        EXPECT_EQ(campo->value(), g.lido);
-    else if (auto* lista = qobject_cast<QComboBox*>(w))
-        EXPECT_EQ(lista->currentIndex(), int(g.lido));
-    else if (auto* caixa = qobject_cast<QCheckBox*>(w))
-        EXPECT_EQ(caixa->isChecked(), g.lido != 0);
-    else
-        ADD_FAILURE() << "no widget " << g.campo;
+    EXPECT_EQ(teste::valorMostrado(d, g.campo), g.lido);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hipsometria, AjusteHipsometrico,
@@ -419,9 +376,6 @@ INSTANTIATE_TEST_SUITE_P(Hipsometria, AjusteHipsometrico,
         Guardado{"TOPO/hipsoSombra", "false", "hipsoSombra", 0},
         Guardado{"TOPO/hipsoSombra", "0", "hipsoSombra", 0},
         Guardado{"TOPO/hipsoSombra", "talvez", "hipsoSombra", 1}),
-    [](const ::testing::TestParamInfo<Guardado>& info) {
-        return std::to_string(info.index) + "_"
-            + QString::fromLatin1(info.param.chave).mid(5).toStdString();
-    });
+    teste::nomeDoGuardado);
 
 } // namespace

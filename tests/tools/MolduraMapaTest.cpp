@@ -98,17 +98,7 @@ TEST_P(Moldura, TheEntryNeedsADrawingAndThreePointsWithElevation)
         RecordingHost host;
         c.montar(host);
         f().abrir(&host);
-        for (const auto& [mensagens, esperado] :
-            {std::pair{host.errors(), c.erro}, std::pair{host.warnings(), c.aviso}}) {
-            if (esperado.isEmpty()) {
-                EXPECT_TRUE(mensagens.empty());
-                continue;
-            }
-            ASSERT_EQ(mensagens.size(), 1u);
-            EXPECT_EQ(mensagens[0].parent, nullptr);
-            EXPECT_EQ(mensagens[0].title, f().titulo);
-            EXPECT_EQ(mensagens[0].text, esperado);
-        }
+        teste::esperarMensagensDaEntrada(host, f().titulo, c.erro, c.aviso);
         const bool abre = c.erro.isEmpty() && c.aviso.isEmpty();
         EXPECT_EQ(host.log().count("showToolDialog"), abre ? 1 : 0);
         if (abre) {
