@@ -53,6 +53,10 @@ double intervaloAutomatico(double cotaMin, double cotaMax);
 // Index of the band of cota, clamped to the bands; −1 without bands or for a NaN elevation.
 int faixaDe(const Resultado& resultado, double cota);
 
+// Decimals of the band limits shown to people: two below a metre, one for a fractional
+// interval, else none.
+int decimaisDasFaixas(double intervalo);
+
 // One pixel per cell, north up, transparent without a value: degrade colours by the continuous
 // ramp over the elevation range, otherwise by band; sombreado applies the hillshade.
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado);

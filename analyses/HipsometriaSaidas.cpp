@@ -77,15 +77,6 @@ QFont fonte(int pixels, QFont::Weight peso)
     return f;
 }
 
-// Decimals of the band limits: two below a metre, one for a fractional interval, else none.
-int decimaisDasFaixas(double intervalo)
-{
-    if (intervalo < 1.0) {
-        return 2;
-    }
-    return std::fabs(intervalo - std::round(intervalo)) > 1e-9 ? 1 : 0;
-}
-
 QImage legendaDasFaixas(const Resultado& r)
 {
     const int n = static_cast<int>(r.faixas.size());
@@ -155,6 +146,14 @@ QImage legendaDoDegrade(const Resultado& r)
 }
 
 } // namespace
+
+int decimaisDasFaixas(double intervalo)
+{
+    if (intervalo < 1.0) {
+        return 2;
+    }
+    return std::fabs(intervalo - std::round(intervalo)) > 1e-9 ? 1 : 0;
+}
 
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado)
 {

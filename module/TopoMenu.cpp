@@ -114,7 +114,7 @@ const std::vector<FerramentaDoMenu>& ferramentasDoMenu()
             QStringLiteral("Declividade do terreno em classes da Embrapa ou do Código Florestal "
                            "(até 25°, 25° a 45° uso restrito, acima de 45° APP); áreas por classe, "
                            "mapa com legenda, polígonos, quadro e Excel."),
-            nullptr, nullptr},
+            topoDeclividade, nullptr},
         {QStringLiteral("Mapa Hipsométrico..."), QStringLiteral("topoHipsometria"),
             QStringLiteral("topohipsometria"),
             QStringLiteral("Mapa Hipsométrico — terreno colorido por altitude com as cores de "
@@ -125,7 +125,7 @@ const std::vector<FerramentaDoMenu>& ferramentasDoMenu()
             QStringLiteral("Terreno colorido por faixa de altitude com as cores de hipsometria "
                            "(azul = mais baixo, vermelho = mais alto), em degradê ou faixas, com "
                            "relevo sombreado; áreas por faixa, legenda, quadro e Excel."),
-            nullptr, nullptr},
+            topoHipsometria, nullptr},
         {QStringLiteral("Locação..."), QStringLiteral("topoLocacao"), QStringLiteral("topolocacao"),
             QStringLiteral("Locação — tabela a partir da estação e da ré (azimute, ângulo "
                            "horário, distância, Δ cota) para pontos, vértices ou estacas; quadro, "

@@ -1,7 +1,16 @@
 #include "ComumDialogos.h"
 
+#include "TopoSettings.h"
+
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -31,4 +40,111 @@ double areaDoAnel(const std::vector<QPointF>& v)
 bool dialogoAberto(const QPointer<QDialog>& dialogo)
 {
     return dialogo && dialogo->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+std::vector<CamadaDePontos> camadasComPontos(
+    const std::vector<BrivantoPonto>& pontos, bool (*temCota)(double cota))
+{
+    std::vector<CamadaDePontos> camadas;
+    QHash<QString, std::size_t> posicao;
+    for (const BrivantoPonto& p : pontos) {
+        auto it = posicao.find(p.camada);
+        if (it == posicao.end()) {
+            it = posicao.insert(p.camada, camadas.size());
+            camadas.push_back({p.camada, 0, 0});
+        }
+        CamadaDePontos& c = camadas[it.value()];
+        ++c.pontos;
+        if (temCota(p.cota))
+            ++c.comCota;
+    }
+    return camadas;
+}
+
+void listarCamadas(
+    QListWidget* lista, const std::vector<CamadaDePontos>& camadas, const BrivantoDesenho& desenho)
+{
+    for (const CamadaDePontos& c : camadas) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1  (%2 pontos)").arg(c.nome, QString::number(c.pontos)));
+        item->setData(Qt::UserRole, c.nome);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool terreno
+            = c.comCota > 0 && c.nome != kCamadaGrade && desenho.isLayerVisible(c.nome);
+        item->setCheckState(terreno ? Qt::Checked : Qt::Unchecked);
+        lista->addItem(item);
+    }
+}
+
+QSet<QString> camadasMarcadas(const QListWidget* lista)
+{
+    QSet<QString> nomes;
+    for (int i = 0; i < lista->count(); ++i) {
+        const QListWidgetItem* item = lista->item(i);
+        if (item->checkState() == Qt::Checked)
+            nomes.insert(item->data(Qt::UserRole).toString());
+    }
+    return nomes;
+}
+
+double numeroGuardado(
+    const QSettings& s, const QString& chave, double padrao, const QDoubleSpinBox* campo)
+{
+    bool ok = false;
+    const double v = s.value(chave, padrao).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < campo->minimum() || v > campo->maximum())
+        return padrao;
+    return v;
+}
+
+bool flagGuardada(const QSettings& s, const QString& chave, bool padrao)
+{
+    const QVariant v = s.value(chave);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString texto = v.toString().trimmed().toLower();
+    if (texto == u"true" || texto == u"1")
+        return true;
+    if (texto == u"false" || texto == u"0")
+        return false;
+    return padrao;
+}
+
+int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const QComboBox* lista)
+{
+    bool ok = false;
+    const int i = s.value(chave, padrao).toInt(&ok);
+    if (!ok || i < 0 || i >= lista->count())
+        return padrao;
+    return i;
+}
+
+QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
+    const QString& prefixo, const QString& sufixo, QWidget* pai)
+{
+    auto* campo = new QDoubleSpinBox(pai);
+    campo->setObjectName(nome);
+    campo->setRange(minimo, maximo);
+    campo->setDecimals(casas);
+    campo->setPrefix(prefixo);
+    campo->setSuffix(sufixo);
+    return campo;
+}
+
+QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai)
+{
+    auto* t = new QTableWidget(0, static_cast<int>(cabecalho.size()), pai);
+    t->setObjectName(nome);
+    t->setHorizontalHeaderLabels(cabecalho);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return t;
+}
+
+QTableWidgetItem* celulaNumerica(const QString& texto)
+{
+    auto* item = new QTableWidgetItem(texto);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
 }

@@ -2,14 +2,24 @@
 
 // Small pieces that the tool dialogs share.
 
+#include "BrivantoDesenho.h"
+
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
+class QComboBox;
 class QDialog;
+class QDoubleSpinBox;
+class QListWidget;
 class QPushButton;
+class QSettings;
+class QTableWidget;
+class QTableWidgetItem;
 class QWidget;
 
 // A push button that Enter never presses: Enter in a number field recalculates, and must not
@@ -25,3 +35,44 @@ double areaDoAnel(const std::vector<QPointF>& vertices);
 // closed. Closing a dialog that deletes itself clears Qt::WA_DeleteOnClose and schedules the
 // deletion, so a closed dialog waiting for it counts as gone.
 bool dialogoAberto(const QPointer<QDialog>& dialogo);
+
+// One layer of the drawing's points: all of them, and those with an elevation.
+struct CamadaDePontos {
+    QString nome;
+    qsizetype pontos = 0;
+    qsizetype comCota = 0;
+};
+
+// The layers that hold points, in order of first appearance, with their counts; temCota says
+// which elevations count as present.
+std::vector<CamadaDePontos> camadasComPontos(
+    const std::vector<BrivantoPonto>& pontos, bool (*temCota)(double cota));
+
+// One checkable entry per layer, "NAME  (N pontos)" with the name as user data, checked when
+// the drawing shows the layer, it has a point with elevation and it is not the stake grid.
+void listarCamadas(
+    QListWidget* lista, const std::vector<CamadaDePontos>& camadas, const BrivantoDesenho& desenho);
+
+// The layer names of the checked entries of such a list.
+QSet<QString> camadasMarcadas(const QListWidget* lista);
+
+// A stored value the field cannot show (outside its range, not a number, hand-edited into
+// something else) gives the key's default.
+double numeroGuardado(
+    const QSettings& s, const QString& chave, double padrao, const QDoubleSpinBox* campo);
+
+// QSettings hands an INI value back as text; only the forms a flag is written in count.
+bool flagGuardada(const QSettings& s, const QString& chave, bool padrao);
+
+// A stored index past the list's entries gives the default.
+int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const QComboBox* lista);
+
+// The range is set before the decimals, so Qt rounds the bounds to the decimals shown.
+QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
+    const QString& prefixo, const QString& sufixo, QWidget* pai);
+
+// A read-only result table without row numbers, every column stretched.
+QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai);
+
+// A table cell for a number: right-aligned, vertically centred.
+QTableWidgetItem* celulaNumerica(const QString& texto);

@@ -34,29 +34,11 @@ constexpr double kNaCota = 0.005;
 // A stored platform polygon repeats its first vertex, so a closed triangle has four.
 constexpr std::size_t kMinVertices = 4;
 
-QSet<QString> camadasMarcadas(const QListWidget* lista)
-{
-    QSet<QString> nomes;
-    for (int i = 0; i < lista->count(); ++i) {
-        const QListWidgetItem* item = lista->item(i);
-        if (item->checkState() == Qt::Checked)
-            nomes.insert(item->data(Qt::UserRole).toString());
-    }
-    return nomes;
-}
-
 void lerPlataforma(const Estado& t)
 {
     t.plataforma->cota = t.cota->value();
     t.plataforma->caimento = t.caimento->value();
     t.plataforma->direcao = t.direcao->value();
-}
-
-QTableWidgetItem* celulaNumerica(const QString& texto)
-{
-    auto* item = new QTableWidgetItem(texto);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
 }
 
 QTableWidgetItem* celulaColorida(const QString& texto, const QString& cor)

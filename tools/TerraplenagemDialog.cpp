@@ -15,16 +15,12 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace DialogoTerra {
 
@@ -43,88 +39,10 @@ const QString kChaveEstFonte = QStringLiteral("TOPO/estFonte");
 const QString kChaveEstEspacamento = QStringLiteral("TOPO/estEspacamento");
 const QString kChaveEstEscrever = QStringLiteral("TOPO/estEscrever");
 
-struct Camada {
-    QString nome;
-    qsizetype pontos = 0;
-    qsizetype comCota = 0;
-};
-
-// The layers that hold points, in order of first appearance, with their counts.
-std::vector<Camada> camadasComPontos(const std::vector<BrivantoPonto>& pontos)
+// Any elevation other than 0 counts, as the earthworks terrain takes it.
+bool temCota(double cota)
 {
-    std::vector<Camada> camadas;
-    QHash<QString, std::size_t> posicao;
-    for (const BrivantoPonto& p : pontos) {
-        auto it = posicao.find(p.camada);
-        if (it == posicao.end()) {
-            it = posicao.insert(p.camada, camadas.size());
-            camadas.push_back({p.camada, 0, 0});
-        }
-        Camada& c = camadas[it.value()];
-        ++c.pontos;
-        if (p.cota != 0.0)
-            ++c.comCota;
-    }
-    return camadas;
-}
-
-// A stored value the field cannot show (outside its range, not a number, hand-edited into
-// something else) gives the key's default.
-double numeroGuardado(
-    const QSettings& s, const QString& chave, double padrao, const QDoubleSpinBox* campo)
-{
-    bool ok = false;
-    const double v = s.value(chave, padrao).toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < campo->minimum() || v > campo->maximum())
-        return padrao;
-    return v;
-}
-
-// QSettings hands an INI value back as text; only the forms a flag is written in count.
-bool flagGuardada(const QSettings& s, const QString& chave, bool padrao)
-{
-    const QVariant v = s.value(chave);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    const QString texto = v.toString().trimmed().toLower();
-    if (texto == u"true" || texto == u"1")
-        return true;
-    if (texto == u"false" || texto == u"0")
-        return false;
-    return padrao;
-}
-
-int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const QComboBox* lista)
-{
-    bool ok = false;
-    const int i = s.value(chave, padrao).toInt(&ok);
-    if (!ok || i < 0 || i >= lista->count())
-        return padrao;
-    return i;
-}
-
-// The range is set before the decimals, so Qt rounds the bounds to the decimals shown.
-QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
-    const QString& prefixo, const QString& sufixo, QWidget* pai)
-{
-    auto* campo = new QDoubleSpinBox(pai);
-    campo->setObjectName(nome);
-    campo->setRange(minimo, maximo);
-    campo->setDecimals(casas);
-    campo->setPrefix(prefixo);
-    campo->setSuffix(sufixo);
-    return campo;
-}
-
-QTableWidget* tabela(const QString& nome, const QStringList& cabecalho, QWidget* pai)
-{
-    auto* t = new QTableWidget(0, static_cast<int>(cabecalho.size()), pai);
-    t->setObjectName(nome);
-    t->setHorizontalHeaderLabels(cabecalho);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return t;
+    return cota != 0.0;
 }
 
 QHBoxLayout* linha(std::initializer_list<QWidget*> widgets)
@@ -145,23 +63,14 @@ struct Botoes {
     QPushButton* fechar = nullptr;
 };
 
-QGroupBox* grupoTerreno(Estado& t, const std::vector<Camada>& camadas, QWidget* pai)
+QGroupBox* grupoTerreno(Estado& t, const std::vector<CamadaDePontos>& camadas, QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Terreno (pontos com cota)"), pai);
     auto* layout = new QVBoxLayout(grupo);
     t.camadas = new QListWidget(grupo);
     t.camadas->setObjectName(QStringLiteral("topoCamadas"));
     t.camadas->setMaximumHeight(90);
-    for (const Camada& c : camadas) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1  (%2 pontos)").arg(c.nome, QString::number(c.pontos)));
-        item->setData(Qt::UserRole, c.nome);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool terreno
-            = c.comCota > 0 && c.nome != kCamadaGrade && t.desenho->isLayerVisible(c.nome);
-        item->setCheckState(terreno ? Qt::Checked : Qt::Unchecked);
-        t.camadas->addItem(item);
-    }
+    listarCamadas(t.camadas, camadas, *t.desenho);
     t.infoMdt = new QLabel(grupo);
     t.infoMdt->setObjectName(QStringLiteral("topoInfoMdt"));
     layout->addWidget(t.camadas);
@@ -271,7 +180,7 @@ QWidget* abaReservatorio(Estado& t, Botoes& b, const QSettings& s, QWidget* pai)
     topo->addWidget(b.cavCalcular);
     layout->addLayout(topo);
 
-    t.cavTabela = tabela(QStringLiteral("topoCavTabela"),
+    t.cavTabela = tabelaDeResultado(QStringLiteral("topoCavTabela"),
         {QStringLiteral("Cota (m)"), QStringLiteral("Área (m²)"), QStringLiteral("Área (ha)"),
             QStringLiteral("Volume (m³)")},
         aba);
@@ -317,7 +226,7 @@ QWidget* abaEstacas(Estado& t, const QSettings& s, QWidget* pai)
     t.estInfo->setWordWrap(true);
     layout->addWidget(t.estInfo);
 
-    t.estTabela = tabela(QStringLiteral("topoEstTabela"),
+    t.estTabela = tabelaDeResultado(QStringLiteral("topoEstTabela"),
         {QStringLiteral("Estaca"), QStringLiteral("Terreno (m)"), QStringLiteral("Projeto (m)"),
             QStringLiteral("Baixar — corte (m)"), QStringLiteral("Subir — aterro (m)")},
         aba);
@@ -385,9 +294,9 @@ void topoTerraplenagem(BrivantoHost* host)
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
         return;
     }
-    const std::vector<Camada> camadas = camadasComPontos(desenho->points());
+    const std::vector<CamadaDePontos> camadas = camadasComPontos(desenho->points(), temCota);
     qsizetype comCota = 0;
-    for (const Camada& c : camadas)
+    for (const CamadaDePontos& c : camadas)
         comCota += c.comCota;
     if (comCota < 3) {
         host->showWarning(nullptr, kTitulo,

@@ -14,6 +14,14 @@ void topoVolumeRapido(BrivantoHost* host);
 // balance elevation, stakes and reservoir table. Builds the terrain from the checked layers.
 void topoTerraplenagem(BrivantoHost* host);
 
+// Slope map of the terrain from the checked layers, whole or inside a clip layer's polygons, in
+// Embrapa relief classes or Forest Code classes; the restricted and protected patches as polygons.
+void topoDeclividade(BrivantoHost* host);
+
+// Hypsometric map of the terrain from the checked layers: elevation bands or a gradient,
+// optionally hillshaded.
+void topoHipsometria(BrivantoHost* host);
+
 // Stake-out: the angles, distances and elevation differences from a total station on a station
 // and a backsight (or grid north), or the points in order from an RTK base, for the points of
 // chosen layers, the vertices of a polyline or the stations of the stored road axis; lines in the

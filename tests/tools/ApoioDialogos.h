@@ -5,6 +5,7 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "TopoSettings.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -81,6 +82,24 @@ inline void esperarFalhaAoSalvar(const host::RecordingHost& host, QDialog* d, co
     EXPECT_TRUE(d->isVisible());
 }
 
+// The entry's messages: at most the one error and the one warning expected (an empty text: none),
+// without a parent, under the tool's title.
+inline void esperarMensagensDaEntrada(const host::RecordingHost& host, const QString& titulo,
+    const QString& erro, const QString& aviso)
+{
+    for (const auto& [mensagens, esperado] :
+        {std::pair{host.errors(), erro}, std::pair{host.warnings(), aviso}}) {
+        if (esperado.isEmpty()) {
+            EXPECT_TRUE(mensagens.empty());
+            continue;
+        }
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens[0].parent, nullptr);
+        EXPECT_EQ(mensagens[0].title, titulo);
+        EXPECT_EQ(mensagens[0].text, esperado);
+    }
+}
+
 // The dialog as the user sees it, grabbed offscreen at its preferred size. When the environment
 // variable is set, the picture is also written as PNG to the file it names (the pictures in docs/
 // come from here).
@@ -94,5 +113,11 @@ inline QImage retratar(QDialog* d, const char* variavel)
     }
     return imagem;
 }
+
+// Every test starts from an empty settings store; Base is ::testing::Test or a TestWithParam.
+template <typename Base = ::testing::Test> class ConfiguracaoLimpa : public Base {
+protected:
+    void SetUp() override { topoSettings().clear(); }
+};
 
 } // namespace teste

@@ -5,7 +5,6 @@
 #include "ApoioDialogos.h"
 #include "RecordingHost.h"
 #include "TopoFerramentas.h"
-#include "TopoSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +52,5 @@ inline void escolherPoligono(host::RecordingHost& host, QDialog* d, const QPoint
     clicar(d, "topoEscolher");
     EXPECT_TRUE(host.drawing()->click(clique));
 }
-
-// Every test starts from an empty settings store; Base is ::testing::Test or a TestWithParam.
-template <typename Base = ::testing::Test> class ConfiguracaoLimpa : public Base {
-protected:
-    void SetUp() override { topoSettings().clear(); }
-};
 
 } // namespace teste

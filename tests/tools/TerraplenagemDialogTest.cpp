@@ -233,17 +233,7 @@ TEST_P(EntradaTerra, ChecksTheDrawingAndListsItsLayers)
     RecordingHost host;
     c.montar(host);
     topoTerraplenagem(&host);
-    for (const auto& [mensagens, esperado] :
-        {std::pair{host.errors(), c.erro}, std::pair{host.warnings(), c.aviso}}) {
-        if (esperado.isEmpty()) {
-            EXPECT_TRUE(mensagens.empty());
-            continue;
-        }
-        ASSERT_EQ(mensagens.size(), 1u);
-        EXPECT_EQ(mensagens[0].parent, nullptr);
-        EXPECT_EQ(mensagens[0].title, u"Corte e Aterro");
-        EXPECT_EQ(mensagens[0].text, esperado);
-    }
+    teste::esperarMensagensDaEntrada(host, QStringLiteral("Corte e Aterro"), c.erro, c.aviso);
     if (!c.erro.isEmpty() || !c.aviso.isEmpty()) {
         EXPECT_EQ(host.log().count("showToolDialog"), 0);
         return;

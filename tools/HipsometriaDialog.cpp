@@ -1,0 +1,190 @@
+// The hypsometric-map tool: the terrain coloured by elevation, as a gradient or in bands of a
+// chosen or automatic interval, optionally hillshaded from the north-west; areas per band, the
+// map with its legend, the table and the workbook.
+
+#include "TopoFerramentas.h"
+
+#include "BrivantoHost.h"
+#include "ComumDialogos.h"
+#include "Hipsometria.h"
+#include "MolduraMapa.h"
+#include "TopoSettings.h"
+#include "TopoTexto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+using MolduraMapa::LinhaDeArea;
+
+const QString kChaveRecorte = QStringLiteral("TOPO/hipsoRecorte");
+const QString kChaveIntervalo = QStringLiteral("TOPO/hipsoIntervalo");
+const QString kChaveEstilo = QStringLiteral("TOPO/hipsoEstilo");
+const QString kChaveSombra = QStringLiteral("TOPO/hipsoSombra");
+
+// What the dialog's slots share; each holds a copy.
+struct Ferramenta {
+    MolduraMapa::Moldura m;
+    QDoubleSpinBox* intervalo = nullptr;
+    QComboBox* estilo = nullptr;
+    QCheckBox* sombra = nullptr;
+    std::shared_ptr<Hipsometria::Resultado> resultado;
+};
+
+// The bands from the highest down, named by their limits.
+std::vector<LinhaDeArea> linhasDasFaixas(const Hipsometria::Resultado& r)
+{
+    const int d = Hipsometria::decimaisDasFaixas(r.intervalo);
+    std::vector<LinhaDeArea> linhas;
+    linhas.reserve(r.faixas.size());
+    for (auto f = r.faixas.crbegin(); f != r.faixas.crend(); ++f)
+        linhas.push_back({QStringLiteral("%1 a %2").arg(numeroBr(f->de, d), numeroBr(f->ate, d)),
+            f->cor, f->area});
+    return linhas;
+}
+
+void salvarAjustes(const Ferramenta& f)
+{
+    QSettings s = topoSettings();
+    s.setValue(kChaveRecorte, MolduraMapa::recorteAtual(f.m));
+    s.setValue(kChaveIntervalo, f.intervalo->value());
+    s.setValue(kChaveEstilo, f.estilo->currentIndex());
+    s.setValue(kChaveSombra, f.sombra->isChecked());
+}
+
+void recalcular(const Ferramenta& f)
+{
+    Terreno::Mdt mdt;
+    if (!MolduraMapa::terrenoMarcado(f.m, &mdt)) {
+        *f.resultado = Hipsometria::Resultado();
+        return;
+    }
+    const std::vector<std::vector<QPointF>> recortes = MolduraMapa::poligonosDoRecorte(f.m);
+    {
+        const MolduraMapa::CursorDeEspera espera;
+        *f.resultado = Hipsometria::calcular(mdt, recortes, f.intervalo->value(), 0.0);
+    }
+    const Hipsometria::Resultado& r = *f.resultado;
+    if (r.nx == 0) {
+        f.m.tabela->setRowCount(0);
+        f.m.resumo->setText(MolduraMapa::kSemTerreno);
+        return;
+    }
+    MolduraMapa::preencherTabela(f.m, linhasDasFaixas(r), r.areaTotal);
+    f.m.resumo->setText(
+        QStringLiteral("Cotas de <b>%1</b> a <b>%2 m</b> (desnível %3 m, média %4 m) · %5 faixas "
+                       "de %6 m · célula de %7 m")
+            .arg(numeroBr(r.cotaMin, 2), numeroBr(r.cotaMax, 2), numeroBr(r.cotaMax - r.cotaMin, 2),
+                numeroBr(r.cotaMedia, 2), QString::number(r.faixas.size()),
+                numeroBr(r.intervalo, Hipsometria::decimaisDasFaixas(r.intervalo)),
+                numeroBr(r.celula, 2)));
+}
+
+void desenharMapa(const Ferramenta& f)
+{
+    salvarAjustes(f);
+    const Hipsometria::Resultado& r = *f.resultado;
+    if (r.nx == 0)
+        return;
+    const bool degrade = f.estilo->currentIndex() == 0;
+    MolduraMapa::desenharMapa(f.m, MolduraMapa::caixaDaGrade(r),
+        {QStringLiteral("HIPSOMETRIA - MAPA"), QStringLiteral("#00c83c"),
+            Hipsometria::mapa(r, degrade, f.sombra->isChecked()), Hipsometria::legenda(r, degrade),
+            degrade ? 0.22 : 0.4,
+            QStringLiteral("Hipsometria — mapa com legenda na camada HIPSOMETRIA - MAPA.")});
+}
+
+void inserirQuadro(const Ferramenta& f)
+{
+    salvarAjustes(f);
+    const Hipsometria::Resultado& r = *f.resultado;
+    if (r.nx == 0)
+        return;
+    MolduraMapa::inserirQuadro(f.m, QStringLiteral("HIPSOMETRIA — FAIXAS DE ALTITUDE"),
+        {QStringLiteral("ALTITUDE (m)"), QStringLiteral("ÁREA (ha)"), QStringLiteral("%")},
+        linhasDasFaixas(r), r.areaTotal, MolduraMapa::caixaDaGrade(r),
+        QStringLiteral("Hipsometria — clique no desenho para posicionar o quadro"));
+}
+
+void salvarPlanilha(const Ferramenta& f)
+{
+    salvarAjustes(f);
+    MolduraMapa::salvarPlanilha(f.m, f.resultado, Hipsometria::escreverXlsx,
+        {QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
+            QStringLiteral("Hipsometria")});
+}
+
+} // namespace
+
+void topoHipsometria(BrivantoHost* host)
+{
+    MolduraMapa::Ficha ficha;
+    ficha.titulo = QStringLiteral("Mapa Hipsométrico");
+    ficha.prefixosExcluidos = {QStringLiteral("HIPSOMETRIA"), QStringLiteral("DECLIVIDADE"),
+        QStringLiteral("APP DECLIVIDADE")};
+    ficha.nomeDialogo = QStringLiteral("topoHipsoDialog");
+    ficha.tituloJanela = QStringLiteral("Mapa Hipsométrico — Topografia");
+    ficha.larguraMinima = 620;
+    ficha.prefixo = QStringLiteral("hipso");
+    ficha.cabecalho = {QStringLiteral("Faixa de altitude (m)"), QStringLiteral("Área (m²)"),
+        QStringLiteral("Área (ha)"), QStringLiteral("%")};
+    Ferramenta f;
+    if (!MolduraMapa::abrir(host, ficha, &f.m))
+        return;
+    QDialog* dialogo = f.m.dialogo;
+    const QSettings s = topoSettings();
+
+    f.intervalo = campoNumerico(
+        QStringLiteral("hipsoIntervalo"), 0.0, 1000.0, 2, QString(), QStringLiteral(" m"), dialogo);
+    f.intervalo->setSpecialValueText(QStringLiteral("automático"));
+    f.intervalo->setToolTip(QStringLiteral("Altura de cada faixa de cor (1 m, 5 m, 10 m...). "
+                                           "Automático: 5 a 10 faixas em cotas redondas"));
+    f.intervalo->setValue(numeroGuardado(s, kChaveIntervalo, 0.0, f.intervalo));
+    f.m.formulario->addRow(QStringLiteral("Faixas de:"), f.intervalo);
+
+    f.estilo = new QComboBox(dialogo);
+    f.estilo->setObjectName(QStringLiteral("hipsoEstilo"));
+    f.estilo->addItems({QStringLiteral("Degradê contínuo"), QStringLiteral("Faixas de altitude")});
+    f.estilo->setCurrentIndex(indiceGuardado(s, kChaveEstilo, 0, f.estilo));
+    f.m.formulario->addRow(QStringLiteral("Cores:"), f.estilo);
+
+    f.sombra = new QCheckBox(QStringLiteral("Sombrear o relevo (luz do noroeste)"), dialogo);
+    f.sombra->setObjectName(QStringLiteral("hipsoSombra"));
+    f.sombra->setChecked(flagGuardada(s, kChaveSombra, true));
+    f.m.formulario->addRow(f.sombra);
+
+    f.m.tabela->setMinimumHeight(200);
+
+    QPushButton* mapa
+        = botaoDeDialogo(QStringLiteral("Desenhar mapa"), QStringLiteral("hipsoDesenhar"), dialogo);
+    QPushButton* quadro
+        = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("hipsoQuadro"), dialogo);
+    QPushButton* excel
+        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("hipsoExcel"), dialogo);
+    MolduraMapa::colocarBotoes(f.m, {mapa, quadro, excel});
+
+    MolduraMapa::restaurarRecorte(f.m, s.value(kChaveRecorte).toString(), false);
+    f.resultado = std::make_shared<Hipsometria::Resultado>();
+
+    // Style and shading change nothing until the map is drawn: they have no connection.
+    QObject::connect(
+        f.intervalo, &QDoubleSpinBox::editingFinished, dialogo, [f] { recalcular(f); });
+    QObject::connect(f.m.recorte, &QComboBox::currentIndexChanged, dialogo, [f] { recalcular(f); });
+    QObject::connect(f.m.camadas, &QListWidget::itemChanged, dialogo, [f] { recalcular(f); });
+    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { desenharMapa(f); });
+    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadro(f); });
+    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilha(f); });
+    QObject::connect(dialogo, &QDialog::finished, dialogo, [f] { salvarAjustes(f); });
+
+    recalcular(f);
+    host->showToolDialog(dialogo);
+}
