@@ -42,8 +42,7 @@ bool dialogoAberto(const QPointer<QDialog>& dialogo)
     return dialogo && dialogo->testAttribute(Qt::WA_DeleteOnClose);
 }
 
-std::vector<CamadaDePontos> camadasComPontos(
-    const std::vector<BrivantoPonto>& pontos, bool (*temCota)(double cota))
+std::vector<CamadaDePontos> camadasComPontos(const std::vector<BrivantoPonto>& pontos)
 {
     std::vector<CamadaDePontos> camadas;
     QHash<QString, std::size_t> posicao;

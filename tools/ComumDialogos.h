@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 class QComboBox;
@@ -43,10 +44,14 @@ struct CamadaDePontos {
     qsizetype comCota = 0;
 };
 
-// The layers that hold points, in order of first appearance, with their counts; temCota says
-// which elevations count as present.
-std::vector<CamadaDePontos> camadasComPontos(
-    const std::vector<BrivantoPonto>& pontos, bool (*temCota)(double cota));
+// A drawing point's elevation counts only when it is finite and not 0, the drawing's "none".
+inline bool temCota(double cota)
+{
+    return std::isfinite(cota) && cota != 0.0;
+}
+
+// The layers that hold points, in order of first appearance, with their counts.
+std::vector<CamadaDePontos> camadasComPontos(const std::vector<BrivantoPonto>& pontos);
 
 // One checkable entry per layer, "NAME  (N pontos)" with the name as user data, checked when
 // the drawing shows the layer, it has a point with elevation and it is not the stake grid.

@@ -2,6 +2,7 @@
 
 #include "LocacaoAlvos.h"
 
+#include "ComumDialogos.h"
 #include "TopoTexto.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ Locacao::Alvo alvoDoPonto(const BrivantoPonto& p, const QPointF& pos)
     Locacao::Alvo a;
     a.nome = p.nome;
     a.pos = pos;
-    a.temCota = cotaValida(p.cota);
+    a.temCota = temCota(p.cota);
     a.cota = a.temCota ? p.cota : 0.0;
     return a;
 }

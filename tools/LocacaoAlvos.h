@@ -34,12 +34,6 @@ extern const QString kChavePerfil; // "topoPerfil"
 // A polyline vertex takes the name and elevation of a drawing point this close (m).
 constexpr double kDistanciaDoVertice = 0.01;
 
-// A drawing point's elevation counts only when it is finite and not 0, the drawing's "none".
-inline bool cotaValida(double cota)
-{
-    return std::isfinite(cota) && cota != 0.0;
-}
-
 // Longest list of axis stations the tool sets out. The road code stops at 1,000,000; a list that
 // long (a stored interval of a millimetre) would take many seconds to sort and show at every
 // refresh, so past this bound the axis gives no station at all.

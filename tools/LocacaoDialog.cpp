@@ -79,7 +79,7 @@ Ponto pontoDoDesenho(const BrivantoPonto& p)
     r.nome = p.nome;
     r.e = p.e;
     r.n = p.n;
-    r.temCota = LocacaoAlvos::cotaValida(p.cota);
+    r.temCota = temCota(p.cota);
     r.cota = r.temCota ? p.cota : 0.0;
     r.escolhido = true;
     return r;
@@ -399,8 +399,8 @@ void topoLocacao(BrivantoHost* host)
 
     f.rotuloEstacao = new QLabel(aparelho);
     f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
-    f.pegarEstacao = botaoDeDialogo(
-        QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
+    f.pegarEstacao
+        = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
     f.estacaoInfo = rotuloRico(QStringLiteral("locEstacaoInfo"), aparelho);
     grade->addWidget(f.rotuloEstacao, 1, 0);
     grade->addWidget(f.estacaoCombo, 1, 1);
@@ -409,8 +409,7 @@ void topoLocacao(BrivantoHost* host)
 
     f.rotuloRe = new QLabel(QStringLiteral("Ré (ponto visado para zerar):"), aparelho);
     f.reCombo = comboDePontos(QStringLiteral("locRe"), nomes, aparelho);
-    f.pegarRe
-        = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
+    f.pegarRe = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
     f.reInfo = rotuloRico(QStringLiteral("locReInfo"), aparelho);
     grade->addWidget(f.rotuloRe, 2, 0);
     grade->addWidget(f.reCombo, 2, 1);
@@ -481,8 +480,8 @@ void topoLocacao(BrivantoHost* host)
     layout->addWidget(f.resumo);
 
     auto* botoes = new QHBoxLayout;
-    QPushButton* desenhar = botaoDeDialogo(
-        QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
+    QPushButton* desenhar
+        = botaoDeDialogo(QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
     QPushButton* quadro
         = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("locQuadro"), dialogo);
     QPushButton* excel

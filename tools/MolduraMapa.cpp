@@ -75,11 +75,6 @@ double porcentagem(double area, double total)
 
 } // namespace
 
-bool temCota(double cota)
-{
-    return std::isfinite(cota) && cota != 0.0;
-}
-
 bool abrir(BrivantoHost* host, const Ficha& ficha, Moldura* m)
 {
     BrivantoDesenho* desenho = host->currentDrawing();
@@ -88,7 +83,7 @@ bool abrir(BrivantoHost* host, const Ficha& ficha, Moldura* m)
         return false;
     }
     // Hidden layers and the stake grid count here: the user may still check them.
-    const std::vector<CamadaDePontos> camadas = camadasComPontos(desenho->points(), temCota);
+    const std::vector<CamadaDePontos> camadas = camadasComPontos(desenho->points());
     qsizetype comCota = 0;
     for (const CamadaDePontos& c : camadas)
         comCota += c.comCota;

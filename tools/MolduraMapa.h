@@ -61,9 +61,6 @@ struct Moldura {
     QLabel* resumo = nullptr;
 };
 
-// Whether a point's elevation is present: finite and not 0.
-bool temCota(double cota);
-
 // The tool's entry up to its own widgets: the drawing and its points checked (false, after the
 // message, when the tool cannot open), then the dialog with the layer group, the form with the
 // clip-area row, the table and the summary. The tool adds its form rows and then its buttons

@@ -206,7 +206,7 @@ void reconstruirTerreno(const Estado& t)
     const QSet<QString> marcadas = camadasMarcadas(t.camadas);
     std::vector<Terreno::Ponto3> pontos;
     for (const BrivantoPonto& p : t.desenho->points())
-        if (p.cota != 0.0 && marcadas.contains(p.camada))
+        if (temCota(p.cota) && marcadas.contains(p.camada))
             pontos.push_back({p.e, p.n, p.cota});
     *t.mdt = pontos.size() >= 3 ? Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()) : Terreno::Mdt();
 

@@ -39,12 +39,6 @@ const QString kChaveEstFonte = QStringLiteral("TOPO/estFonte");
 const QString kChaveEstEspacamento = QStringLiteral("TOPO/estEspacamento");
 const QString kChaveEstEscrever = QStringLiteral("TOPO/estEscrever");
 
-// Any elevation other than 0 counts, as the earthworks terrain takes it.
-bool temCota(double cota)
-{
-    return cota != 0.0;
-}
-
 QHBoxLayout* linha(std::initializer_list<QWidget*> widgets)
 {
     auto* l = new QHBoxLayout;
@@ -294,7 +288,7 @@ void topoTerraplenagem(BrivantoHost* host)
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
         return;
     }
-    const std::vector<CamadaDePontos> camadas = camadasComPontos(desenho->points(), temCota);
+    const std::vector<CamadaDePontos> camadas = camadasComPontos(desenho->points());
     qsizetype comCota = 0;
     for (const CamadaDePontos& c : camadas)
         comCota += c.comCota;

@@ -58,7 +58,7 @@ std::vector<Terreno::Ponto3> pontosDoTerreno(const BrivantoDesenho& desenho)
 {
     std::vector<Terreno::Ponto3> pontos;
     for (const BrivantoPonto& p : desenho.points())
-        if (p.cota != 0.0 && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
+        if (temCota(p.cota) && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
             pontos.push_back({p.e, p.n, p.cota});
     return pontos;
 }

@@ -447,6 +447,14 @@ INSTANTIATE_TEST_SUITE_P(VolumeRapido, EntradaVolumeRapido,
                 d.addPoint("T", 5, 5, 0).addPoint("T", 6, 5, 0).addPoint("T", 5, 6, 0);
             },
             false, true, 0},
+        // An elevation that is not a number is no elevation.
+        CasoEntrada{"CotasQueNaoSaoNumeros",
+            [](RecordingHost& h) {
+                RecordingDrawing& d = h.openDrawing();
+                d.addPoint("T", 0, 0, 10).addPoint("T", 10, 0, 11);
+                d.addPoint("T", 5, 5, std::nan("")).addPoint("T", 6, 5, HUGE_VAL);
+            },
+            false, true, 0},
         CasoEntrada{"PontosEmCamadaOculta",
             [](RecordingHost& h) {
                 RecordingDrawing& d = h.openDrawing();
