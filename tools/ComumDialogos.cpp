@@ -1,9 +1,11 @@
 #include "ComumDialogos.h"
 
+#include "BrivantoHost.h"
 #include "TopoSettings.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QHash>
 #include <QHeaderView>
@@ -146,4 +148,24 @@ QTableWidgetItem* celulaNumerica(const QString& texto)
     auto* item = new QTableWidgetItem(texto);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
+    const std::function<bool(const QString& caminho, QString* erro)>& gravar)
+{
+    QString caminho = host->askSaveFileName(dialogo, planilha.tituloDialogo, planilha.nomeSugerido,
+        QStringLiteral("Planilha do Excel (*.xlsx)"));
+    if (caminho.isEmpty())
+        return;
+    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        caminho += QStringLiteral(".xlsx");
+    QString erro;
+    if (!gravar(caminho, &erro)) {
+        host->showError(
+            dialogo, planilha.titulo, QStringLiteral("Não foi possível salvar:\n") + erro);
+        return;
+    }
+    host->showStatus(planilha.palavra + QStringLiteral(" — planilha salva em ")
+        + QDir::toNativeSeparators(caminho));
+    host->spreadsheetSaved(caminho);
 }

@@ -11,8 +11,10 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
+class BrivantoHost;
 class QComboBox;
 class QDialog;
 class QDoubleSpinBox;
@@ -81,3 +83,18 @@ QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalh
 
 // A table cell for a number: right-aligned, vertically centred.
 QTableWidgetItem* celulaNumerica(const QString& texto);
+
+// What a tool's workbook save asks and says.
+struct Planilha {
+    QString tituloDialogo; // of the host's save dialog
+    QString nomeSugerido;
+    QString titulo;  // of the failure message: the tool's name
+    QString palavra; // that starts the status text
+};
+
+// Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
+// the writer's message after "Não foi possível salvar:\n", or the status "<palavra> — planilha
+// salva em <path>" and spreadsheetSaved. The dialog may be gone once the host's save dialog
+// returns, so gravar must hold what it writes, and the dialog is read through its guard.
+void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
+    const std::function<bool(const QString& caminho, QString* erro)>& gravar);

@@ -167,8 +167,8 @@ void salvarPlanilha(const Ferramenta& f)
 {
     salvarAjustes(f);
     MolduraMapa::salvarPlanilha(f.m, f.resultado, Declividade::escreverXlsx,
-        {QStringLiteral("Salvar declividade"), QStringLiteral("Declividade.xlsx"),
-            QStringLiteral("Declividade")});
+        QStringLiteral("Salvar declividade"), QStringLiteral("Declividade.xlsx"),
+        QStringLiteral("Declividade"));
 }
 
 } // namespace

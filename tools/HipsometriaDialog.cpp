@@ -119,8 +119,8 @@ void salvarPlanilha(const Ferramenta& f)
 {
     salvarAjustes(f);
     MolduraMapa::salvarPlanilha(f.m, f.resultado, Hipsometria::escreverXlsx,
-        {QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
-            QStringLiteral("Hipsometria")});
+        QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
+        QStringLiteral("Hipsometria"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // out and write the lines of the dialog's last refresh.
 
 #include "BrivantoHost.h"
+#include "ComumDialogos.h"
 #include "Locacao.h"
 #include "LocacaoInterno.h"
 #include "TopoTexto.h"
@@ -211,21 +212,14 @@ void salvarPlanilhaLocacao(const Ferramenta& f)
     if (f.linhas->empty())
         return;
     const QString estacao = f.estacao->nome;
-    QString caminho = f.host->askSaveFileName(f.dialogo, QStringLiteral("Salvar tabela de locação"),
-        QStringLiteral("Locacao ") + nomeDeArquivoSeguro(estacao) + QStringLiteral(".xlsx"),
-        QStringLiteral("Planilha do Excel (*.xlsx)"));
-    if (caminho.isEmpty())
-        return;
-    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        caminho += QStringLiteral(".xlsx");
-    QString erro;
-    if (!Locacao::escreverXlsx(caminho, estacao, nomeDaRe(f), *f.linhas, &erro)) {
-        f.host->showError(f.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + erro);
-        return;
-    }
-    f.host->showStatus(
-        QStringLiteral("Locação — planilha salva em ") + QDir::toNativeSeparators(caminho));
-    f.host->spreadsheetSaved(caminho);
+    const QString re = nomeDaRe(f);
+    salvarPlanilha(f.host, f.dialogo,
+        {QStringLiteral("Salvar tabela de locação"),
+            QStringLiteral("Locacao ") + nomeDeArquivoSeguro(estacao) + QStringLiteral(".xlsx"),
+            kTitulo, QStringLiteral("Locação")},
+        [estacao, re, linhas = f.linhas](const QString& caminho, QString* erro) {
+            return Locacao::escreverXlsx(caminho, estacao, re, *linhas, erro);
+        });
 }
 
 void salvarArquivoColetora(const Ferramenta& f)

@@ -5,7 +5,6 @@
 #include "TopoTexto.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -295,25 +294,6 @@ void inserirQuadro(const Moldura& m, const QString& titulo, const QStringList& c
     m.dialogo->close();
     desenho->insertTable(titulo, cabecalho, quadro, alturaDoQuadro(caixa));
     host->showStatus(status);
-}
-
-void salvarPlanilha(const Moldura& m, const Planilha& planilha,
-    const std::function<bool(const QString& caminho, QString* erro)>& gravar)
-{
-    QString caminho = m.host->askSaveFileName(m.dialogo, planilha.tituloDialogo,
-        planilha.nomeSugerido, QStringLiteral("Planilha do Excel (*.xlsx)"));
-    if (caminho.isEmpty())
-        return;
-    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        caminho += QStringLiteral(".xlsx");
-    QString erro;
-    if (!gravar(caminho, &erro)) {
-        m.host->showError(m.dialogo, m.titulo, QStringLiteral("Não foi possível salvar:\n") + erro);
-        return;
-    }
-    m.host->showStatus(planilha.palavra + QStringLiteral(" — planilha salva em ")
-        + QDir::toNativeSeparators(caminho));
-    m.host->spreadsheetSaved(caminho);
 }
 
 } // namespace MolduraMapa

@@ -5,6 +5,7 @@
 // checked layers, and the three outputs (map with legend, table in the drawing, workbook). Each
 // tool adds its own widgets, computation and texts. Not for other tools.
 
+#include "ComumDialogos.h"
 #include "Terreno.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,27 +141,18 @@ void inserirQuadro(const Moldura& m, const QString& titulo, const QStringList& c
     const std::vector<LinhaDeArea>& linhas, double total, const Caixa& caixa,
     const QString& status);
 
-struct Planilha {
-    QString tituloDialogo;
-    QString nomeSugerido;
-    QString palavra; // of the status text
-};
-
-// Asks for the path (".xlsx" added when missing), writes through gravar and reports.
-void salvarPlanilha(const Moldura& m, const Planilha& planilha,
-    const std::function<bool(const QString& caminho, QString* erro)>& gravar);
-
 // The spreadsheet slot of a tool whose result R is written by escrever; nothing without a grid.
 // The writer holds the shared result: the dialog may be gone once the host's file dialog returns.
 template <class R>
 void salvarPlanilha(const Moldura& m, const std::shared_ptr<R>& resultado,
-    bool (*escrever)(const QString&, const R&, QString*), const Planilha& planilha)
+    bool (*escrever)(const QString&, const R&, QString*), const QString& tituloDialogo,
+    const QString& nomeSugerido, const QString& palavra)
 {
     if (resultado->nx == 0)
         return;
-    salvarPlanilha(m, planilha, [resultado, escrever](const QString& caminho, QString* erro) {
-        return escrever(caminho, *resultado, erro);
-    });
+    ::salvarPlanilha(m.host, m.dialogo, {tituloDialogo, nomeSugerido, m.titulo, palavra},
+        [resultado, escrever](
+            const QString& caminho, QString* erro) { return escrever(caminho, *resultado, erro); });
 }
 
 } // namespace MolduraMapa

@@ -4,12 +4,12 @@
 #include "TerraplenagemDialogo.h"
 
 #include "BrivantoHost.h"
+#include "ComumDialogos.h"
 #include "TopoSettings.h"
 #include "TopoTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 
@@ -296,21 +296,13 @@ void exportarExcel(const Estado& t)
     const Terraplenagem::Taludes taludes = lerTaludes(t);
     const double fator = t.fator->value();
     const double empolamento = t.empolamento->value();
-    QString caminho = t.host->askSaveFileName(t.dialogo, QStringLiteral("Salvar corte e aterro"),
-        QStringLiteral("Corte e aterro.xlsx"), QStringLiteral("Planilha do Excel (*.xlsx)"));
-    if (caminho.isEmpty())
-        return;
-    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        caminho += QStringLiteral(".xlsx");
-    QString erro;
-    if (!Terraplenagem::escreverXlsx(caminho, *t.plataforma, taludes, *t.ultimo, fator, empolamento,
-            *t.reservatorio, &erro, *t.estacas)) {
-        t.host->showError(t.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + erro);
-        return;
-    }
-    t.host->showStatus(
-        QStringLiteral("Corte e Aterro — planilha salva em ") + QDir::toNativeSeparators(caminho));
-    t.host->spreadsheetSaved(caminho);
+    salvarPlanilha(t.host, t.dialogo,
+        {QStringLiteral("Salvar corte e aterro"), QStringLiteral("Corte e aterro.xlsx"), kTitulo,
+            QStringLiteral("Corte e Aterro")},
+        [t, taludes, fator, empolamento](const QString& caminho, QString* erro) {
+            return Terraplenagem::escreverXlsx(caminho, *t.plataforma, taludes, *t.ultimo, fator,
+                empolamento, *t.reservatorio, erro, *t.estacas);
+        });
 }
 
 } // namespace DialogoTerra

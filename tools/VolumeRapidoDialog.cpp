@@ -213,19 +213,10 @@ void exportarExcel(const Ferramenta& f)
     const QString parte = parteDoNomeDeArquivo(material);
     const QString sugerido = parte.isEmpty() ? QStringLiteral("Volume.xlsx")
                                              : QStringLiteral("Volume %1.xlsx").arg(parte);
-    QString caminho = f.host->askSaveFileName(f.dialogo, QStringLiteral("Salvar volume"), sugerido,
-        QStringLiteral("Planilha do Excel (*.xlsx)"));
-    if (caminho.isEmpty())
-        return;
-    if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        caminho += QStringLiteral(".xlsx");
-    QString erro;
-    if (!VolumeRapido::escreverXlsx(caminho, *f.ultimo, *f.mdt, material, &erro)) {
-        f.host->showError(f.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + erro);
-        return;
-    }
-    f.host->showStatus(QStringLiteral("Volume Rápido — planilha salva em ") + caminho);
-    f.host->spreadsheetSaved(caminho);
+    salvarPlanilha(f.host, f.dialogo, {QStringLiteral("Salvar volume"), sugerido, kTitulo, kTitulo},
+        [f, material](const QString& caminho, QString* erro) {
+            return VolumeRapido::escreverXlsx(caminho, *f.ultimo, *f.mdt, material, erro);
+        });
 }
 
 } // namespace
