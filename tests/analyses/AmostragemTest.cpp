@@ -118,8 +118,7 @@ const std::vector<Caso>& casos()
             {"slivers", modeloDegenerado, {}, 0.7},
             // Clipped, so that the NaN vertex does not enter the box. The model has a non-finite
             // vertex, so the elevation query answers nowhere, and neither may the grids.
-            {"triangleWithNaNVertex", modeloComNaN, {teste::retangulo(-5, -5, 80, 55)}, 1.3,
-                false},
+            {"triangleWithNaNVertex", modeloComNaN, {teste::retangulo(-5, -5, 80, 55)}, 1.3, false},
         };
         return v;
     }();

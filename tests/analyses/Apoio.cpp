@@ -283,41 +283,6 @@ bool gdaldem(const QString& modo, const Raster& entrada, const QStringList& argu
     return true;
 }
 
-bool csvDoLibreOffice(const QString& caminho, QByteArray& csv, QString& erro)
-{
-    QString programa = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (programa.isEmpty())
-        programa = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (programa.isEmpty()) {
-        erro = QStringLiteral("LibreOffice is missing: run scripts/setup");
-        return false;
-    }
-    const QString base = QDir(teste::pastaTemporaria())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QString saida = base + QStringLiteral("/saida");
-    const QString perfil = base + QStringLiteral("/perfil");
-    QDir().mkpath(saida);
-    QDir().mkpath(perfil);
-    QProcess p;
-    // A profile of its own, so that parallel runs do not share one.
-    p.start(programa,
-        {QStringLiteral("-env:UserInstallation=file://") + perfil, QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"),
-            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
-            QStringLiteral("--outdir"), saida, caminho});
-    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
-        erro = QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(p.readAllStandardError());
-        return false;
-    }
-    QFile f(QDir(saida).filePath(QFileInfo(caminho).completeBaseName() + QStringLiteral(".csv")));
-    if (!f.open(QIODevice::ReadOnly)) {
-        erro = QStringLiteral("LibreOffice wrote no CSV");
-        return false;
-    }
-    csv = f.readAll();
-    return true;
-}
-
 double areaAssinada(const std::vector<QPointF>& p)
 {
     double a = 0;

@@ -64,10 +64,6 @@ struct Raster {
 bool gdaldem(const QString& modo, const Raster& entrada, const QStringList& argumentos,
     std::vector<double>& saida, QString& erro);
 
-// The first sheet of a workbook as CSV (raw values, UTF-8, comma-separated) by LibreOffice
-// headless. False with `erro` when LibreOffice is missing or fails.
-bool csvDoLibreOffice(const QString& caminho, QByteArray& csv, QString& erro);
-
 // The signed area of a polygon (counter-clockwise positive), taken relative to its first vertex.
 double areaAssinada(const std::vector<QPointF>& p);
 

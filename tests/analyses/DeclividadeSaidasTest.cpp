@@ -3,6 +3,7 @@
 #include "Apoio.h"
 #include "Declividade.h"
 #include "LeitorXlsx.h"
+#include "Leitores.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -244,9 +246,11 @@ TEST(PlanilhaDeclividade, LibreOfficeReadsTheRealGroundSheet)
     const QString caminho = QDir(teste::pastaTemporaria()).filePath(QStringLiteral("real.xlsx"));
     QString erro;
     ASSERT_TRUE(Declividade::escreverXlsx(caminho, r, &erro)) << erro.toStdString();
-    QByteArray csv;
-    ASSERT_TRUE(apoio::csvDoLibreOffice(caminho, csv, erro)) << erro.toStdString();
-    const QStringList linhas = QString::fromUtf8(csv).split(u'\n', Qt::SkipEmptyParts);
+    erro.clear();
+    const std::optional<QByteArray> csv = leitores::csvDoLibreOffice(caminho, &erro);
+    ASSERT_TRUE(csv) << "LibreOffice is missing: run scripts/setup";
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const QStringList linhas = QString::fromUtf8(*csv).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(linhas.size(), 10);
     EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Classe,Área (m²),Área (ha),%")));
     EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("Acima de 45° — APP,")));

@@ -4,6 +4,7 @@
 #include "Apoio.h"
 #include "Hipsometria.h"
 #include "LeitorXlsx.h"
+#include "Leitores.h"
 #include "Terraplenagem.h"
 #include "Terrenos.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -236,9 +238,11 @@ TEST(PlanilhaHipsometria, ReadBackByOpenpyxlAndLibreOffice)
         numero(l[3 + n + k][1], resumo[k].second);
     }
 
-    QByteArray csv;
-    ASSERT_TRUE(apoio::csvDoLibreOffice(caminho, csv, erro)) << erro.toStdString();
-    const QStringList linhas = QString::fromUtf8(csv).split(u'\n', Qt::SkipEmptyParts);
+    erro.clear();
+    const std::optional<QByteArray> csv = leitores::csvDoLibreOffice(caminho, &erro);
+    ASSERT_TRUE(csv) << "LibreOffice is missing: run scripts/setup";
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const QStringList linhas = QString::fromUtf8(*csv).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(linhas.size(), static_cast<qsizetype>(n + 7));
     EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("De (m),Até (m),Área (m²),Área (ha),%")));
     const QStringList t = linhas[static_cast<qsizetype>(1 + n)].split(u',');
