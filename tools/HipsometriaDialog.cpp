@@ -43,7 +43,7 @@ struct Ferramenta {
 // The bands from the highest down, named by their limits.
 std::vector<LinhaDeArea> linhasDasFaixas(const Hipsometria::Resultado& r)
 {
-    const int d = Hipsometria::decimaisDasFaixas(r.intervalo);
+    const int d = Hipsometria::decimaisDasFaixas(r);
     std::vector<LinhaDeArea> linhas;
     linhas.reserve(r.faixas.size());
     for (auto f = r.faixas.crbegin(); f != r.faixas.crend(); ++f)
@@ -85,8 +85,7 @@ void recalcular(const Ferramenta& f)
                        "de %6 m · célula de %7 m")
             .arg(numeroBr(r.cotaMin, 2), numeroBr(r.cotaMax, 2), numeroBr(r.cotaMax - r.cotaMin, 2),
                 numeroBr(r.cotaMedia, 2), QString::number(r.faixas.size()),
-                numeroBr(r.intervalo, Hipsometria::decimaisDasFaixas(r.intervalo)),
-                numeroBr(r.celula, 2)));
+                numeroBr(r.intervalo, Hipsometria::decimaisDasFaixas(r)), numeroBr(r.celula, 2)));
 }
 
 void desenharMapa(const Ferramenta& f)
