@@ -140,6 +140,9 @@ TEST_F(MapaHipsometrico, TheIntervalTypedRecomputesAndSetsTheDecimalsOfTheLimits
              Caso{5, "105 a 110", "2 faixas de 5 m"},
              Caso{1.25, "108,75 a 110,00", "8 faixas de 1,25 m"},
              Caso{0.5, "109,50 a 110,00", "20 faixas de 0,50 m"},
+             // Doubled up to 200 bands, and said so: the field still reads what was typed.
+             Caso{0.01, "109,92 a 110,00",
+                 "125 faixas de 0,08 m (o intervalo de 0,01 m daria mais de 200 faixas)"},
              Caso{0, "109 a 110", "10 faixas de 1 m"}}) {
         SCOPED_TRACE(c.intervalo);
         digitar(d, "hipsoIntervalo", c.intervalo);
