@@ -35,6 +35,9 @@ struct Classe {
     QColor cor;
 };
 
+// The class of a cell without a value.
+inline constexpr uint8_t kSemClasse = 255;
+
 struct Maquina {
     QString nome;
     double declividadeMaxima = 0.0; // percent
@@ -53,6 +56,11 @@ struct Resultado {
     double celula = 0.0;
     // Slopes in percent.
     std::vector<float> declividades;
+    // Class of each cell, an index into classes(tema, limite) decided once from the double slope;
+    // kSemClasse where the cell has no value. The areas, the map and the patches all follow it, so
+    // they agree at the class limits, where the float slope may fall on the other side. A result
+    // without it (built by hand) takes the classes of its float slopes.
+    std::vector<uint8_t> classesDasCelulas;
     // m² per class, in the order of classes(tema, limite).
     std::vector<double> areas;
     double areaTotal = 0.0; // m² of the cells with a value

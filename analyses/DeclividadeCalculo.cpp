@@ -82,6 +82,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     const size_t nx = static_cast<size_t>(r.nx);
     const size_t ny = static_cast<size_t>(r.ny);
     r.declividades.assign(nx * ny, std::numeric_limits<float>::quiet_NaN());
+    r.classesDasCelulas.assign(nx * ny, kSemClasse);
 
     const double h = c / 2.0;
     const double areaCelula = c * c;
@@ -162,8 +163,11 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
                 const double gy = gradiente(
                     achado(colunas, ks), colunas.z[ks], achado(colunas, kn), colunas.z[kn], z0, h);
                 const double s = 100.0 * std::hypot(gx, gy);
-                r.declividades[p.i0 + i + nx * (p.j0 + l)] = GradeAmostral::comoFloat(s);
-                r.areas[static_cast<size_t>(classe(s))] += areaCelula;
+                const size_t celula = p.i0 + i + nx * (p.j0 + l);
+                const int k = classe(s);
+                r.declividades[celula] = GradeAmostral::comoFloat(s);
+                r.classesDasCelulas[celula] = static_cast<uint8_t>(k);
+                r.areas[static_cast<size_t>(k)] += areaCelula;
                 r.areaTotal += areaCelula;
                 ++contagem;
                 soma += s;

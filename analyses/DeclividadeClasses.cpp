@@ -4,6 +4,7 @@
 
 #include "TopoTexto.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Declividade {
@@ -152,6 +153,25 @@ int Classificador::operator()(double valor) const
         }
     }
     return static_cast<int>(limites_.size()) - 1;
+}
+
+const std::vector<uint8_t>& classesDasCelulas(const Resultado& r, std::vector<uint8_t>* calculadas)
+{
+    const size_t total
+        = static_cast<size_t>(std::max(r.nx, 0)) * static_cast<size_t>(std::max(r.ny, 0));
+    if (r.classesDasCelulas.size() >= total) {
+        return r.classesDasCelulas;
+    }
+    const Classificador classe(r.tema, r.limite);
+    const size_t n = std::min(total, r.declividades.size());
+    calculadas->assign(total, kSemClasse);
+    for (size_t k = 0; k < n; ++k) {
+        const float v = r.declividades[k];
+        if (!std::isnan(v)) {
+            (*calculadas)[k] = static_cast<uint8_t>(classe(v));
+        }
+    }
+    return *calculadas;
 }
 
 } // namespace Declividade

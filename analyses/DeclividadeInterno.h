@@ -4,6 +4,7 @@
 
 #include "Declividade.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Declividade {
@@ -24,5 +25,9 @@ private:
     double limite_;
     std::vector<double> limites_; // exclusive upper bounds in percent, the last one open
 };
+
+// The class of every cell of r: its classesDasCelulas, or for a result without them the classes
+// of its float slopes, computed into *calculadas (kSemClasse where a cell has no value).
+const std::vector<uint8_t>& classesDasCelulas(const Resultado& r, std::vector<uint8_t>* calculadas);
 
 } // namespace Declividade

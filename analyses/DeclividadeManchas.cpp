@@ -72,11 +72,43 @@ std::vector<std::vector<QPointF>> manchas(
     const double lo = 100.0 * std::tan(grausMin * kPi / 180.0);
     const double hi = grausMax > 0.0 ? 100.0 * std::tan(grausMax * kPi / 180.0) : 1e18;
 
+    // An end of the band that is a class limit of the result's theme is decided by the cell's
+    // class, so that the patches of the Forest Code's 25° and 45° hold exactly the cells that the
+    // table counts in those classes; any other end by the float slope. (The mechanisation classes
+    // close at their limit, the band does not: there the slope decides.)
+    int classeMin = -1;
+    int classeMax = -1;
+    if (resultado.tema != Mecanizacao) {
+        const bool emGraus = resultado.tema == CodigoFlorestal;
+        const double de = emGraus ? grausMin : lo;
+        const double ate = emGraus ? grausMax : hi;
+        const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
+        for (size_t k = 0; k + 1 < tabela.size(); ++k) {
+            if (tabela[k].limite == de) {
+                classeMin = static_cast<int>(k) + 1;
+            }
+            if (grausMax > 0.0 && tabela[k].limite == ate) {
+                classeMax = static_cast<int>(k);
+            }
+        }
+    }
+    std::vector<uint8_t> calculadas;
+    const std::vector<uint8_t>* classe = nullptr;
+    if (classeMin >= 0 || classeMax >= 0) {
+        classe = &classesDasCelulas(resultado, &calculadas);
+    }
+
     std::vector<char> mascara(total, 0);
     bool alguma = false;
     for (size_t k = 0; k < total; ++k) {
         const double v = resultado.declividades[k];
-        if (!std::isnan(v) && lo <= v && v < hi) {
+        if (std::isnan(v)) {
+            continue;
+        }
+        const int c = classe ? (*classe)[k] : 0;
+        const bool acima = classeMin >= 0 ? c >= classeMin : lo <= v;
+        const bool abaixo = classeMax >= 0 ? c <= classeMax : v < hi;
+        if (acima && abaixo) {
             mascara[k] = 1;
             alguma = true;
         }

@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QPen>
 
-#include <cmath>
-
 namespace Declividade {
 
 namespace {
@@ -49,18 +47,16 @@ QImage mapa(const Resultado& resultado)
         cor.setAlpha(200);
         cores.push_back(cor.rgba());
     }
-    const Classificador classe(resultado.tema, resultado.limite);
+    std::vector<uint8_t> calculadas;
+    const std::vector<uint8_t>& classe = classesDasCelulas(resultado, &calculadas);
     const size_t nx = static_cast<size_t>(resultado.nx);
     for (int32_t j = 0; j < resultado.ny; ++j) {
         QRgb* linha = reinterpret_cast<QRgb*>(img.scanLine(resultado.ny - 1 - j));
-        const float* valores = resultado.declividades.data() + nx * static_cast<size_t>(j);
+        const uint8_t* classes = classe.data() + nx * static_cast<size_t>(j);
         for (size_t i = 0; i < nx; ++i) {
-            if (std::isnan(valores[i])) {
-                continue;
-            }
-            const size_t k = static_cast<size_t>(classe(valores[i]));
-            if (k < cores.size()) {
-                linha[i] = cores[k];
+            // kSemClasse (no value) is past every class.
+            if (classes[i] < cores.size()) {
+                linha[i] = cores[classes[i]];
             }
         }
     }

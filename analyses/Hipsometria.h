@@ -54,8 +54,9 @@ double intervaloAutomatico(double cotaMin, double cotaMax);
 int faixaDe(const Resultado& resultado, double cota);
 
 // Decimals of the band limits shown to people: two below a metre, one for a fractional
-// interval, else none.
-int decimaisDasFaixas(double intervalo);
+// interval, else none; more, up to three, while a limit would not print as computed (bands of
+// 1.25 m read 101,25, not 101,3). The interval prints with them.
+int decimaisDasFaixas(const Resultado& resultado);
 
 // One pixel per cell, north up, transparent without a value: degrade colours by the continuous
 // ramp over the elevation range, otherwise by band; sombreado applies the hillshade.

@@ -89,7 +89,7 @@ QImage legendaDasFaixas(const Resultado& r)
     p.drawText(QRectF(16, 8, 530, 40), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("HIPSOMETRIA — ALTITUDE (m)"));
     p.setFont(fonte(20, QFont::Normal));
-    const int d = decimaisDasFaixas(r.intervalo);
+    const int d = decimaisDasFaixas(r);
     for (int linha = 0; linha < n; ++linha) {
         const Faixa& f = r.faixas[static_cast<size_t>(n - 1 - linha)];
         const int y = 56 + 40 * linha;
@@ -147,12 +147,28 @@ QImage legendaDoDegrade(const Resultado& r)
 
 } // namespace
 
-int decimaisDasFaixas(double intervalo)
+int decimaisDasFaixas(const Resultado& resultado)
 {
-    if (intervalo < 1.0) {
-        return 2;
+    const double a = resultado.intervalo;
+    int d = a < 1.0 ? 2 : std::fabs(a - std::round(a)) > 1e-9 ? 1 : 0;
+    // A limit prints as computed when rounding it to d decimals moves it by no more than the
+    // rounding of j·a + b itself.
+    const auto exato = [&](double v) {
+        const double escala = std::pow(10.0, d);
+        return std::fabs(std::round(v * escala) / escala - v) <= 1e-9 * std::max(1.0, std::fabs(v));
+    };
+    const auto todosExatos = [&] {
+        for (const Faixa& f : resultado.faixas) {
+            if (!exato(f.de) || !exato(f.ate)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (d < 3 && !todosExatos()) {
+        ++d;
     }
-    return std::fabs(intervalo - std::round(intervalo)) > 1e-9 ? 1 : 0;
+    return d;
 }
 
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado)

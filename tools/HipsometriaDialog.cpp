@@ -43,7 +43,7 @@ struct Ferramenta {
 // The bands from the highest down, named by their limits.
 std::vector<LinhaDeArea> linhasDasFaixas(const Hipsometria::Resultado& r)
 {
-    const int d = Hipsometria::decimaisDasFaixas(r.intervalo);
+    const int d = Hipsometria::decimaisDasFaixas(r);
     std::vector<LinhaDeArea> linhas;
     linhas.reserve(r.faixas.size());
     for (auto f = r.faixas.crbegin(); f != r.faixas.crend(); ++f)
@@ -69,9 +69,10 @@ void recalcular(const Ferramenta& f)
         return;
     }
     const std::vector<std::vector<QPointF>> recortes = MolduraMapa::poligonosDoRecorte(f.m);
+    const double digitado = f.intervalo->value();
     {
         const MolduraMapa::CursorDeEspera espera;
-        *f.resultado = Hipsometria::calcular(mdt, recortes, f.intervalo->value(), 0.0);
+        *f.resultado = Hipsometria::calcular(mdt, recortes, digitado, 0.0);
     }
     const Hipsometria::Resultado& r = *f.resultado;
     if (r.nx == 0) {
@@ -80,12 +81,18 @@ void recalcular(const Ferramenta& f)
         return;
     }
     MolduraMapa::preencherTabela(f.m, linhasDasFaixas(r), r.areaTotal);
+    // The computation widens an interval that would give too many bands: the field still shows
+    // what was typed, so the summary says why the bands are wider.
+    const QString alargado = digitado > 0.0 && r.intervalo != digitado
+        ? QStringLiteral(" (o intervalo de %1 m daria mais de 200 faixas)")
+              .arg(numeroBr(digitado, 2))
+        : QString();
     f.m.resumo->setText(
         QStringLiteral("Cotas de <b>%1</b> a <b>%2 m</b> (desnível %3 m, média %4 m) · %5 faixas "
-                       "de %6 m · célula de %7 m")
+                       "de %6 m%7 · célula de %8 m")
             .arg(numeroBr(r.cotaMin, 2), numeroBr(r.cotaMax, 2), numeroBr(r.cotaMax - r.cotaMin, 2),
                 numeroBr(r.cotaMedia, 2), QString::number(r.faixas.size()),
-                numeroBr(r.intervalo, Hipsometria::decimaisDasFaixas(r.intervalo)),
+                numeroBr(r.intervalo, Hipsometria::decimaisDasFaixas(r)), alargado,
                 numeroBr(r.celula, 2)));
 }
 

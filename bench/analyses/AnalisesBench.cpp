@@ -5,7 +5,12 @@
 //     run on three points into one cell, subtracted); "razao" is ours over GDAL's, target 0.1.
 //   BM_DeclividadeContraPiso: Declividade::calcular alone against the floor of one cotaEm query
 //     per cell on the same model; "razao" is ours over the floor, target 1.5.
-// BM_HipsometriaContraPiso measures the elevation grid the same way.
+// BM_HipsometriaContraPiso measures the elevation grid the same way, target 1.5.
+// BM_MemoriaDoMapaDeDeclividade: the process's peak resident memory while a slope map is made
+// from 4·10^6 points (model, Declividade::calcular, map and both patch sets; 10^6 cells),
+// target under 1 GiB ("pico_MiB"), with what each step adds above what was resident before it
+// ("antes_MiB": the process and its points): the model's build and what it keeps, the model's
+// index, the computation, and the map and patches. It runs in a process of its own.
 
 #include "Declividade.h"
 #include "Hipsometria.h"
@@ -20,8 +25,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -30,21 +38,25 @@ constexpr double kY0 = 7480000.0;
 constexpr double kLado = 3000.0;
 constexpr double kCelula = 3.0;
 
+// n survey points scattered over the square, rolling ground with a short ripple.
+std::vector<Terreno::Ponto3> espalhados(int n)
+{
+    std::mt19937 g(2024);
+    std::uniform_real_distribution<double> u(0.0, kLado);
+    std::vector<Terreno::Ponto3> v;
+    v.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double x = u(g), y = u(g);
+        const double z = 700 + 60 * std::sin(x / 230.0) * std::cos(y / 170.0) + 0.05 * x
+            + 12 * std::sin((x + 2 * y) / 41.0);
+        v.push_back({kX0 + x, kY0 + y, z});
+    }
+    return v;
+}
+
 const std::vector<Terreno::Ponto3>& pontos()
 {
-    static const std::vector<Terreno::Ponto3> p = [] {
-        std::mt19937 g(2024);
-        std::uniform_real_distribution<double> u(0.0, kLado);
-        std::vector<Terreno::Ponto3> v;
-        v.reserve(200000);
-        for (int i = 0; i < 200000; ++i) {
-            const double x = u(g), y = u(g);
-            const double z = 700 + 60 * std::sin(x / 230.0) * std::cos(y / 170.0) + 0.05 * x
-                + 12 * std::sin((x + 2 * y) / 41.0);
-            v.push_back({kX0 + x, kY0 + y, z});
-        }
-        return v;
-    }();
+    static const std::vector<Terreno::Ponto3> p = espalhados(200000);
     return p;
 }
 
@@ -105,6 +117,82 @@ double gdalGrid(const QString& vrt, const QString& camada, double x0, double y0,
     const auto t1 = std::chrono::steady_clock::now();
     return rc == 0 ? segundos(t0, t1) : -1.0;
 }
+
+// Resident MiB from /proc/self/status: "VmRSS:" now, "VmHWM:" the peak since the last reset.
+double residenteMiB(const char* campo)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind(campo, 0) == 0)
+            return std::stod(linha.substr(std::string(campo).size())) / 1024.0;
+    return -1.0;
+}
+
+// Sets the peak back to what is resident now, so that the next reading is one step's peak.
+void zerarPico()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+const char kFilho[] = "--memoria-do-mapa";
+
+// The slope map on 4·10^6 points, step by step, in a process of its own (see main): each step's
+// peak above what was resident before it, and the process's peak.
+void memoriaDoMapa()
+{
+    std::vector<Terreno::Ponto3> p = espalhados(4000000);
+    const double antes = residenteMiB("VmRSS:");
+    zerarPico();
+    double pico = 0;
+    const auto passo = [&](double base, const char* nome) {
+        const double topo = residenteMiB("VmHWM:");
+        std::printf("%s %.1f\n", nome, topo - base);
+        pico = std::max(pico, topo);
+        zerarPico();
+    };
+    Terreno::Mdt mdt = Terreno::gerarMdt(p, {});
+    const double modelo = residenteMiB("VmRSS:");
+    std::printf("modelo_MiB %.1f\n", modelo - antes);
+    passo(antes, "modelo_pico_MiB");
+    Terreno::cotaEm(mdt, QPointF(kX0, kY0), nullptr);
+    const double indexado = residenteMiB("VmRSS:");
+    passo(modelo, "indice_MiB");
+    const Declividade::Resultado r
+        = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+    const double calculado = residenteMiB("VmRSS:");
+    passo(indexado, "calcular_pico_MiB");
+    {
+        const QImage mapa = Declividade::mapa(r);
+        const auto restritas = Declividade::manchas(r, 25, 45, 200);
+        const auto app = Declividade::manchas(r, 45, 0, 200);
+        benchmark::DoNotOptimize(restritas.size() + app.size() + mapa.width());
+        passo(calculado, "mapa_e_manchas_pico_MiB");
+    }
+    std::printf("antes_MiB %.1f\npico_MiB %.1f\ncelulas %d\n", antes, pico, r.nx * r.ny);
+}
+
+void BM_MemoriaDoMapaDeDeclividade(benchmark::State& state)
+{
+    for (auto _ : state) {
+        // This program again, named before the shell that runs it takes over /proc/self.
+        const QByteArray comando = '\''
+            + QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit() + "' " + kFilho;
+        FILE* filho = popen(comando.constData(), "r");
+        if (!filho) {
+            state.SkipWithError("could not start the measuring process");
+            return;
+        }
+        char nome[64];
+        double valor = 0;
+        while (std::fscanf(filho, "%63s %lf", nome, &valor) == 2)
+            state.counters[nome] = valor;
+        if (pclose(filho) != 0 || !state.counters.count("pico_MiB")) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_MemoriaDoMapaDeDeclividade)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MdtDeclividadeContraGdalGrid(benchmark::State& state)
 {
@@ -207,4 +295,18 @@ BENCHMARK(BM_HipsometriaContraPiso)->UseManualTime()->Unit(benchmark::kMilliseco
 
 } // namespace
 
-BENCHMARK_MAIN();
+// With kFilho, only the slope map's memory, in a fresh process, so that no other benchmark's
+// memory and none of its allocator's state counts.
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string(argv[1]) == kFilho) {
+        memoriaDoMapa();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

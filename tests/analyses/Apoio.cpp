@@ -283,6 +283,23 @@ bool gdaldem(const QString& modo, const Raster& entrada, const QStringList& argu
     return true;
 }
 
+std::vector<char> celulasDentro(
+    const Declividade::Resultado& r, const std::vector<std::vector<QPointF>>& aneis)
+{
+    std::vector<char> m(static_cast<size_t>(r.nx) * r.ny, 0);
+    for (const auto& a : aneis) {
+        const QPolygonF anel(QList<QPointF>(a.begin(), a.end()));
+        const QRectF caixa = anel.boundingRect();
+        for (int j = 0; j < r.ny; ++j)
+            for (int i = 0; i < r.nx; ++i) {
+                const QPointF p(r.x0 + (i + 0.5) * r.celula, r.y0 + (j + 0.5) * r.celula);
+                if (caixa.contains(p) && anel.containsPoint(p, Qt::OddEvenFill))
+                    m[static_cast<size_t>(i + r.nx * j)] ^= 1;
+            }
+    }
+    return m;
+}
+
 double areaAssinada(const std::vector<QPointF>& p)
 {
     double a = 0;

@@ -64,6 +64,12 @@ struct Raster {
 bool gdaldem(const QString& modo, const Raster& entrada, const QStringList& argumentos,
     std::vector<double>& saida, QString& erro);
 
+// The cells of a slope grid whose centre lies inside the outlines (odd-even over every ring, so
+// holes count out): the outlines pass through the midpoints of the cell edges, so this is the
+// patch mask.
+std::vector<char> celulasDentro(
+    const Declividade::Resultado& r, const std::vector<std::vector<QPointF>>& aneis);
+
 // The signed area of a polygon (counter-clockwise positive), taken relative to its first vertex.
 double areaAssinada(const std::vector<QPointF>& p);
 

@@ -1,9 +1,11 @@
-// The slope map and legend images, and the slope workbook read back by openpyxl and LibreOffice.
+// The slope map and legend images, the slope workbook read back by openpyxl and LibreOffice, and
+// the class of each cell as the table, the map, the patches and the workbook count it.
 
 #include "Apoio.h"
 #include "Declividade.h"
 #include "LeitorXlsx.h"
 #include "Leitores.h"
+#include "Terrenos.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -259,6 +263,93 @@ TEST(PlanilhaDeclividade, LibreOfficeReadsTheRealGroundSheet)
     EXPECT_EQ(total[0], QStringLiteral("TOTAL"));
     EXPECT_NEAR(total[1].toDouble(), r.areaTotal, 1e-3);
     EXPECT_EQ(total[3].toDouble(), 100.0);
+}
+
+// The class of each cell as the table (the areas), the map (its pixels), the patches of 25° to
+// 45° and above 45° and the workbook count it. Planes whose slope is exactly a class limit, laid
+// obliquely at survey coordinates, leave some cells a rounding error below the limit and some
+// above, and the float slope of the grid may round either way; real ground has every class. All
+// four must count the same cells in every class.
+TEST(ClassesDasCelulas, TableMapPatchesAndWorkbookAgreeClassByClass)
+{
+    struct Caso {
+        std::string nome;
+        Terreno::Mdt mdt;
+        Declividade::Tema tema;
+        double celula;
+    };
+    const QPointF origem(512000, 7480000);
+    // 100 m × 100 m falling at pct % toward a bearing of 60°, in 1 m cells.
+    const auto plano = [&](const std::string& nome, double pct, Declividade::Tema tema) {
+        const double a = pct / 100 * std::cos(0.5), b = pct / 100 * std::sin(0.5);
+        return Caso{nome,
+            teste::quadradoPlano(origem, 100,
+                [&](double x, double y) {
+                    return 500 + a * (x - origem.x()) + b * (y - origem.y());
+                }),
+            tema, 1};
+    };
+    std::vector<Caso> casos;
+    for (const double pct : {3, 8, 20, 45, 75})
+        casos.push_back(plano(std::to_string(int(pct)) + "pct", pct, RelevoEmbrapa));
+    casos.push_back(plano("25deg", Declividade::paraPct(25), CodigoFlorestal));
+    casos.push_back(plano("45deg", Declividade::paraPct(45), CodigoFlorestal));
+    const Terreno::Mdt real = apoio::mdtDaGrade(QStringLiteral("pre_runout_dem.asc"));
+    casos.push_back({"realGroundRelief", real, RelevoEmbrapa, 0});
+    casos.push_back({"realGroundForest", real, CodigoFlorestal, 0});
+
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = Declividade::calcular(c.mdt, {}, c.tema, c.celula, 0, {});
+        ASSERT_GT(r.areaTotal, 0);
+        const double area = r.celula * r.celula;
+        const auto tabela = Declividade::classes(c.tema, 0);
+        std::map<QRgb, int> classeDaCor;
+        for (size_t k = 0; k < tabela.size(); ++k)
+            classeDaCor[comAlfa(tabela[k].cor, 200)] = static_cast<int>(k);
+
+        // Each cell's class as its pixel shows it; −1 without a value.
+        const QImage mapa = Declividade::mapa(r);
+        std::vector<int> classe(static_cast<size_t>(r.nx) * r.ny, -1);
+        std::vector<int64_t> pixels(tabela.size(), 0);
+        for (int j = 0; j < r.ny; ++j)
+            for (int i = 0; i < r.nx; ++i) {
+                const QRgb px = mapa.pixel(i, r.ny - 1 - j);
+                if (qAlpha(px) == 0)
+                    continue;
+                ASSERT_TRUE(classeDaCor.count(px)) << i << "," << j;
+                const int k = classeDaCor[px];
+                classe[static_cast<size_t>(i) + static_cast<size_t>(r.nx) * j] = k;
+                ++pixels[static_cast<size_t>(k)];
+            }
+
+        const QString caminho
+            = QDir(teste::pastaTemporaria())
+                  .filePath(QString::fromStdString("limites " + c.nome + ".xlsx"));
+        QString erro;
+        ASSERT_TRUE(Declividade::escreverXlsx(caminho, r, &erro)) << erro.toStdString();
+        std::vector<teste::AbaLida> abas;
+        ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+        for (size_t k = 0; k < tabela.size(); ++k) {
+            SCOPED_TRACE(k);
+            // Areas are whole numbers of cells.
+            EXPECT_EQ(std::llround(r.areas[k] / area), pixels[k]);
+            EXPECT_EQ(std::llround(numero(abas[0].linhas[1 + k][1]) / area), pixels[k]);
+        }
+
+        if (c.tema != CodigoFlorestal)
+            continue;
+        const struct {
+            double gMin, gMax;
+            int classe;
+        } bandas[] = {{25, 45, 1}, {45, 0, 2}};
+        for (const auto& b : bandas) {
+            SCOPED_TRACE(b.classe);
+            const auto dentro = apoio::celulasDentro(r, Declividade::manchas(r, b.gMin, b.gMax, 0));
+            for (size_t k = 0; k < classe.size(); ++k)
+                ASSERT_EQ(dentro[k] != 0, classe[k] == b.classe) << k;
+        }
+    }
 }
 
 TEST(PlanilhaDeclividade, UnwritablePathIsReported)

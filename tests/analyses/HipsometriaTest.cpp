@@ -4,6 +4,7 @@
 #include "Apoio.h"
 #include "Terraplenagem.h"
 #include "Terrenos.h"
+#include "TopoTexto.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,44 @@ TEST(CalcularHipsometria, BandCap)
     const auto r = rampa(0, 1000, 2.5);
     EXPECT_EQ(r.intervalo, 5.0);
     EXPECT_EQ(r.faixas.size(), 200u);
+}
+
+// The decimals of the band labels: the interval's own rule (two below a metre, one for a fraction,
+// none for whole metres) wherever it prints every limit as computed, more up to three where it
+// would not, so that adjacent labels never seem to share or skip a value.
+TEST(DecimaisDasFaixas, EveryLimitPrintsAsComputed)
+{
+    const struct {
+        const char* nome;
+        double de, ate, intervalo;
+        int decimais;
+    } casos[] = {
+        {"twenty", 812.3, 947.8, 20, 0},
+        {"twoAndAHalf", 100, 110, 2.5, 1},
+        {"half", 812.3, 890, 0.5, 2},
+        {"quarter", 100, 110, 0.25, 2},
+        {"oneAndAQuarter", 100, 110, 1.25, 2},
+        {"sevenAndAHalfFromAnOddBase", 101.3, 160, 7.5, 1},
+        {"anEighth", 100, 110, 0.125, 3},
+        {"doubledFromAHundredth", 812.3, 942.3, 0.01, 2}, // 1.28 m
+        {"aThirdStopsAtThree", 100, 110, 1.0 / 3, 3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = rampa(c.de, c.ate, c.intervalo);
+        ASSERT_FALSE(r.faixas.empty());
+        const int d = Hipsometria::decimaisDasFaixas(r);
+        EXPECT_EQ(d, c.decimais);
+        if (c.intervalo == 1.0 / 3)
+            continue;
+        for (const Hipsometria::Faixa& f : r.faixas)
+            for (const double limite : {f.de, f.ate}) {
+                bool ok = false;
+                EXPECT_NEAR(localBr().toDouble(numeroBr(limite, d), &ok), limite, 1e-9) << limite;
+                EXPECT_TRUE(ok);
+            }
+        EXPECT_NEAR(localBr().toDouble(numeroBr(r.intervalo, d)), r.intervalo, 1e-9);
+    }
 }
 
 } // namespace

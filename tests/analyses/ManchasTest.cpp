@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPolygonF>
-
 #include <cmath>
 #include <limits>
 
@@ -40,25 +38,6 @@ Declividade::Resultado grade(const std::vector<const char*>& linhas, double celu
     return r;
 }
 
-// The cells whose centre lies inside the outlines (odd-even over every ring, so holes count
-// out): the outlines pass through the midpoints of the cell edges, so this is the patch mask.
-std::vector<char> celulasDentro(
-    const Declividade::Resultado& r, const std::vector<std::vector<QPointF>>& aneis)
-{
-    std::vector<char> m(static_cast<size_t>(r.nx) * r.ny, 0);
-    for (const auto& a : aneis) {
-        const QPolygonF anel(QList<QPointF>(a.begin(), a.end()));
-        const QRectF caixa = anel.boundingRect();
-        for (int j = 0; j < r.ny; ++j)
-            for (int i = 0; i < r.nx; ++i) {
-                const QPointF p(r.x0 + (i + 0.5) * r.celula, r.y0 + (j + 0.5) * r.celula);
-                if (caixa.contains(p) && anel.containsPoint(p, Qt::OddEvenFill))
-                    m[static_cast<size_t>(i + r.nx * j)] ^= 1;
-            }
-    }
-    return m;
-}
-
 std::string desenho(const Declividade::Resultado& r, const std::vector<char>& m)
 {
     std::string s;
@@ -72,7 +51,7 @@ std::string desenho(const Declividade::Resultado& r, const std::vector<char>& m)
 
 std::string patches(const Declividade::Resultado& r, double gMin, double gMax, double areaMin)
 {
-    return desenho(r, celulasDentro(r, Declividade::manchas(r, gMin, gMax, areaMin)));
+    return desenho(r, apoio::celulasDentro(r, Declividade::manchas(r, gMin, gMax, areaMin)));
 }
 
 TEST(Manchas, BandsSplitAtTheLimits)
@@ -98,8 +77,8 @@ TEST(Manchas, FortyFiveDegreesBelongsToTheUpperSet)
         46.63076f, 1000.0f, 0.0f, 25.0f};
     for (size_t k = 0; k < 9; ++k)
         r.declividades[k] = valores[k];
-    const auto restrito = celulasDentro(r, Declividade::manchas(r, 25, 45, 0));
-    const auto app = celulasDentro(r, Declividade::manchas(r, 45, 0, 0));
+    const auto restrito = apoio::celulasDentro(r, Declividade::manchas(r, 25, 45, 0));
+    const auto app = apoio::celulasDentro(r, Declividade::manchas(r, 45, 0, 0));
     const char esperadoRestrito[] = {1, 0, 1, 0, 1, 0, 0, 0, 0};
     const char esperadoApp[] = {0, 1, 0, 1, 0, 0, 1, 0, 0};
     for (size_t k = 0; k < 9; ++k) {
@@ -175,7 +154,7 @@ TEST(Manchas, RealGroundPatchesMatchTheirClassAndTheMap)
         SCOPED_TRACE(b.classe);
         const auto aneis = Declividade::manchas(r, b.gMin, b.gMax, 0);
         ASSERT_FALSE(aneis.empty());
-        const auto dentro = celulasDentro(r, aneis);
+        const auto dentro = apoio::celulasDentro(r, aneis);
         double area = 0;
         size_t vertices = 0;
         for (const auto& a : aneis) {

@@ -137,13 +137,48 @@ TEST_F(MapaHipsometrico, TheIntervalTypedRecomputesAndSetsTheDecimalsOfTheLimits
     ASSERT_NE(d, nullptr);
     for (const Caso& c : {Caso{2.5, "107,5 a 110,0", "4 faixas de 2,5 m"},
              Caso{0.25, "109,75 a 110,00", "40 faixas de 0,25 m"},
-             Caso{5, "105 a 110", "2 faixas de 5 m"}, Caso{0, "109 a 110", "10 faixas de 1 m"}}) {
+             Caso{5, "105 a 110", "2 faixas de 5 m"},
+             Caso{1.25, "108,75 a 110,00", "8 faixas de 1,25 m"},
+             Caso{0.5, "109,50 a 110,00", "20 faixas de 0,50 m"},
+             // Doubled up to 200 bands, and said so: the field still reads what was typed.
+             Caso{0.01, "109,92 a 110,00",
+                 "125 faixas de 0,08 m (o intervalo de 0,01 m daria mais de 200 faixas)"},
+             Caso{0, "109 a 110", "10 faixas de 1 m"}}) {
         SCOPED_TRACE(c.intervalo);
         digitar(d, "hipsoIntervalo", c.intervalo);
         EXPECT_EQ(linhasDaTabela(d, "hipsoTabela").front().value(0), c.primeira);
         EXPECT_EQ(texto(d, "hipsoResumo"), resumo(c.faixas));
     }
     EXPECT_EQ(widget<QDoubleSpinBox>(d, "hipsoIntervalo")->text(), u"automático");
+}
+
+// Every band label, in the dialog and in the drawing's table, reads back as the limits of its
+// band, so adjacent bands never seem to share or skip a value.
+TEST_F(MapaHipsometrico, BandLabelsReadBackAsTheirLimits)
+{
+    for (const double intervalo : {1.25, 0.5}) {
+        SCOPED_TRACE(intervalo);
+        RecordingHost host;
+        RecordingDrawing& desenho = rampa(host);
+        QDialog* d = abrir(host);
+        ASSERT_NE(d, nullptr);
+        digitar(d, "hipsoIntervalo", intervalo);
+        const std::vector<QStringList> dialogo = linhasDaTabela(d, "hipsoTabela");
+        clicar(d, "hipsoQuadro");
+        ASSERT_EQ(desenho.tables().size(), 1u);
+        for (const std::vector<QStringList>& linhas : {dialogo, desenho.tables()[0].rows}) {
+            // From 100 m up to 110 m, the highest band first, then TOTAL.
+            const size_t n = linhas.size() - 1;
+            ASSERT_EQ(double(n), 10 / intervalo);
+            for (size_t k = 0; k < n; ++k) {
+                SCOPED_TRACE(linhas[k].value(0).toStdString());
+                const QStringList limites = linhas[k].value(0).split(QStringLiteral(" a "));
+                ASSERT_EQ(limites.size(), 2);
+                EXPECT_EQ(localBr().toDouble(limites[0]), 100 + double(n - 1 - k) * intervalo);
+                EXPECT_EQ(localBr().toDouble(limites[1]), 100 + double(n - k) * intervalo);
+            }
+        }
+    }
 }
 
 TEST_F(MapaHipsometrico, TheAutomaticIntervalIsShownWithItsOwnDecimals)
