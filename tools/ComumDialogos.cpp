@@ -166,6 +166,6 @@ void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const 
         return;
     }
     host->showStatus(planilha.palavra + QStringLiteral(" — planilha salva em ")
-        + QDir::toNativeSeparators(caminho));
+        + (planilha.separadoresNativos ? QDir::toNativeSeparators(caminho) : caminho));
     host->spreadsheetSaved(caminho);
 }

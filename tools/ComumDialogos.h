@@ -90,11 +90,14 @@ struct Planilha {
     QString nomeSugerido;
     QString titulo;  // of the failure message: the tool's name
     QString palavra; // that starts the status text
+    // The status shows the path in the platform's separators; the quick-volume tool shows it as
+    // the save dialog returned it.
+    bool separadoresNativos = true;
 };
 
 // Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
 // the writer's message after "Não foi possível salvar:\n", or the status "<palavra> — planilha
-// salva em <path>" and spreadsheetSaved. The dialog may be gone once the host's save dialog
+// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the host's save dialog
 // returns, so gravar must hold what it writes, and the dialog is read through its guard.
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar);

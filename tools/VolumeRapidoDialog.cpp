@@ -213,7 +213,8 @@ void exportarExcel(const Ferramenta& f)
     const QString parte = parteDoNomeDeArquivo(material);
     const QString sugerido = parte.isEmpty() ? QStringLiteral("Volume.xlsx")
                                              : QStringLiteral("Volume %1.xlsx").arg(parte);
-    salvarPlanilha(f.host, f.dialogo, {QStringLiteral("Salvar volume"), sugerido, kTitulo, kTitulo},
+    salvarPlanilha(f.host, f.dialogo,
+        {QStringLiteral("Salvar volume"), sugerido, kTitulo, kTitulo, false},
         [f, material](const QString& caminho, QString* erro) {
             return VolumeRapido::escreverXlsx(caminho, *f.ultimo, *f.mdt, material, erro);
         });

@@ -265,7 +265,9 @@ TEST(VolumeRapidoFerramenta, FullRoadFromTheEntryToTheWorkbookAndTheTable)
     EXPECT_EQ(host.log().count("clearLayer"), 1);
     EXPECT_EQ(desenho.imagesOn("VOLUME RÁPIDO").size(), 1u);
 
-    // The workbook: the suggested name comes from the material; ".xlsx" is appended.
+    // The workbook: the suggested name comes from the material; ".xlsx" is appended. Unlike the
+    // other tools' statuses, this one shows the path as the save dialog returned it, with its
+    // forward slashes (not in the platform's separators, which on Windows are backslashes).
     const QString base = QDir(teste::pastaTemporaria()).filePath("volume-brita");
     host.answerSaveWith(base);
     clicar(d, "topoVolExcel");
