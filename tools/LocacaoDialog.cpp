@@ -381,6 +381,7 @@ void topoLocacao(BrivantoHost* host)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoLocDialog"));
     dialogo->setWindowTitle(QStringLiteral("Locação — Topografia"));
     dialogo->setMinimumSize(900, 640);

@@ -97,6 +97,7 @@ bool abrir(BrivantoHost* host, const Ficha& ficha, Moldura* m)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(ficha.nomeDialogo);
     dialogo->setWindowTitle(ficha.tituloJanela);
     dialogo->setMinimumWidth(ficha.larguraMinima);

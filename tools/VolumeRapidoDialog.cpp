@@ -245,6 +245,7 @@ void topoVolumeRapido(BrivantoHost* host)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoVolumeRapidoDialog"));
     dialogo->setWindowTitle(QStringLiteral("Volume Rápido — Topografia"));
     dialogo->setMinimumWidth(620);
