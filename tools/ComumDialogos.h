@@ -97,7 +97,8 @@ struct Planilha {
 
 // Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
 // the writer's message after "Não foi possível salvar:\n", or the status "<palavra> — planilha
-// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the host's save dialog
-// returns, so gravar must hold what it writes, and the dialog is read through its guard.
+// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the
+// host's save dialog returns, so gravar must hold what it writes, and the dialog is read through
+// its guard.
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar);

@@ -609,9 +609,10 @@ TEST(VolumeRapidoFerramenta, AnUnwritablePathShowsTheErrorAndReportsNoSave)
     RecordingHost host;
     levantamento(host);
     QDialog* d = abrirComContorno(host);
-    host.answerSaveWith(teste::caminhoSemPasta("volume.xlsx"));
+    const QString caminho = teste::caminhoSemPasta("volume.xlsx");
+    host.answerSaveWith(caminho);
     clicar(d, "topoVolExcel");
-    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Volume Rápido"));
+    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Volume Rápido"), caminho);
 }
 
 // ---------------------------------------------------------------------------------------------
