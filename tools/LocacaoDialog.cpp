@@ -307,6 +307,13 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
 
 void escolherPolilinha(const Ferramenta& f)
 {
+    // With nothing to click the pick could only wait for Esc.
+    if (f.desenho->polylineCount() == 0) {
+        f.host->showWarning(f.dialogo, kTitulo,
+            QStringLiteral("O desenho não tem polilinhas. Desenhe a polilinha (lote, plataforma, "
+                           "divisa) e escolha de novo."));
+        return;
+    }
     f.dialogo->hide();
     f.host->showStatus(
         QStringLiteral("Locação — clique na polilinha (lote, plataforma, divisa); Esc cancela"));

@@ -394,6 +394,9 @@ TEST_P(EntradaVolumeRapido, ChecksTheDrawingAndItsVisiblePointsWithElevation)
     const CasoEntrada& c = GetParam();
     RecordingHost host;
     c.montar(host);
+    // A contour to click, so that the first pick can start.
+    if (host.drawing())
+        host.drawing()->addClosedPolyline("CONTORNO", {{0, 0}, {10, 0}, {0, 10}});
     topoVolumeRapido(&host);
     if (c.erro) {
         ASSERT_EQ(host.errors().size(), 1u);
