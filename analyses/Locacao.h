@@ -77,12 +77,6 @@ std::vector<Linha> calcular(const QPointF& estacao, double cotaEstacao, bool tem
 QString txtColetoraRtk(
     const QPointF& base, double cotaBase, bool temCotaBase, const std::vector<Linha>& linhas);
 
-// Writes txtColetoraRtk's text to `caminho` as UTF-8 without a byte-order mark, whole or not at
-// all; false with the writer's message in `*erro` (may be null) when the file cannot be written,
-// leaving an earlier file of that name as it was.
-bool gravarColetoraRtk(const QString& caminho, const QPointF& base, double cotaBase,
-    bool temCotaBase, const std::vector<Linha>& linhas, QString* erro = nullptr);
-
 // A point list, lines ended by LF: "nome;E;N;cota", then one line per stake-out line with the
 // name (";" turned into ",") and E, N and elevation with 3 decimals.
 QString csvColetora(const std::vector<Linha>& linhas);

@@ -3,7 +3,6 @@
 
 #include "Locacao.h"
 
-#include "Gravacao.h"
 #include "XlsxSimples.h"
 
 #include <QVariant>
@@ -37,13 +36,6 @@ QString txtColetoraRtk(
             + fixo(l.pos.x(), 4) + fim;
     }
     return texto;
-}
-
-bool gravarColetoraRtk(const QString& caminho, const QPointF& base, double cotaBase,
-    bool temCotaBase, const std::vector<Linha>& linhas, QString* erro)
-{
-    return gravarArquivo(
-        caminho, txtColetoraRtk(base, cotaBase, temCotaBase, linhas).toUtf8(), erro);
 }
 
 QString csvColetora(const std::vector<Linha>& linhas)

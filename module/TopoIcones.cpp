@@ -87,7 +87,7 @@ void pintarIconeHipsometria(QPainter& p, const QColor& c)
     for (int i = 0; i < 5; ++i) {
         const double base = 36 - 6.2 * i;
         const double recuo = 3.2 * i;
-        QPainterPath morro(QPointF(4.5 + recuo, base));
+        QPainterPath morro(QPointF(4 + recuo, base));
         morro.quadTo(QPointF(20, base - 30 + 4.5 * i), QPointF(36 - recuo, base));
         morro.closeSubpath();
         p.setBrush(cores[i]);

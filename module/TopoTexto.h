@@ -6,7 +6,8 @@
 #include <QLocale>
 #include <QString>
 
-// Portuguese (Brazil): decimal comma, "." grouping.
+// Portuguese (Brazil): decimal comma, "." grouping. Each tool dialog takes it as its locale, so
+// that its number fields, which inherit it, read like the results beside them on any machine.
 const QLocale& localBr();
 
 // `valor` in fixed notation with `casas` decimals in the pt-BR locale. A value that rounds to

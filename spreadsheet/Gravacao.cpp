@@ -1,16 +1,55 @@
 #include "Gravacao.h"
 
-const QString kErroCriarArquivo = QStringLiteral("Não foi possível criar o arquivo: %1");
+#include <QDir>
+#include <QFileInfo>
+
 const QString kErroGravarArquivo = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
 
+namespace {
+
+const QString kErroCriarArquivo = QStringLiteral("Não foi possível criar o arquivo: %1");
+
+// Only the codes that creating, writing and renaming a file can give have their own words.
+QString explicarCodigo(QFileDevice::FileError codigo)
+{
+    switch (codigo) {
+    case QFileDevice::ResourceError:
+        return QStringLiteral("disco cheio ou sem recursos do sistema");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("sem permissão para gravar o arquivo");
+    case QFileDevice::OpenError:
+        return QStringLiteral("o sistema não deixou abrir o arquivo para gravação");
+    case QFileDevice::RenameError:
+        return QStringLiteral("o arquivo novo não pôde tomar o lugar do anterior");
+    case QFileDevice::WriteError:
+        return QStringLiteral("erro de gravação no disco");
+    default:
+        return QStringLiteral("erro do sistema de arquivos");
+    }
+}
+
+} // namespace
+
 GravacaoSegura::GravacaoSegura(const QString& caminho) : arquivo_(caminho) { }
+
+void GravacaoSegura::falhou()
+{
+    if (falha_ != QFileDevice::NoError)
+        return;
+    // A failure that left no code is still a failed write.
+    falha_ = arquivo_.error() != QFileDevice::NoError ? arquivo_.error() : QFileDevice::WriteError;
+    motivo_ = arquivo_.errorString();
+}
 
 bool GravacaoSegura::abrir()
 {
     // Unbuffered, so that write() reports what the system took rather than what a buffer took
     // (with a buffer, Qt 6.4's commit() can succeed after a failed write).
     aberto_ = arquivo_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    criado_ = aberto_;
     ok_ = aberto_;
+    if (!aberto_)
+        falhou();
     return aberto_;
 }
 
@@ -19,6 +58,8 @@ void GravacaoSegura::gravar(QByteArrayView bytes)
     if (!ok_ || bytes.isEmpty())
         return;
     ok_ = arquivo_.write(bytes.data(), bytes.size()) == bytes.size();
+    if (!ok_)
+        falhou();
 }
 
 bool GravacaoSegura::concluir()
@@ -27,26 +68,37 @@ bool GravacaoSegura::concluir()
         return false;
     aberto_ = false;
     // Each step can fail on its own: a short write, data the system took but could not flush,
-    // and the rename that replaces the old file.
+    // and the rename that replaces the old file. The failure is taken before cancelling, which
+    // puts a text of its own in its place.
     ok_ = ok_ && arquivo_.flush() && arquivo_.error() == QFileDevice::NoError && arquivo_.commit();
-    if (!ok_)
+    if (!ok_) {
+        falhou();
         arquivo_.cancelWriting();
+    }
     return ok_;
 }
 
-bool gravarArquivo(const QString& caminho, QByteArrayView conteudo, QString* erro)
+QString GravacaoSegura::explicacao() const
 {
-    GravacaoSegura arquivo(caminho);
-    if (!arquivo.abrir()) {
-        if (erro)
-            *erro = kErroCriarArquivo.arg(arquivo.motivo());
-        return false;
+    if (!criado_) {
+        const QFileInfo alvo(arquivo_.fileName());
+        const QFileInfo pasta(alvo.absolutePath());
+        if (alvo.isDir())
+            return QStringLiteral("já existe uma pasta com esse nome");
+        if (!pasta.exists())
+            return QStringLiteral("a pasta não existe");
+        if (!pasta.isDir())
+            return QStringLiteral("parte do caminho é um arquivo, não uma pasta");
+        if (alvo.exists() && !alvo.isWritable())
+            return QStringLiteral("o arquivo existente é somente leitura");
+        if (!pasta.isWritable())
+            return QStringLiteral("sem permissão para gravar na pasta");
     }
-    arquivo.gravar(conteudo);
-    if (!arquivo.concluir()) {
-        if (erro)
-            *erro = kErroGravarArquivo;
-        return false;
-    }
-    return true;
+    return explicarCodigo(falha_);
+}
+
+QString GravacaoSegura::erroAoCriar() const
+{
+    return kErroCriarArquivo.arg(
+        QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(arquivo_.fileName()), explicacao()));
 }

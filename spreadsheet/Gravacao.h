@@ -5,6 +5,7 @@
 // earlier file of that name as it was.
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
 
@@ -14,7 +15,7 @@ public:
     GravacaoSegura(const GravacaoSegura&) = delete;
     GravacaoSegura& operator=(const GravacaoSegura&) = delete;
 
-    // False when the file cannot be created; `motivo()` then says why.
+    // False when the file cannot be created; `motivo()` and `explicacao()` then say why.
     bool abrir();
 
     // Writes every byte or remembers the failure; once a write has failed, later ones do nothing.
@@ -25,19 +26,29 @@ public:
     // discards it otherwise. Returns whether the file is now in place.
     bool concluir();
 
-    // The system's text for the last failure of the file.
-    QString motivo() const { return arquivo_.errorString(); }
+    // The system's text for the first failure of the file, as Qt gives it (in English, unless
+    // the application loaded Qt's translations).
+    QString motivo() const { return motivo_; }
+
+    // The same failure in Portuguese, for the person who chose the path: what the path shows
+    // when the file could not be created (a missing folder, a folder of that name, a read-only
+    // file), else what the file's error code says.
+    QString explicacao() const;
+
+    // The writers' message when the file cannot be created: "Não foi possível criar o arquivo: "
+    // followed by the path, in the platform's separators, and the explanation in parentheses.
+    QString erroAoCriar() const;
 
 private:
+    void falhou();
+
     QSaveFile arquivo_;
     bool aberto_ = false;
     bool ok_ = true;
+    bool criado_ = false;
+    QFileDevice::FileError falha_ = QFileDevice::NoError;
+    QString motivo_;
 };
 
-// Writes `conteudo` to `caminho` through GravacaoSegura. On failure returns false with
-// "Não foi possível criar o arquivo: <motivo>" or "Falha ao gravar o conteúdo do arquivo." in
-// `*erro` when `erro` is not null.
-bool gravarArquivo(const QString& caminho, QByteArrayView conteudo, QString* erro);
-
-extern const QString kErroCriarArquivo;  // "Não foi possível criar o arquivo: %1"
+// The writers' message when the content did not all reach the file.
 extern const QString kErroGravarArquivo; // "Falha ao gravar o conteúdo do arquivo."

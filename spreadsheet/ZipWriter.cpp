@@ -114,7 +114,7 @@ bool writeEntries(
 
     GravacaoSegura arquivo(caminho);
     if (!arquivo.abrir()) {
-        falhar(erro, kErroCriarArquivo.arg(arquivo.motivo()));
+        falhar(erro, arquivo.erroAoCriar());
         return false;
     }
 

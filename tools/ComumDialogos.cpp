@@ -39,6 +39,31 @@ double areaDoAnel(const std::vector<QPointF>& v)
     return std::abs(dobro) / 2.0;
 }
 
+bool polilinhaFechada(const std::vector<QPointF>& v)
+{
+    return v.size() >= 4
+        && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) <= 0.01;
+}
+
+bool temArea(const std::vector<QPointF>& anel)
+{
+    double perimetro = 0.0;
+    for (size_t i = 0; i + 1 < anel.size(); ++i)
+        perimetro += std::hypot(anel[i + 1].x() - anel[i].x(), anel[i + 1].y() - anel[i].y());
+    // Written so that a NaN coordinate, which makes both sums NaN, counts as no area.
+    return 2.0 * areaDoAnel(anel) >= 0.01 * perimetro && perimetro > 0.0;
+}
+
+bool haPoligonoComArea(const BrivantoDesenho& desenho)
+{
+    for (int i = 0; i < desenho.polylineCount(); ++i) {
+        const std::vector<QPointF> vertices = desenho.polylineVertices(i);
+        if (polilinhaFechada(vertices) && temArea(vertices))
+            return true;
+    }
+    return false;
+}
+
 bool dialogoAberto(const QPointer<QDialog>& dialogo)
 {
     return dialogo && dialogo->testAttribute(Qt::WA_DeleteOnClose);
@@ -166,6 +191,6 @@ void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const 
         return;
     }
     host->showStatus(planilha.palavra + QStringLiteral(" — planilha salva em ")
-        + QDir::toNativeSeparators(caminho));
+        + (planilha.separadoresNativos ? QDir::toNativeSeparators(caminho) : caminho));
     host->spreadsheetSaved(caminho);
 }

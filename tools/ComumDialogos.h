@@ -34,6 +34,19 @@ QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* 
 // repeat that the drawing hands over does. Fewer than two vertices give 0.
 double areaDoAnel(const std::vector<QPointF>& vertices);
 
+// A polyline closes when it has a corner besides the repeated first vertex (four vertices at
+// least) and ends within a centimetre of where it starts.
+bool polilinhaFechada(const std::vector<QPointF>& vertices);
+
+// Whether a closed outline encloses an area a tool can work on: on average a centimetre wide at
+// least (twice its area over its perimeter), so that a polyline drawn back over itself, or a
+// sliver, is refused with a reason instead of being measured as nothing.
+bool temArea(const std::vector<QPointF>& anel);
+
+// Whether the drawing holds a closed polyline with an area, one that a pick of a contour or a
+// platform could answer with.
+bool haPoligonoComArea(const BrivantoDesenho& desenho);
+
 // Whether a pick's answer still has a dialog to go to: the dialog exists and has not been
 // closed. Closing a dialog that deletes itself clears Qt::WA_DeleteOnClose and schedules the
 // deletion, so a closed dialog waiting for it counts as gone.
@@ -90,11 +103,15 @@ struct Planilha {
     QString nomeSugerido;
     QString titulo;  // of the failure message: the tool's name
     QString palavra; // that starts the status text
+    // The status shows the path in the platform's separators; the quick-volume tool shows it as
+    // the save dialog returned it.
+    bool separadoresNativos = true;
 };
 
 // Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
 // the writer's message after "Não foi possível salvar:\n", or the status "<palavra> — planilha
-// salva em <path>" and spreadsheetSaved. The dialog may be gone once the host's save dialog
-// returns, so gravar must hold what it writes, and the dialog is read through its guard.
+// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the
+// host's save dialog returns, so gravar must hold what it writes, and the dialog is read through
+// its guard.
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar);

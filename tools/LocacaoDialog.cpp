@@ -307,6 +307,13 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
 
 void escolherPolilinha(const Ferramenta& f)
 {
+    // With nothing to click the pick could only wait for Esc.
+    if (f.desenho->polylineCount() == 0) {
+        f.host->showWarning(f.dialogo, kTitulo,
+            QStringLiteral("O desenho não tem polilinhas. Desenhe a polilinha (lote, plataforma, "
+                           "divisa) e escolha de novo."));
+        return;
+    }
     f.dialogo->hide();
     f.host->showStatus(
         QStringLiteral("Locação — clique na polilinha (lote, plataforma, divisa); Esc cancela"));
@@ -381,6 +388,7 @@ void topoLocacao(BrivantoHost* host)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoLocDialog"));
     dialogo->setWindowTitle(QStringLiteral("Locação — Topografia"));
     dialogo->setMinimumSize(900, 640);

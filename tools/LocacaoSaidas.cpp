@@ -4,6 +4,7 @@
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
+#include "Gravacao.h"
 #include "Locacao.h"
 #include "LocacaoInterno.h"
 #include "TopoTexto.h"
@@ -239,10 +240,20 @@ void salvarArquivoColetora(const Ferramenta& f)
     // A dot anywhere, a folder's included, counts as an extension already given.
     if (!caminho.contains(QLatin1Char('.')))
         caminho += QStringLiteral(".txt");
-    if (!Locacao::gravarColetoraRtk(
-            caminho, QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota, *f.linhas)) {
+    // Written aside and put in place whole, so a failed save leaves an earlier file as it was.
+    GravacaoSegura arquivo(caminho);
+    if (!arquivo.abrir()) {
         f.host->showError(
             f.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + caminho);
+        return;
+    }
+    const QString texto = Locacao::txtColetoraRtk(
+        QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota, *f.linhas);
+    arquivo.gravar(texto.toUtf8());
+    if (!arquivo.concluir()) {
+        f.host->showError(f.dialogo, kTitulo,
+            QStringLiteral("Não foi possível salvar %1: %2")
+                .arg(QDir::toNativeSeparators(caminho), arquivo.explicacao()));
         return;
     }
     f.host->showStatus(QStringLiteral("Locação — arquivo para a coletora salvo em ")

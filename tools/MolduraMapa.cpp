@@ -26,14 +26,6 @@ namespace MolduraMapa {
 
 namespace {
 
-// A polyline closes when it has a corner besides the repeated first vertex (four vertices at
-// least) and ends within a centimetre of where it starts.
-bool fechada(const std::vector<QPointF>& v)
-{
-    return v.size() >= 4
-        && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) <= 0.01;
-}
-
 bool excluida(const QString& camada, const QStringList& prefixos)
 {
     for (const QString& p : prefixos)
@@ -50,7 +42,8 @@ QStringList camadasDeRecorte(const BrivantoDesenho& desenho, const QStringList& 
     for (int i = 0; i < desenho.polylineCount(); ++i) {
         const std::vector<QPointF> vertices = desenho.polylineVertices(i);
         const QString camada = desenho.polylineLayer(i);
-        if (fechada(vertices) && !vistas.contains(camada) && !excluida(camada, excluidos)) {
+        if (polilinhaFechada(vertices) && !vistas.contains(camada)
+            && !excluida(camada, excluidos)) {
             vistas.insert(camada);
             camadas << camada;
         }
@@ -97,6 +90,7 @@ bool abrir(BrivantoHost* host, const Ficha& ficha, Moldura* m)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(ficha.nomeDialogo);
     dialogo->setWindowTitle(ficha.tituloJanela);
     dialogo->setMinimumWidth(ficha.larguraMinima);
@@ -202,7 +196,7 @@ std::vector<std::vector<QPointF>> poligonosDoRecorte(const Moldura& m)
         if (d.polylineLayer(i) != camada)
             continue;
         std::vector<QPointF> vertices = d.polylineVertices(i);
-        if (fechada(vertices))
+        if (polilinhaFechada(vertices))
             poligonos.push_back(std::move(vertices));
     }
     return poligonos;

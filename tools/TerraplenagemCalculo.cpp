@@ -224,6 +224,14 @@ void reconstruirTerreno(const Estado& t)
 
 void escolherPlataforma(const Estado& t)
 {
+    // With nothing to click the pick could only wait for Esc.
+    if (!haPoligonoComArea(*t.desenho)) {
+        t.host->showWarning(t.dialogo, kTitulo,
+            QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
+                           "plataforma. Desenhe o contorno da plataforma (ou do reservatório) e "
+                           "escolha de novo."));
+        return;
+    }
     t.dialogo->hide();
     t.host->showStatus(QStringLiteral("Corte e Aterro — clique dentro da polilinha fechada da "
                                       "plataforma (ou do reservatório); Esc cancela"));
@@ -234,6 +242,14 @@ void escolherPlataforma(const Estado& t)
             if (!dialogoAberto(t.dialogo))
                 return;
             t.dialogo->show();
+            if (!temArea(vertices)) {
+                // The earlier platform and everything computed from it stay.
+                t.host->showWarning(t.dialogo, kTitulo,
+                    QStringLiteral("O polígono escolhido não tem área: é uma linha, ou uma faixa "
+                                   "com menos de 1 cm de largura. Escolha a polilinha fechada da "
+                                   "plataforma."));
+                return;
+            }
             t.dialogo->raise();
             poligonoEscolhido(t, vertices);
             if (!t.cavInteiro->isChecked())

@@ -8,6 +8,7 @@
 #include "ComumDialogos.h"
 #include "TerraplenagemDialogo.h"
 #include "TopoSettings.h"
+#include "TopoTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +304,7 @@ void topoTerraplenagem(BrivantoHost* host)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoTerraDialog"));
     dialogo->setWindowTitle(QStringLiteral("Corte e Aterro / Platô — Topografia"));
     dialogo->setMinimumWidth(640);

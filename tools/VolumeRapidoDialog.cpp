@@ -34,6 +34,9 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Volume Rápido");
 const QString kCamada = QStringLiteral("VOLUME RÁPIDO");
+const QString kSemArea
+    = QStringLiteral("O contorno escolhido não tem área: é uma linha, ou uma faixa com menos de "
+                     "1 cm de largura. Escolha uma polilinha fechada que cerque a área.");
 
 // What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
 // records behind the shared pointers are changed in place, so each sees the others' changes; the
@@ -140,6 +143,14 @@ void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices
 
 void escolherContorno(const Ferramenta& f)
 {
+    // With nothing to click the pick could only wait for Esc.
+    if (!haPoligonoComArea(*f.desenho)) {
+        f.host->showWarning(f.dialogo, kTitulo,
+            QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
+                           "contorno. Desenhe o contorno da pilha, da cava ou da área e escolha "
+                           "de novo."));
+        return;
+    }
     f.dialogo->hide();
     f.host->showStatus(QStringLiteral(
         "Volume Rápido — clique dentro do contorno (polilinha fechada); Esc cancela"));
@@ -147,8 +158,15 @@ void escolherContorno(const Ferramenta& f)
     // answer has nowhere to go.
     f.desenho->pickClosedPolyline(
         [f](const std::vector<QPointF>& vertices) {
-            if (dialogoAberto(f.dialogo))
-                contornoEscolhido(f, vertices);
+            if (!dialogoAberto(f.dialogo))
+                return;
+            if (!temArea(vertices)) {
+                // The earlier contour and its result stay.
+                f.dialogo->show();
+                f.host->showWarning(f.dialogo, kTitulo, kSemArea);
+                return;
+            }
+            contornoEscolhido(f, vertices);
         },
         [f] {
             if (dialogoAberto(f.dialogo))
@@ -213,7 +231,8 @@ void exportarExcel(const Ferramenta& f)
     const QString parte = parteDoNomeDeArquivo(material);
     const QString sugerido = parte.isEmpty() ? QStringLiteral("Volume.xlsx")
                                              : QStringLiteral("Volume %1.xlsx").arg(parte);
-    salvarPlanilha(f.host, f.dialogo, {QStringLiteral("Salvar volume"), sugerido, kTitulo, kTitulo},
+    salvarPlanilha(f.host, f.dialogo,
+        {QStringLiteral("Salvar volume"), sugerido, kTitulo, kTitulo, false},
         [f, material](const QString& caminho, QString* erro) {
             return VolumeRapido::escreverXlsx(caminho, *f.ultimo, *f.mdt, material, erro);
         });
@@ -244,6 +263,7 @@ void topoVolumeRapido(BrivantoHost* host)
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoVolumeRapidoDialog"));
     dialogo->setWindowTitle(QStringLiteral("Volume Rápido — Topografia"));
     dialogo->setMinimumWidth(620);

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -25,18 +24,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 QString caminho(const QString& nome)
 {
     return QDir(teste::pastaTemporaria()).filePath(nome);
-}
-
-QByteArray lerBytes(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool gravarBytes(const QString& arquivo, const QByteArray& bytes)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // The process switched to Brazilian Portuguese, in the C library and in Qt's default locale, for
@@ -92,21 +79,19 @@ std::vector<Linha> tresLinhas()
         estacao, 800.0, true, estacao + QPointF(100, 0), true, alvos, Locacao::ComoNaLista);
 }
 
-TEST(LocacaoColetora, RtkFileByteForByteUnderTheBrazilianLocale)
+TEST(LocacaoColetora, RtkBytesUnderTheBrazilianLocale)
 {
     std::vector<Linha> linhas{linha("B", 702375.123, 7401274.567),
         linha("A", -12.34567, 1234567.89012), linha("C", 0.00004, -0.5)};
-    const QString arquivo = caminho(QStringLiteral("coletora.txt"));
+    QByteArray bytes;
     {
         const LocalePtBr br;
         ASSERT_TRUE(br.ativa()) << "pt_BR.UTF-8 is missing: run scripts/setup";
-        QString erro;
-        ASSERT_TRUE(Locacao::gravarColetoraRtk(
-            arquivo, QPointF(702345.123, 7401234.567), 800.0626, true, linhas, &erro))
-            << erro.toStdString();
+        bytes = Locacao::txtColetoraRtk(QPointF(702345.123, 7401234.567), 800.0626, true, linhas)
+                    .toUtf8();
     }
     // Numbered in list order, not by name; north before east; no names, no elevations.
-    EXPECT_EQ(lerBytes(arquivo),
+    EXPECT_EQ(bytes,
         QByteArray("Base,7401234.5670,702345.1230,800.063\r\n"
                    "1,7401274.5670,702375.1230\r\n"
                    "2,1234567.8901,-12.3457\r\n"
@@ -149,28 +134,6 @@ TEST(LocacaoColetora, PointList)
                            "sem cota;-0.000;1.000;0.000\n"));
     }
     EXPECT_EQ(Locacao::csvColetora({}), QStringLiteral("nome;E;N;cota\n"));
-}
-
-TEST(LocacaoColetora, UnwritableFileFailsWithTheWritersMessage)
-{
-    QString erro;
-    EXPECT_FALSE(Locacao::gravarColetoraRtk(
-        caminho(QStringLiteral("falta/coletora.txt")), {}, 0, false, tresLinhas(), &erro));
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível criar o arquivo: ")))
-        << erro.toStdString();
-    EXPECT_FALSE(Locacao::gravarColetoraRtk(
-        caminho(QStringLiteral("falta/coletora.txt")), {}, 0, false, {}, nullptr));
-
-    // A name at the length limit leaves the atomic save no room for its temporary name on Linux:
-    // the save fails after writing, and the file already there stays as it was.
-    const QString pasta = caminho(QStringLiteral("longo"));
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    const QString longo = QDir(pasta).filePath(QString(250, QLatin1Char('c')));
-    ASSERT_TRUE(gravarBytes(longo, "coletora anterior"));
-    EXPECT_FALSE(Locacao::gravarColetoraRtk(longo, {}, 0, false, tresLinhas(), &erro));
-    EXPECT_EQ(erro, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
-    EXPECT_EQ(lerBytes(longo), QByteArray("coletora anterior"));
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 // The sheet as openpyxl reads it: each row as [type, value] pairs, trailing empty cells dropped

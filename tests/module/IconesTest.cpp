@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -217,6 +218,28 @@ TEST(IconesPintados, DesignLineHasRoundCaps)
     const QPointF quina = (inicio - frente + lado) * 10;
     EXPECT_TRUE(mesmaCor(grande.pixel(atras.toPoint()), kAmbar));
     EXPECT_EQ(qAlpha(grande.pixel(quina.toPoint())), 0);
+}
+
+TEST(IconesPintados, EachHillStartsAtItsLeftFoot)
+{
+    // Hill i is the quadratic curve from (4 + s, b) over (20, b − 30 + 4.5i) to (36 − s, b),
+    // s = 3.2i, b = 36 − 6.2i. One unit above its base the curve crosses y = b − 1 at the
+    // parameter t with 2t(1 − t)(30 − 4.5i) = 1; at ten times the size, the pixels 0.15 units
+    // either side of that crossing are the hill's colour on the right and not on the left.
+    const QImage grande = pintar(pintarIconeHipsometria, kRoxo, false, 400);
+    const QColor cores[] = {QColor(0, 0, 255), QColor(0, 200, 255), QColor(0, 220, 60),
+        QColor(255, 235, 0), QColor(255, 0, 0)};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "hill " << i);
+        const double b = 36 - 6.2 * i;
+        const double s = 3.2 * i;
+        const double altura = 30 - 4.5 * i;
+        const double t = (1 - std::sqrt(1 - 2 / altura)) / 2;
+        const double x = (1 - t) * (1 - t) * (4 + s) + 2 * t * (1 - t) * 20 + t * t * (36 - s);
+        const int linha = int((b - 1) * 10);
+        EXPECT_TRUE(mesmaCor(grande.pixel(int((x + 0.15) * 10), linha), cores[i]));
+        EXPECT_FALSE(mesmaCor(grande.pixel(int((x - 0.15) * 10), linha), cores[i]));
+    }
 }
 
 TEST(IconesPintados, AnotherOutlineColourChangesOnlyTheOutlines)

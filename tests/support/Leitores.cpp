@@ -19,10 +19,12 @@
 
 namespace leitores {
 
-Processo executar(const QString& programa, const QStringList& argumentos, int msLimite)
+Processo executar(const QString& programa, const QStringList& argumentos, int msLimite,
+    const QProcessEnvironment& ambiente)
 {
     Processo r;
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     p.start(programa, argumentos);
     r.iniciou = p.waitForStarted(30000);
     if (!r.iniciou)
@@ -144,13 +146,19 @@ std::optional<QByteArray> csvDoLibreOffice(const QString& caminho, QString* erro
         return std::nullopt;
     const QString saida = novaPasta();
     const QString perfil = novaPasta();
+    // LibreOffice writes numbers in its locale's form, which it takes from the environment (the
+    // filter's language token does not change that), so it runs in the C locale to write
+    // "1234.5" on a Brazilian machine too.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    ambiente.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     // Raw values (not as shown), UTF-8, comma-separated, first sheet.
     const Processo p = executar(programa,
         {QStringLiteral("-env:UserInstallation=file://") + perfil, QStringLiteral("--headless"),
             QStringLiteral("--convert-to"),
             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
             QStringLiteral("--outdir"), saida, caminho},
-        240000);
+        240000, ambiente);
     const QString csv
         = QDir(saida).filePath(QFileInfo(caminho).completeBaseName() + QStringLiteral(".csv"));
     if (p.codigo != 0 || !QFileInfo::exists(csv)) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct Processo {
     QByteArray erros;
 };
 
-Processo executar(const QString& programa, const QStringList& argumentos, int msLimite = 120000);
+Processo executar(const QString& programa, const QStringList& argumentos, int msLimite = 120000,
+    const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment());
 
 // A fresh empty folder under the run's temporary folder.
 QString novaPasta();

@@ -67,15 +67,19 @@ inline QString caminhoSemPasta(const QString& arquivo)
     return falsaPasta + QLatin1Char('/') + arquivo;
 }
 
-// A failed save as the user meets it: one error over the dialog, under the tool's title, with
-// the writer's message; nothing reported as saved, and the dialog still open.
-inline void esperarFalhaAoSalvar(const host::RecordingHost& host, QDialog* d, const QString& titulo)
+// A failed save to a path made by caminhoSemPasta, as the user meets it: one error over the
+// dialog, under the tool's title, with the writer's message, which names the file and says why
+// in Portuguese; nothing reported as saved, and the dialog still open.
+inline void esperarFalhaAoSalvar(
+    const host::RecordingHost& host, QDialog* d, const QString& titulo, const QString& caminho)
 {
     ASSERT_EQ(host.errors().size(), 1u);
     EXPECT_EQ(host.errors()[0].parent, d);
     EXPECT_EQ(host.errors()[0].title, titulo);
-    EXPECT_THAT(host.errors()[0].text.toStdString(),
-        ::testing::StartsWith("Não foi possível salvar:\nNão foi possível criar o arquivo: "));
+    EXPECT_EQ(host.errors()[0].text.toStdString(),
+        ("Não foi possível salvar:\nNão foi possível criar o arquivo: "
+            + QDir::toNativeSeparators(caminho) + " (parte do caminho é um arquivo, não uma pasta)")
+            .toStdString());
     EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
     EXPECT_THAT(
         host.lastStatus().toStdString(), ::testing::Not(::testing::HasSubstr("planilha salva")));

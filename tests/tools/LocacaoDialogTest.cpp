@@ -581,7 +581,9 @@ TEST_F(LocacaoPonto, AClickTakesTheNearestPointWithinFiveMetresOrAFreePoint)
 
 TEST_F(LocacaoPonto, EscShowsTheDialogAgainUnchanged)
 {
-    RecordingDrawing& desenho = host.openDrawing().addPoint("MARCOS", 100, 100, 812.5, "M1");
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 100, 100, 812.5, "M1")
+                                    .addOpenPolyline("LOTE", {{0, 0}, {10, 0}});
     QDialog* d = abrir();
     digitar(d, "locEstacao", QStringLiteral("M1"));
     const QString antes = texto(d, "locEstacaoInfo");

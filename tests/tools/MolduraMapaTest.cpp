@@ -383,9 +383,10 @@ TEST_P(Moldura, AWorkbookThatCannotBeWrittenIsReportedOverTheDialog)
     teste::terrenoQuadrado(host, 100, 5, plano);
     QDialog* d = abrir(host);
     ASSERT_NE(d, nullptr);
-    host.answerSaveWith(teste::caminhoSemPasta("mapa.xlsx"));
+    const QString caminho = teste::caminhoSemPasta("mapa.xlsx");
+    host.answerSaveWith(caminho);
     clicar(d, f().excel);
-    teste::esperarFalhaAoSalvar(host, d, f().titulo);
+    teste::esperarFalhaAoSalvar(host, d, f().titulo, caminho);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -743,9 +743,10 @@ TEST_F(TerraFerramenta, AnUnwritablePathIsReportedAndNothingCountsAsSaved)
 {
     RecordingHost host;
     QDialog* d = abrirPlatoSemTaludes(host);
-    host.answerSaveWith(teste::caminhoSemPasta("corte.xlsx"));
+    const QString caminho = teste::caminhoSemPasta("corte.xlsx");
+    host.answerSaveWith(caminho);
     clicar(d, "topoExcel");
-    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Corte e Aterro"));
+    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Corte e Aterro"), caminho);
 }
 
 // ---------------------------------------------------------------------------------------------

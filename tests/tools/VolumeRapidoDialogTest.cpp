@@ -265,7 +265,9 @@ TEST(VolumeRapidoFerramenta, FullRoadFromTheEntryToTheWorkbookAndTheTable)
     EXPECT_EQ(host.log().count("clearLayer"), 1);
     EXPECT_EQ(desenho.imagesOn("VOLUME RÁPIDO").size(), 1u);
 
-    // The workbook: the suggested name comes from the material; ".xlsx" is appended.
+    // The workbook: the suggested name comes from the material; ".xlsx" is appended. Unlike the
+    // other tools' statuses, this one shows the path as the save dialog returned it, with its
+    // forward slashes (not in the platform's separators, which on Windows are backslashes).
     const QString base = QDir(teste::pastaTemporaria()).filePath("volume-brita");
     host.answerSaveWith(base);
     clicar(d, "topoVolExcel");
@@ -392,6 +394,9 @@ TEST_P(EntradaVolumeRapido, ChecksTheDrawingAndItsVisiblePointsWithElevation)
     const CasoEntrada& c = GetParam();
     RecordingHost host;
     c.montar(host);
+    // A contour to click, so that the first pick can start.
+    if (host.drawing())
+        host.drawing()->addClosedPolyline("CONTORNO", {{0, 0}, {10, 0}, {0, 10}});
     topoVolumeRapido(&host);
     if (c.erro) {
         ASSERT_EQ(host.errors().size(), 1u);
@@ -607,9 +612,10 @@ TEST(VolumeRapidoFerramenta, AnUnwritablePathShowsTheErrorAndReportsNoSave)
     RecordingHost host;
     levantamento(host);
     QDialog* d = abrirComContorno(host);
-    host.answerSaveWith(teste::caminhoSemPasta("volume.xlsx"));
+    const QString caminho = teste::caminhoSemPasta("volume.xlsx");
+    host.answerSaveWith(caminho);
     clicar(d, "topoVolExcel");
-    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Volume Rápido"));
+    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Volume Rápido"), caminho);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,101 @@
+// Why a save failed, as the person who chose the path reads it: in Portuguese, from what the path
+// shows or from the file's error code, with the system's own text kept beside it.
+
+#include "Gravacao.h"
+#include "Leitores.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoDeCriacao {
+    const char* nome;
+    // Builds what stands in the way inside a fresh folder and answers the path to save to.
+    QString (*preparar)(const QString& pasta);
+    const char* explicacao;
+};
+
+QString pastaQueFalta(const QString& pasta)
+{
+    return pasta + QStringLiteral("/falta/a.xlsx");
+}
+
+QString arquivoNoCaminho(const QString& pasta)
+{
+    leitores::gravarBytes(pasta + QStringLiteral("/arquivo"), "x");
+    return pasta + QStringLiteral("/arquivo/a.xlsx");
+}
+
+QString pastaComONome(const QString& pasta)
+{
+    QDir(pasta).mkdir(QStringLiteral("a.xlsx"));
+    return pasta + QStringLiteral("/a.xlsx");
+}
+
+class CriacaoRecusada : public ::testing::TestWithParam<CasoDeCriacao> { };
+
+TEST_P(CriacaoRecusada, SaysWhyAndNamesTheFile)
+{
+    const QString caminho = GetParam().preparar(leitores::novaPasta());
+    GravacaoSegura arquivo(caminho);
+    ASSERT_FALSE(arquivo.abrir());
+    EXPECT_EQ(arquivo.explicacao(), QString::fromUtf8(GetParam().explicacao));
+    EXPECT_EQ(arquivo.erroAoCriar(),
+        QStringLiteral("Não foi possível criar o arquivo: %1 (%2)")
+            .arg(QDir::toNativeSeparators(caminho), QString::fromUtf8(GetParam().explicacao)));
+    EXPECT_FALSE(arquivo.motivo().isEmpty());
+    EXPECT_FALSE(arquivo.concluir());
+}
+
+INSTANTIATE_TEST_SUITE_P(GravacaoSegura, CriacaoRecusada,
+    ::testing::Values(CasoDeCriacao{"MissingFolder", pastaQueFalta, "a pasta não existe"},
+        CasoDeCriacao{
+            "FileInThePath", arquivoNoCaminho, "parte do caminho é um arquivo, não uma pasta"},
+        CasoDeCriacao{"FolderOfThatName", pastaComONome, "já existe uma pasta com esse nome"}),
+    [](const ::testing::TestParamInfo<CasoDeCriacao>& i) { return std::string(i.param.nome); });
+
+// A disk that fills up mid-write (a file-size limit in a child process): the system's text is the
+// one of the failed write, not the one cancelling the save puts in its place, and the
+// explanation is the write's.
+TEST(GravacaoSegura, AFailedWriteKeepsItsOwnReason)
+{
+    const QString caminho = leitores::novaPasta() + QStringLiteral("/grande.txt");
+    const leitores::ResultadoFilho r = leitores::comLimiteDeArquivo(1000, [&](QString* texto) {
+        GravacaoSegura arquivo(caminho);
+        if (!arquivo.abrir())
+            return false;
+        arquivo.gravar(QByteArray(5000, 'x'));
+        const bool ok = arquivo.concluir();
+        *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo();
+        return ok;
+    });
+    ASSERT_TRUE(r.terminou);
+    EXPECT_FALSE(r.ok);
+    const QStringList partes = r.erro.split(QLatin1Char('|'));
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(partes[0], QStringLiteral("erro de gravação no disco"));
+    EXPECT_FALSE(partes[1].isEmpty());
+    EXPECT_FALSE(partes[1].contains(QStringLiteral("canceled"))) << partes[1].toStdString();
+    EXPECT_FALSE(QFile::exists(caminho));
+}
+
+// A name at the length limit leaves the atomic save no room for its temporary name on Linux: the
+// file opens, the save fails when it is put in place with no code Qt can name, and the file
+// already there stays.
+TEST(GravacaoSegura, ASaveThatCannotTakeTheOldFilesPlaceSaysSo)
+{
+    const QString pasta = leitores::novaPasta();
+    const QString longo = QDir(pasta).filePath(QString(250, QLatin1Char('c')));
+    ASSERT_TRUE(leitores::gravarBytes(longo, "anterior"));
+    GravacaoSegura arquivo(longo);
+    ASSERT_TRUE(arquivo.abrir());
+    arquivo.gravar("novo");
+    EXPECT_FALSE(arquivo.concluir());
+    EXPECT_EQ(arquivo.explicacao(), QStringLiteral("erro do sistema de arquivos"));
+    EXPECT_FALSE(arquivo.motivo().isEmpty());
+    EXPECT_EQ(leitores::lerBytes(longo), QByteArray("anterior"));
+}
+
+} // namespace

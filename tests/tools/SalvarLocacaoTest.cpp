@@ -1,0 +1,69 @@
+// The stake-out tool's failed saves as the surveyor meets them: the workbook's message names the
+// file and says why; the collector file that cannot be created is named after the fixed prefix;
+// one whose content cannot be put in place gets its path and the reason.
+
+#include "TopoFerramentas.h"
+
+#include "ApoioDialogos.h"
+#include "Leitores.h"
+#include "RecordingHost.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using host::RecordingHost;
+using teste::clicar;
+
+namespace {
+
+class SalvarLocacao : public teste::ConfiguracaoLimpa<> {
+protected:
+    // An RTK base on B and one target, so that every output has a line to write.
+    QDialog* abrir()
+    {
+        host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
+        topoLocacao(&host);
+        QDialog* d = host.lastDialog();
+        if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao"))
+            estacao->setEditText(QStringLiteral("B"));
+        return d;
+    }
+    RecordingHost host;
+};
+
+TEST_F(SalvarLocacao, AWorkbookThatCannotBeCreatedNamesTheFileAndWhy)
+{
+    QDialog* d = abrir();
+    const QString caminho = teste::caminhoSemPasta("locacao.xlsx");
+    host.answerSaveWith(caminho);
+    clicar(d, "locExcel");
+    teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Locação"), caminho);
+}
+
+TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
+{
+    QDialog* d = abrir();
+    // A name at the length limit leaves the atomic save no room for its temporary name: the
+    // file opens, and the save fails afterwards.
+    const QString pasta = leitores::novaPasta();
+    const QString longo
+        = QDir(pasta).filePath(QString(250, QLatin1Char('c')) + QStringLiteral(".txt"));
+    ASSERT_TRUE(leitores::gravarBytes(longo, "coletora anterior"));
+    host.answerSaveWith(longo);
+    clicar(d, "locColetora");
+    ASSERT_EQ(host.errors().size(), 1u);
+    EXPECT_EQ(host.errors()[0].parent, d);
+    EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
+    EXPECT_EQ(host.errors()[0].text,
+        QStringLiteral("Não foi possível salvar %1: erro do sistema de arquivos")
+            .arg(QDir::toNativeSeparators(longo)));
+    EXPECT_EQ(leitores::lerBytes(longo), QByteArray("coletora anterior"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
+    EXPECT_TRUE(d->isVisible());
+}
+
+} // namespace
