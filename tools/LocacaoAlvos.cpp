@@ -37,6 +37,17 @@ double numero(const QJsonValue& v, double padrao)
     return std::isfinite(x) ? x : padrao;
 }
 
+size_t pontosNasCamadas(const std::vector<BrivantoPonto>& pontos, const QSet<QString>& camadas)
+{
+    return size_t(std::count_if(pontos.begin(), pontos.end(),
+        [&camadas](const BrivantoPonto& p) { return camadas.contains(p.camada); }));
+}
+
+QString textoDasCamadas(size_t pontos)
+{
+    return QStringLiteral("%1 ponto(s) nas camadas marcadas").arg(pontos);
+}
+
 Locacao::Alvo alvoDoPonto(const BrivantoPonto& p, const QPointF& pos)
 {
     Locacao::Alvo a;
@@ -190,11 +201,17 @@ Alvos dasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& ca
 {
     const QSet<QString> marcadas(camadas.begin(), camadas.end());
     Alvos r;
+    r.alvos.reserve(pontosNasCamadas(pontos, marcadas));
     for (const BrivantoPonto& p : pontos)
         if (marcadas.contains(p.camada))
             r.alvos.push_back(alvoDoPonto(p, QPointF(p.e, p.n)));
-    r.descricao = QStringLiteral("%1 ponto(s) nas camadas marcadas").arg(r.alvos.size());
+    r.descricao = textoDasCamadas(r.alvos.size());
     return r;
+}
+
+QString descricaoDasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas)
+{
+    return textoDasCamadas(pontosNasCamadas(pontos, QSet<QString>(camadas.begin(), camadas.end())));
 }
 
 Alvos daPolilinha(const std::vector<BrivantoPonto>& pontos, const std::vector<QPointF>& vertices)

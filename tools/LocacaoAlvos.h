@@ -66,6 +66,9 @@ struct Alvos {
 // The points on the layers named, in the order of `pontos`.
 Alvos dasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas);
 
+// The description dasCamadas gives, the points counted without making the targets.
+QString descricaoDasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas);
+
 // One target per vertex (the repeated closing vertex of a closed polyline left out), named after
 // the nearest drawing point within kDistanciaDoVertice (of equally near points the later in
 // `pontos`), else "V" and the vertex's number.

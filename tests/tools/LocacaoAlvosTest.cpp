@@ -83,6 +83,14 @@ TEST(LocacaoAlvosCamadas, PointsOfTheCheckedLayersInTheirOrderWithValidElevation
     EXPECT_TRUE(nenhum.alvos.empty());
     EXPECT_EQ(nenhum.descricao, QStringLiteral("0 ponto(s) nas camadas marcadas"));
     EXPECT_TRUE(LocacaoAlvos::dasCamadas(pontos, {}).alvos.empty());
+
+    // Counted without the targets, the description is the same.
+    for (const QStringList& camadas :
+        {QStringList{"MARCOS"}, QStringList{"MARCOS", "OUTRA"}, QStringList{"marcos"}}) {
+        SCOPED_TRACE(camadas.join(',').toStdString());
+        EXPECT_EQ(LocacaoAlvos::descricaoDasCamadas(pontos, camadas),
+            LocacaoAlvos::dasCamadas(pontos, camadas).descricao);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
