@@ -133,14 +133,25 @@ private:
 };
 
 // The stations of the axis, or none when they would pass kMaxEstacas. The regular stations are
-// counted before the road code builds them, so a tiny interval costs nothing.
-std::vector<double> estacasLimitadas(const Perfil::Eixo& eixo, double intervalo)
+// counted before the road code builds them, so a tiny interval costs nothing. When the axis
+// gives no station, `motivo` says why.
+std::vector<double> estacasLimitadas(const Perfil::Eixo& eixo, double intervalo, QString* motivo)
 {
-    if (intervalo > 0.0 && !(eixo.comprimento / intervalo <= static_cast<double>(kMaxEstacas)))
+    const QString demais = QStringLiteral("Nenhuma estaca: o intervalo guardado no eixo daria "
+                                          "mais de %1 estacas, o limite da locação.")
+                               .arg(numeroBr(double(kMaxEstacas), 0));
+    if (intervalo > 0.0 && !(eixo.comprimento / intervalo <= static_cast<double>(kMaxEstacas))) {
+        *motivo = demais;
         return {};
+    }
+    // An interval of 0 or less still lists the curve points, if the axis has any.
     std::vector<double> estacas = Perfil::estacasDoEixo(eixo, intervalo);
-    if (estacas.size() > kMaxEstacas)
+    if (estacas.size() > kMaxEstacas) {
+        *motivo = demais;
         estacas.clear();
+    } else if (estacas.empty() && !(intervalo > 0.0)) {
+        *motivo = QStringLiteral("Nenhuma estaca: o intervalo guardado no eixo não é positivo.");
+    }
     return estacas;
 }
 
@@ -259,7 +270,8 @@ Alvos doEixo(const QJsonObject& perfil)
         return r;
     }
     const bool comGreide = p.pvis.size() > 1;
-    const std::vector<double> estacas = estacasLimitadas(eixo, p.intervalo);
+    QString motivo;
+    const std::vector<double> estacas = estacasLimitadas(eixo, p.intervalo, &motivo);
     r.alvos.reserve(estacas.size());
     for (const double d : estacas) {
         Locacao::Alvo a;
@@ -279,6 +291,8 @@ Alvos doEixo(const QJsonObject& perfil)
                       .arg(QString::number(r.alvos.size()), numeroBr(eixo.comprimento, 2),
                           comGreide ? QStringLiteral(" — Δ cota até a cota do greide")
                                     : QStringLiteral(" (sem greide: sem Δ cota)"));
+    if (!motivo.isEmpty())
+        r.descricao += QStringLiteral("<br><span style='color:#e53935'>%1</span>").arg(motivo);
     return r;
 }
 

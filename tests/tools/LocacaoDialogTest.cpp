@@ -1003,7 +1003,7 @@ TEST_F(LocacaoFontes, StationsOfTheStoredAxisWithTheirGradeDifferences)
     EXPECT_THAT(linhaDaTabela(d, 8).mid(6, 2), ElementsAre("100,000", "50,000"));
 }
 
-TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnce)
+TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnceAndSaysWhy)
 {
     QJsonObject perfil = eixoTrabalhado();
     perfil["esp"] = 1e-12;
@@ -1014,7 +1014,9 @@ TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnce)
     escolherIndice(d, "locFonte", 2);
     EXPECT_EQ(linhas(d), 0);
     EXPECT_EQ(texto(d, "locFonteInfo"),
-        QStringLiteral("0 estacas do eixo de 178,54 m — Δ cota até a cota do greide"));
+        QStringLiteral("0 estacas do eixo de 178,54 m — Δ cota até a cota do greide<br><span "
+                       "style='color:#e53935'>Nenhuma estaca: o intervalo guardado no eixo daria "
+                       "mais de 100.000 estacas, o limite da locação.</span>"));
 }
 
 TEST_F(LocacaoFontes, APickedPolylineSwitchesTheSourceAndNamesItsVertices)
