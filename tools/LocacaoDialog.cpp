@@ -617,9 +617,10 @@ void topoLocacao(BrivantoHost* host)
     f.camadas->setMaximumHeight(70);
     const bool temGrade = camadas.contains(kCamadaGrade);
     for (const QString& camada : camadas) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1  (%2 pontos)").arg(camada).arg(pontosPorCamada.value(camada)),
-            f.camadas);
+        auto* item
+            = new QListWidgetItem(QStringLiteral("%1  (%2 pontos)")
+                                      .arg(camada, QString::number(pontosPorCamada.value(camada))),
+                f.camadas);
         item->setData(Qt::UserRole, camada);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool marcada = temGrade ? camada == kCamadaGrade : desenho->isLayerVisible(camada);

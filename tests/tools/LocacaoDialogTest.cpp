@@ -455,6 +455,21 @@ TEST_F(LocacaoEntrada, PointsInNaturalNameOrderAndLayersAsFirstMet)
     EXPECT_EQ(texto(d, "locFonteInfo"), QStringLiteral("1 ponto(s) nas camadas marcadas"));
 }
 
+// A layer's name goes into its entry as it is, percent signs and all.
+TEST_F(LocacaoEntrada, ALayerNameWithAPlaceholderIsListedAsItIs)
+{
+    host.openDrawing()
+        .addPoint("LOTE %1", 1, 1, 0, "A")
+        .addPoint("LOTE %1", 2, 2, 0, "B")
+        .addPoint("LOTE %1", 3, 3, 0, "C")
+        .addPoint("%2", 4, 4, 0, "D");
+    QDialog* d = abrir();
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    ASSERT_EQ(camadas->count(), 2);
+    EXPECT_EQ(camadas->item(0)->text(), QStringLiteral("LOTE %1  (3 pontos)"));
+    EXPECT_EQ(camadas->item(1)->text(), QStringLiteral("%2  (1 pontos)"));
+}
+
 // The earthworks tool writes its stake grid as point entities named E1, E2B, ... in walking
 // order, with the terrain elevation. Where it is in the drawing, it alone starts checked, and
 // its stakes come out in natural order.
