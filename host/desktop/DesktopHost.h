@@ -22,7 +22,8 @@ namespace host {
 class DesktopDrawing;
 
 // The view of the drawing: x east to the right, north up, one scene unit per metre. Point
-// entities are drawn as one item per layer, so that a drawing of a million points stays light.
+// entities are drawn as one item per layer, and markers, polylines and texts as one item each,
+// so that a drawing of a million points and lines stays light.
 class DrawingView : public QGraphicsView {
 public:
     explicit DrawingView(QWidget* parent = nullptr);
@@ -57,14 +58,14 @@ public:
     void cancelTable() { waiting_.reset(); }
 
     struct PlacedTable {
-        Table table;
-        QPointF at; // top-left corner
+        size_t table; // in tables()
+        QPointF at;   // top-left corner
     };
     const std::vector<PlacedTable>& placedTables() const { return placed_; }
 
 private:
     DrawingView& view_;
-    std::optional<Table> waiting_;
+    std::optional<size_t> waiting_; // in tables()
     std::vector<PlacedTable> placed_;
 };
 
@@ -115,7 +116,7 @@ private:
     };
 
     bool interactive_;
-    CallLog log_;
+    CallLog log_{false};
     DrawingView* view_;
     QLineEdit* commandLine_;
     std::unique_ptr<DesktopDrawing> drawing_;

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,106 @@ TEST(DesktopHost, EachVisiblePointLayerIsOneItemDrawnInItsColour)
     EXPECT_EQ(desenho->pointEntities()[1].nome, QStringLiteral("2"));
     EXPECT_EQ(desenho->pointEntities().back().nome, QStringLiteral("marco"));
     EXPECT_FALSE(desenho->isLayerVisible(QStringLiteral("B")));
+}
+
+// Points every metre over a square, with the given extent, on one layer.
+QByteArray quadrado(double x0, double y0, int lado, const char* cor)
+{
+    QByteArray texto = R"({"camadas":[{"nome":"P","cor":")" + QByteArray(cor) + R"("}],"pontos":[)";
+    for (int i = 0; i < lado * lado; ++i)
+        texto += (i ? "," : "") + QByteArray("[\"\",") + QByteArray::number(x0 + i % lado) + ","
+            + QByteArray::number(y0 + i / lado) + ",10,\"P\"]";
+    return texto + "]}";
+}
+
+// Lines and texts lie above the points, however dense; a thousand of each are one item each.
+TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
+{
+    DesktopHost janela(false);
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("denso.json"), quadrado(0, 0, 100, "#ff0000")), &erro));
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+    auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+    const QColor verde(0, 255, 0);
+    const QColor azul(0, 0, 255);
+    desenho->ensureLayer(QStringLiteral("LINHAS"), verde);
+    desenho->ensureLayer(QStringLiteral("TEXTOS"), azul);
+    // One line along the row of points at north 50, and short ones off the points.
+    std::vector<BrivantoLinha> linhas{{{{0, 50}, {99, 50}}, QStringLiteral("LINHAS"), verde, 1}};
+    std::vector<BrivantoTexto> textos{
+        {QStringLiteral("██"), {60, 20}, 12, 0, QStringLiteral("TEXTOS"), azul, 0, 1}};
+    for (int i = 1; i < 1000; ++i) {
+        linhas.push_back({{{200.0 + i, 0}, {200.0 + i, 1}}, QStringLiteral("LINHAS"), verde, 1});
+        textos.push_back(
+            {QString::number(i), {200.0 + i, -5}, 0.5, 0, QStringLiteral("TEXTOS"), azul, 0, 0});
+    }
+    desenho->addPolylines(linhas);
+    desenho->addTexts(textos);
+    janela.refreshDrawing();
+    QGraphicsView* v = vista(janela);
+    // The points, the lines, the texts.
+    EXPECT_EQ(v->scene()->items().size(), 3);
+
+    v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+    const QImage imagem = v->viewport()->grab().toImage();
+    const auto cor
+        = [&](double e, double n) { return imagem.pixelColor(v->mapFromScene(QPointF(e, -n))); };
+    for (const double e : {10.0, 40.0, 75.0}) {
+        SCOPED_TRACE(e);
+        const QColor naLinha = cor(e, 50);
+        EXPECT_GT(naLinha.green(), 2 * naLinha.red()) << naLinha.name().toStdString();
+    }
+    // Inside the blocks, over the points at (62, 25) and (70, 27).
+    EXPECT_EQ(cor(62, 25), azul);
+    EXPECT_EQ(cor(70, 27), azul);
+    EXPECT_EQ(cor(30, 30), QColor(255, 0, 0)); // a point, with nothing over it
+}
+
+// A table waits for the click, then stands with the title's top-left corner there: the title,
+// the header and every row below it, one item, its grid and cells drawn where shown.
+TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
+{
+    DesktopHost janela(false);
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("mesa.json"), quadrado(0, 0, 10, "#ff0000")), &erro));
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+    QGraphicsView* v = vista(janela);
+    v->fitInView(QRectF(-5, -15, 20, 20), Qt::KeepAspectRatio);
+    std::vector<QStringList> linhas(1000, QStringList{QStringLiteral("1"), QStringLiteral("22")});
+    janela.currentDrawing()->insertTable(
+        QStringLiteral("QUADRO"), {QStringLiteral("A"), QStringLiteral("B")}, linhas, 1.0);
+    const int antes = int(v->scene()->items().size());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(QPointF(2, -8)));
+    const QList<QGraphicsItem*> itens = v->scene()->items(Qt::AscendingOrder);
+    ASSERT_EQ(itens.size(), antes + 1);
+    const QPointF clique = v->mapToScene(v->mapFromScene(QPointF(2, -8)));
+    const QRectF caixa = itens.last()->boundingRect();
+    EXPECT_NEAR(caixa.left(), clique.x(), 1e-9);
+    EXPECT_NEAR(caixa.top(), clique.y(), 1e-9);
+    // Header and rows of 1.8 m each under a title line of 1.2 x 1.8 m; columns of (2 + the
+    // longest text) x 0.75 m.
+    EXPECT_NEAR(caixa.bottom(), clique.y() + 1.8 * 1.2 + 1.8 * 1001, 1e-6);
+    EXPECT_NEAR(caixa.width(), 0.75 * 3 + 0.75 * 4, 1e-6);
+
+    // The grid's grey and the cells' white show below the click.
+    const QImage imagem = v->viewport()->grab().toImage();
+    bool grade = false, celula = false;
+    const QRect regiao(
+        v->mapFromScene(clique + QPointF(0, 2)), v->mapFromScene(clique + QPointF(5.25, 10)));
+    for (int y = regiao.top(); y <= regiao.bottom(); ++y)
+        for (int x = regiao.left(); x <= regiao.right(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            grade |= c == QColor(180, 180, 180);
+            celula |= c == QColor(Qt::white);
+        }
+    EXPECT_TRUE(grade);
+    EXPECT_TRUE(celula);
 }
 
 TEST(DesktopHost, AFileThatFailsLeavesTheOpenDrawingAsItWas)
