@@ -566,6 +566,15 @@ DrawingView::DrawingView(QWidget* parent) : QGraphicsView(parent), scene_(new QG
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
 }
 
+void DrawingView::setDrawing(DesktopDrawing* drawing)
+{
+    drawing_ = drawing;
+    QGraphicsScene* old = scene_;
+    scene_ = new QGraphicsScene(this);
+    setScene(scene_);
+    delete old;
+}
+
 void DrawingView::redraw()
 {
     scene_->clear();

@@ -27,7 +27,9 @@ class DesktopDrawing;
 class DrawingView : public QGraphicsView {
 public:
     explicit DrawingView(QWidget* parent = nullptr);
-    void setDrawing(DesktopDrawing* drawing) { drawing_ = drawing; }
+    // Shows another drawing, from a scene of its own: a scene's extent only ever grows, and the
+    // last drawing's would keep the new one from being fitted.
+    void setDrawing(DesktopDrawing* drawing);
     // Redraws every entity and keeps the current view.
     void redraw();
     // Shows the whole drawing, now or, before the view has its size, once it has.

@@ -87,6 +87,43 @@ QByteArray quadrado(double x0, double y0, int lado, const char* cor)
     return texto + "]}";
 }
 
+// The box, in the view's pixels, of what is not background.
+QRect desenhado(QGraphicsView* v)
+{
+    const QImage imagem = v->viewport()->grab().toImage();
+    QRect caixa;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            if (imagem.pixelColor(x, y) != QColor(33, 40, 48))
+                caixa |= QRect(x, y, 1, 1);
+    return caixa;
+}
+
+// A drawing opened after another, far away and much smaller, fills the view as the first did.
+TEST(DesktopHost, ASecondDrawingIsFittedToTheView)
+{
+    DesktopHost janela(false);
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("grande.json"), quadrado(0, 0, 200, "#ff0000")), &erro));
+    QGraphicsView* v = vista(janela);
+    const QRect primeiro = desenhado(v);
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("pequeno.json"), quadrado(50000, 80000, 20, "#00ff00")),
+        &erro));
+    QApplication::processEvents();
+    const QRect segundo = desenhado(v);
+    ASSERT_FALSE(segundo.isEmpty());
+    const QRect janelaDaVista = v->viewport()->rect();
+    EXPECT_NEAR(segundo.center().x(), janelaDaVista.center().x(), 3);
+    EXPECT_NEAR(segundo.center().y(), janelaDaVista.center().y(), 3);
+    EXPECT_NEAR(segundo.width(), primeiro.width(), 0.1 * primeiro.width());
+    EXPECT_NEAR(segundo.height(), primeiro.height(), 0.1 * primeiro.height());
+}
+
 // Lines and texts lie above the points, however dense; a thousand of each are one item each.
 TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
 {
