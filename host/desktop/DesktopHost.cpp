@@ -20,7 +20,9 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -553,6 +556,19 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool installQtTranslations(QCoreApplication* app)
+{
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 // ---------------------------------------------------------------------------------------------
 

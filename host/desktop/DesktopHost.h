@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QCoreApplication;
 class QGraphicsScene;
 class QLineEdit;
 class QPluginLoader;
@@ -20,6 +21,11 @@ class QPluginLoader;
 namespace host {
 
 class DesktopDrawing;
+
+// Qt's own texts (the standard buttons, the file dialog) in Portuguese (Brazil), as the module's
+// are, from the translations Qt installs. False when they are not installed: those texts stay in
+// English.
+bool installQtTranslations(QCoreApplication* app);
 
 // The view of the drawing: x east to the right, north up, one scene unit per metre. Point
 // entities are drawn as one item per layer, and markers, polylines and texts as one item each,

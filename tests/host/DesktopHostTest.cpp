@@ -8,12 +8,15 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,19 @@ TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
         }
     EXPECT_TRUE(grade);
     EXPECT_TRUE(celula);
+}
+
+// Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.
+TEST(DesktopHost, QtsOwnTextsArePortuguese)
+{
+    ASSERT_TRUE(host::installQtTranslations(QCoreApplication::instance()));
+    QDialogButtonBox botoes(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(
+        botoes.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Cancelar"));
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove('&'), QStringLiteral("Salvar"));
+    // The other tests see Qt as it was.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST(DesktopHost, AFileThatFailsLeavesTheOpenDrawingAsItWas)
