@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace host {
 
@@ -115,6 +116,130 @@ bool meets(const QPointF& a, const QPointF& b, const QRectF& r)
         && std::max(a.y(), b.y()) >= r.top() && std::min(a.y(), b.y()) <= r.bottom();
 }
 
+// Pixels plotted straight into an image over the part of the device that an item may paint,
+// then drawn in one go: for more points or lines than the painter could draw one by one in a
+// paint. Coordinates given to it are its image's pixels (map turns scene coordinates into them).
+class Canvas {
+public:
+    // `box` is what the item covers, in its own coordinates.
+    Canvas(QPainter* painter, const QRectF& box)
+    {
+        const QTransform toDevice = painter->worldTransform();
+        QPaintDevice* device = painter->device();
+        // Cut to the device before rounding to pixels: a box far off at this scale could
+        // overflow the integers.
+        QRectF shown = toDevice.mapRect(box) & QRectF(0, 0, device->width(), device->height());
+        if (painter->hasClipping())
+            shown &= toDevice.mapRect(painter->clipBoundingRect());
+        if (shown.isEmpty())
+            return;
+        area_ = shown.toAlignedRect();
+        ratio_ = device->devicePixelRatioF();
+        image_ = QImage(int(std::ceil(area_.width() * ratio_)),
+            int(std::ceil(area_.height() * ratio_)), QImage::Format_ARGB32_Premultiplied);
+        if (image_.isNull())
+            return;
+        image_.fill(Qt::transparent);
+        scale_ = std::sqrt(std::abs(toDevice.determinant())) * ratio_;
+        m11_ = toDevice.m11() * ratio_;
+        m12_ = toDevice.m12() * ratio_;
+        m21_ = toDevice.m21() * ratio_;
+        m22_ = toDevice.m22() * ratio_;
+        dx_ = (toDevice.dx() - area_.left()) * ratio_;
+        dy_ = (toDevice.dy() - area_.top()) * ratio_;
+        pixels_ = reinterpret_cast<QRgb*>(image_.bits());
+        stride_ = image_.bytesPerLine() / qsizetype(sizeof(QRgb));
+    }
+
+    bool isNull() const { return image_.isNull(); }
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    // Image pixels per metre.
+    double scale() const { return scale_; }
+
+    QPointF map(const QPointF& p) const
+    {
+        return {m11_ * p.x() + m21_ * p.y() + dx_, m12_ * p.x() + m22_ * p.y() + dy_};
+    }
+
+    // The row's pixels from x0 to x1, both within the image.
+    void span(int y, int x0, int x1, QRgb color)
+    {
+        if (x0 <= x1)
+            std::fill(pixels_ + y * stride_ + x0, pixels_ + y * stride_ + x1 + 1, color);
+    }
+    void pixel(int x, int y, QRgb color) { pixels_[y * stride_ + x] = color; }
+
+    // A one-pixel line, cut to the image first (Liang and Barsky), then stepped pixel by pixel
+    // (Bresenham). A line with an end that is not finite draws nothing.
+    void line(QPointF a, QPointF b, QRgb color)
+    {
+        if (!finite(a) || !finite(b))
+            return;
+        const double w = width() - 1e-9, h = height() - 1e-9;
+        const QPointF d = b - a;
+        double t0 = 0, t1 = 1;
+        const auto cut = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0) {
+                if (r > t1)
+                    return false;
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0)
+                    return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!(cut(-d.x(), a.x()) && cut(d.x(), w - a.x()) && cut(-d.y(), a.y())
+                && cut(d.y(), h - a.y())))
+            return;
+        // Within the image now, so the conversions cannot overflow.
+        int x = int(std::clamp(a.x() + t0 * d.x(), 0.0, w));
+        int y = int(std::clamp(a.y() + t0 * d.y(), 0.0, h));
+        const int xEnd = int(std::clamp(a.x() + t1 * d.x(), 0.0, w));
+        const int yEnd = int(std::clamp(a.y() + t1 * d.y(), 0.0, h));
+        const int ax = std::abs(xEnd - x), sx = x < xEnd ? 1 : -1;
+        const int ay = -std::abs(yEnd - y), sy = y < yEnd ? 1 : -1;
+        int err = ax + ay;
+        for (;;) {
+            pixel(x, y, color);
+            if (x == xEnd && y == yEnd)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= ay) {
+                err += ay;
+                x += sx;
+            }
+            if (e2 <= ax) {
+                err += ax;
+                y += sy;
+            }
+        }
+    }
+
+    void draw(QPainter* painter)
+    {
+        image_.setDevicePixelRatio(ratio_);
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(area_.topLeft(), image_);
+        painter->restore();
+    }
+
+private:
+    QRect area_;
+    double ratio_ = 1;
+    QImage image_;
+    double scale_ = 1;
+    double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, dx_ = 0, dy_ = 0;
+    QRgb* pixels_ = nullptr;
+    qsizetype stride_ = 0;
+};
+
 // Past this many lines, circles or texts in one paint the view draws them plainly: no
 // antialiasing, and texts as a bar along their baseline, the way page layout programs show text
 // too small or too dense to read. A million stake-out labels fitted in the window are a grey mass
@@ -156,15 +281,24 @@ public:
         forEachSegment(shown, [&seen](const QPointF&, const QPointF&, QRgb) { ++seen; });
         if (seen == 0)
             return;
-        const bool plain = seen > kManyInView;
+        if (seen > kManyInView) {
+            Canvas canvas(painter, boundingRect());
+            if (canvas.isNull())
+                return;
+            forEachSegment(shown, [&](const QPointF& a, const QPointF& b, QRgb color) {
+                canvas.line(canvas.map(a), canvas.map(b), qPremultiply(color));
+            });
+            canvas.draw(painter);
+            return;
+        }
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, !plain);
+        painter->setRenderHint(QPainter::Antialiasing, true);
         QList<QLineF> run;
         QRgb runColor = 0;
         const auto flush = [&] {
             if (run.isEmpty())
                 return;
-            painter->setPen(cosmeticPen(QColor::fromRgba(runColor), plain ? 1.0 : 1.5));
+            painter->setPen(cosmeticPen(QColor::fromRgba(runColor), 1.5));
             painter->drawLines(run);
             run.clear();
         };
@@ -258,38 +392,27 @@ public:
         if (seen.empty())
             return;
         const bool plain = seen.size() > size_t(kManyInView) || legible > kManyInView;
+        std::optional<Canvas> bars;
         painter->save();
         const QTransform view = painter->worldTransform();
         painter->setFont(font_);
-        QList<QLineF> bars;
-        QRgb barColor = 0;
-        const auto flush = [&] {
-            if (bars.isEmpty())
-                return;
-            painter->setWorldTransform(view);
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->setPen(cosmeticPen(QColor::fromRgba(barColor)));
-            painter->drawLines(bars);
-            bars.clear();
-        };
+        painter->setRenderHint(QPainter::Antialiasing, true);
         for (const Text* t : seen) {
             const QTransform place = transformOf(*t);
             if (plain || t->scale * lineHeight_ * perMetre < kLegiblePixels) {
-                if (t->color != barColor || bars.size() >= 4096) {
-                    flush();
-                    barColor = t->color;
-                }
-                bars.append(place.map(QLineF(0, ascent_, t->width, ascent_)));
+                if (!bars)
+                    bars.emplace(painter, boundingRect());
+                const QLineF bar = place.map(QLineF(0, ascent_, t->width, ascent_));
+                bars->line(bars->map(bar.p1()), bars->map(bar.p2()), qPremultiply(t->color));
                 continue;
             }
-            flush();
-            painter->setRenderHint(QPainter::Antialiasing, true);
             painter->setWorldTransform(place * view);
             painter->setPen(QColor::fromRgba(t->color));
             painter->drawText(QPointF(0, ascent_), t->text);
         }
-        flush();
         painter->restore();
+        if (bars && !bars->isNull())
+            bars->draw(painter);
     }
 
 private:
@@ -494,57 +617,30 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        const QTransform toDevice = painter->worldTransform();
-        QPaintDevice* device = painter->device();
-        // Cut to the device before rounding to pixels: a box far off at this scale could
-        // overflow the integers.
-        QRectF shown = toDevice.mapRect(box_) & QRectF(0, 0, device->width(), device->height());
-        if (painter->hasClipping())
-            shown &= toDevice.mapRect(painter->clipBoundingRect());
-        if (shown.isEmpty())
+        Canvas canvas(painter, box_);
+        if (canvas.isNull())
             return;
-        const QRect area = shown.toAlignedRect();
-        const double ratio = device->devicePixelRatioF();
-        const int width = int(std::ceil(area.width() * ratio));
-        const int height = int(std::ceil(area.height() * ratio));
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return;
-        image.fill(Qt::transparent);
+        const int width = canvas.width();
+        const int height = canvas.height();
         // The cross keeps its size in metres while its arms are up to six pixels long; far out
         // a point is one pixel.
-        const double scale = std::sqrt(std::abs(toDevice.determinant())) * ratio;
-        const int arm = int(std::clamp(std::round(kArm * scale), 0.0, 6.0));
-        const double m11 = toDevice.m11() * ratio, m12 = toDevice.m12() * ratio;
-        const double m21 = toDevice.m21() * ratio, m22 = toDevice.m22() * ratio;
-        const double dx = (toDevice.dx() - area.left()) * ratio;
-        const double dy = (toDevice.dy() - area.top()) * ratio;
-        auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
-        const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+        const int arm = int(std::clamp(std::round(kArm * canvas.scale()), 0.0, 6.0));
         for (const QPointF& p : points_) {
-            const double x = m11 * p.x() + m21 * p.y() + dx;
-            const double y = m12 * p.x() + m22 * p.y() + dy;
+            const QPointF at = canvas.map(p);
             // Also false for NaN: only finite, in-range values reach the conversions.
-            if (!(x >= -arm && x < width + arm && y >= -arm && y < height + arm))
+            if (!(at.x() >= -arm && at.x() < width + arm && at.y() >= -arm
+                    && at.y() < height + arm))
                 continue;
-            const int cx = int(std::floor(x));
-            const int cy = int(std::floor(y));
-            if (cy >= 0 && cy < height) {
-                QRgb* row = pixels + cy * stride;
-                for (int i = std::max(0, cx - arm), last = std::min(width - 1, cx + arm); i <= last;
-                     ++i)
-                    row[i] = color_;
-            }
+            const int cx = int(std::floor(at.x()));
+            const int cy = int(std::floor(at.y()));
+            if (cy >= 0 && cy < height)
+                canvas.span(cy, std::max(0, cx - arm), std::min(width - 1, cx + arm), color_);
             if (cx >= 0 && cx < width)
                 for (int j = std::max(0, cy - arm), last = std::min(height - 1, cy + arm);
                      j <= last; ++j)
-                    pixels[j * stride + cx] = color_;
+                    canvas.pixel(cx, j, color_);
         }
-        image.setDevicePixelRatio(ratio);
-        painter->save();
-        painter->resetTransform();
-        painter->drawImage(area.topLeft(), image);
-        painter->restore();
+        canvas.draw(painter);
     }
 
 private:
