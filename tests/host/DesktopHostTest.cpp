@@ -173,6 +173,62 @@ TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
     EXPECT_EQ(cor(30, 30), QColor(255, 0, 0)); // a point, with nothing over it
 }
 
+// Past 20,000 lines or texts in view they are plotted plainly, one pixel wide, still where they
+// lie: texts as a bar along their baseline.
+TEST(DesktopHost, ManyLinesAndTextsArePlottedWhereTheyLie)
+{
+    DesktopHost janela(false);
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("vazio.json"), R"({"pontos":[["A",0,0,1,"P"]]})"), &erro));
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+    auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+    const QColor verde(0, 255, 0);
+    const QColor azul(0, 0, 255);
+    desenho->ensureLayer(QStringLiteral("L"), verde);
+    // Along north 50 and along east 30, ten thousand and one times each.
+    std::vector<BrivantoLinha> linhas;
+    for (int i = 0; i <= 10000; ++i) {
+        linhas.push_back({{{0, 50}, {100, 50}}, QStringLiteral("L"), verde, 1});
+        linhas.push_back({{{30, 0}, {30, 100}}, QStringLiteral("L"), verde, 1});
+    }
+    std::vector<BrivantoTexto> textos(20001,
+        BrivantoTexto{
+            QStringLiteral("MMMMMMMMMM"), {60, 20}, 4, 0, QStringLiteral("L"), azul, 0, 1});
+    desenho->addPolylines(linhas);
+    desenho->addTexts(textos);
+    janela.refreshDrawing();
+    QGraphicsView* v = vista(janela);
+    v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+    const QImage imagem = v->viewport()->grab().toImage();
+    const auto cor
+        = [&](double e, double n) { return imagem.pixelColor(v->mapFromScene(QPointF(e, -n))); };
+    const QColor fundo(33, 40, 48);
+    EXPECT_EQ(cor(10, 50), verde);
+    EXPECT_EQ(cor(90, 50), verde);
+    EXPECT_EQ(cor(30, 10), verde);
+    EXPECT_EQ(cor(30, 90), verde);
+    EXPECT_EQ(cor(10, 45), fundo);
+    EXPECT_EQ(cor(35, 10), fundo);
+    // The bar lies within the texts' box, 60 to about 90 m east and 20 to 24 m north.
+    int barra = 0;
+    for (int y = v->mapFromScene(QPointF(0, -24.5)).y();
+         y <= v->mapFromScene(QPointF(0, -19.5)).y(); ++y)
+        for (int x = v->mapFromScene(QPointF(59.5, 0)).x();
+             x <= v->mapFromScene(QPointF(100, 0)).x(); ++x)
+            barra += imagem.pixelColor(x, y) == azul;
+    EXPECT_GT(barra, 30);
+    for (int x = 0; x < imagem.width(); ++x)
+        for (int y = 0; y < imagem.height(); ++y) {
+            const QPointF em = v->mapToScene(QPoint(x, y));
+            if (em.y() < -26 || em.y() > -18 || em.x() < 58) {
+                ASSERT_NE(imagem.pixelColor(x, y), azul) << x << ", " << y;
+            }
+        }
+}
+
 // A table waits for the click, then stands with the title's top-left corner there: the title,
 // the header and every row below it, one item, its grid and cells drawn where shown.
 TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
