@@ -11,6 +11,7 @@
 //     the loaded drawing.
 
 #include "DesktopHost.h"
+#include "MemoriaDoProcesso.h"
 #include "TopoFerramentas.h"
 
 #include <QApplication>
@@ -185,26 +186,6 @@ void BM_HostPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_HostPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Memory of this process from the kernel's accounting, in bytes: resident now, and the peak since
-// the last reset.
-double campoDoStatus(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() * 1024;
-    return -1;
-}
-
-void zerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 double segundosDesde(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -225,14 +206,14 @@ void BM_HostDrawsTheStakeOutOfAMillionPoints(benchmark::State& state)
         }
         QApplication::processEvents();
         malloc_trim(0);
-        const double carregado = campoDoStatus("VmRSS:");
+        const double carregado = bancada::residente();
         topoLocacao(&janela);
         QDialog* d = janela.findChild<QDialog*>(QStringLiteral("topoLocDialog"));
         d->findChild<QComboBox*>(QStringLiteral("locEquip"))->setCurrentIndex(1);
         d->findChild<QCheckBox*>(QStringLiteral("locSemRe"))->setChecked(true);
         d->findChild<QComboBox*>(QStringLiteral("locEstacao"))->setEditText(QStringLiteral("1"));
         QApplication::processEvents();
-        zerarPico();
+        bancada::zerarPico();
         auto t0 = std::chrono::steady_clock::now();
         d->findChild<QPushButton*>(QStringLiteral("locDesenhar"))->click();
         desenhar = segundosDesde(t0);
@@ -247,7 +228,7 @@ void BM_HostDrawsTheStakeOutOfAMillionPoints(benchmark::State& state)
         const QImage perto = vista->viewport()->grab().toImage();
         pintarPerto = segundosDesde(t0);
         benchmark::DoNotOptimize(perto.constBits());
-        pico = campoDoStatus("VmHWM:") - carregado;
+        pico = bancada::picoResidente() - carregado;
         state.SetIterationTime(desenhar + pintar + pintarPerto);
     }
     state.counters["desenhar_s"] = desenhar;

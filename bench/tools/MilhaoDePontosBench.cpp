@@ -34,6 +34,7 @@
 #include "VolumeRapido.h"
 
 #include "AsciiGrid.h"
+#include "MemoriaDoProcesso.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -65,43 +66,12 @@
 
 namespace {
 
+using namespace bancada;
 using Relogio = std::chrono::steady_clock;
 
 double segundosEntre(Relogio::time_point a, Relogio::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Memory, from the kernel's accounting of this process.
-
-double campoDoStatus(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toDouble() * 1024;
-    return -1;
-}
-
-double residente()
-{
-    return campoDoStatus("VmRSS:");
-}
-
-double picoResidente()
-{
-    return campoDoStatus("VmHWM:");
-}
-
-// Starts a new peak from the memory resident now.
-void zerarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 constexpr double kMiB = 1024.0 * 1024.0;

@@ -29,6 +29,16 @@ QGraphicsView* vista(DesktopHost& janela)
     return janela.findChild<QGraphicsView*>(QStringLiteral("hostDrawingView"));
 }
 
+// Opens the drawing in the window and shows the window at 900 x 800, painted once.
+void abrirEMostrar(DesktopHost& janela, const QString& nome, const QByteArray& desenho)
+{
+    QString erro;
+    ASSERT_TRUE(janela.openFile(teste::arquivoCom(nome, desenho), &erro)) << erro.toStdString();
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+}
+
 // Three layers of points, one hidden, and a polyline: a few thousand points each on A and C.
 QByteArray desenhoDeCamadas()
 {
@@ -131,12 +141,7 @@ TEST(DesktopHost, ASecondDrawingIsFittedToTheView)
 TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
 {
     DesktopHost janela(false);
-    QString erro;
-    ASSERT_TRUE(janela.openFile(
-        teste::arquivoCom(QStringLiteral("denso.json"), quadrado(0, 0, 100, "#ff0000")), &erro));
-    janela.resize(900, 800);
-    janela.show();
-    QApplication::processEvents();
+    abrirEMostrar(janela, QStringLiteral("denso.json"), quadrado(0, 0, 100, "#ff0000"));
     auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
     const QColor verde(0, 255, 0);
     const QColor azul(0, 0, 255);
@@ -178,12 +183,7 @@ TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
 TEST(DesktopHost, ManyLinesAndTextsArePlottedWhereTheyLie)
 {
     DesktopHost janela(false);
-    QString erro;
-    ASSERT_TRUE(janela.openFile(
-        teste::arquivoCom(QStringLiteral("vazio.json"), R"({"pontos":[["A",0,0,1,"P"]]})"), &erro));
-    janela.resize(900, 800);
-    janela.show();
-    QApplication::processEvents();
+    abrirEMostrar(janela, QStringLiteral("vazio.json"), R"({"pontos":[["A",0,0,1,"P"]]})");
     auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
     const QColor verde(0, 255, 0);
     const QColor azul(0, 0, 255);
@@ -234,12 +234,7 @@ TEST(DesktopHost, ManyLinesAndTextsArePlottedWhereTheyLie)
 TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
 {
     DesktopHost janela(false);
-    QString erro;
-    ASSERT_TRUE(janela.openFile(
-        teste::arquivoCom(QStringLiteral("mesa.json"), quadrado(0, 0, 10, "#ff0000")), &erro));
-    janela.resize(900, 800);
-    janela.show();
-    QApplication::processEvents();
+    abrirEMostrar(janela, QStringLiteral("mesa.json"), quadrado(0, 0, 10, "#ff0000"));
     QGraphicsView* v = vista(janela);
     v->fitInView(QRectF(-5, -15, 20, 20), Qt::KeepAspectRatio);
     std::vector<QStringList> linhas(1000, QStringList{QStringLiteral("1"), QStringLiteral("22")});
