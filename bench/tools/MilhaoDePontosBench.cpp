@@ -368,6 +368,13 @@ void registrarLocacao()
                 }},
             {"digitar_X_nome_que_nao_existe",
                 [](Sessao& s) { digitarNoCombo(s, "locEstacao", Qt::Key_X); }, linhasNaTabela},
+            {"abrir_e_fechar_a_lista_de_pontos",
+                [](Sessao& s) {
+                    QComboBox* c = s.w<QComboBox>("locEstacao");
+                    c->showPopup();
+                    QCoreApplication::processEvents();
+                    c->hidePopup();
+                }},
             {"desmarcar_TERRENO", [](Sessao& s) { s.marcar("locCamadas", kTerreno, false); },
                 linhasNaTabela},
             {"marcar_TERRENO", [](Sessao& s) { s.marcar("locCamadas", kTerreno, true); },
