@@ -285,14 +285,18 @@ void registrar(const std::string& ferramenta, std::vector<Passo> passos)
                 for (auto _ : state) {
                     QCoreApplication::processEvents();
                     zerarPico();
+                    const double antes = residente();
                     const auto t0 = Relogio::now();
                     (*lista)[k].rodar(s);
                     QCoreApplication::processEvents();
                     state.SetIterationTime(segundosEntre(t0, Relogio::now()));
                     state.counters["pico_MiB"] = (picoResidente() - s.base) / kMiB;
+                    state.counters["passo_MiB"] = (picoResidente() - antes) / kMiB;
                 }
                 for (const auto& [parte, valor] : (*lista)[k].medir(s))
                     state.counters[parte] = valor;
+                // What the parts took is given back before the next step measures its peak.
+                malloc_trim(0);
                 *feitos = k + 1;
             })
             ->Iterations(1)
