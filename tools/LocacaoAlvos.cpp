@@ -37,6 +37,17 @@ double numero(const QJsonValue& v, double padrao)
     return std::isfinite(x) ? x : padrao;
 }
 
+size_t pontosNasCamadas(const std::vector<BrivantoPonto>& pontos, const QSet<QString>& camadas)
+{
+    return size_t(std::count_if(pontos.begin(), pontos.end(),
+        [&camadas](const BrivantoPonto& p) { return camadas.contains(p.camada); }));
+}
+
+QString textoDasCamadas(size_t pontos)
+{
+    return QStringLiteral("%1 ponto(s) nas camadas marcadas").arg(pontos);
+}
+
 Locacao::Alvo alvoDoPonto(const BrivantoPonto& p, const QPointF& pos)
 {
     Locacao::Alvo a;
@@ -122,14 +133,25 @@ private:
 };
 
 // The stations of the axis, or none when they would pass kMaxEstacas. The regular stations are
-// counted before the road code builds them, so a tiny interval costs nothing.
-std::vector<double> estacasLimitadas(const Perfil::Eixo& eixo, double intervalo)
+// counted before the road code builds them, so a tiny interval costs nothing. When the axis
+// gives no station, `motivo` says why.
+std::vector<double> estacasLimitadas(const Perfil::Eixo& eixo, double intervalo, QString* motivo)
 {
-    if (intervalo > 0.0 && !(eixo.comprimento / intervalo <= static_cast<double>(kMaxEstacas)))
+    const QString demais = QStringLiteral("Nenhuma estaca: o intervalo guardado no eixo daria "
+                                          "mais de %1 estacas, o limite da locação.")
+                               .arg(numeroBr(double(kMaxEstacas), 0));
+    if (intervalo > 0.0 && !(eixo.comprimento / intervalo <= static_cast<double>(kMaxEstacas))) {
+        *motivo = demais;
         return {};
+    }
+    // An interval of 0 or less still lists the curve points, if the axis has any.
     std::vector<double> estacas = Perfil::estacasDoEixo(eixo, intervalo);
-    if (estacas.size() > kMaxEstacas)
+    if (estacas.size() > kMaxEstacas) {
+        *motivo = demais;
         estacas.clear();
+    } else if (estacas.empty() && !(intervalo > 0.0)) {
+        *motivo = QStringLiteral("Nenhuma estaca: o intervalo guardado no eixo não é positivo.");
+    }
     return estacas;
 }
 
@@ -190,11 +212,17 @@ Alvos dasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& ca
 {
     const QSet<QString> marcadas(camadas.begin(), camadas.end());
     Alvos r;
+    r.alvos.reserve(pontosNasCamadas(pontos, marcadas));
     for (const BrivantoPonto& p : pontos)
         if (marcadas.contains(p.camada))
             r.alvos.push_back(alvoDoPonto(p, QPointF(p.e, p.n)));
-    r.descricao = QStringLiteral("%1 ponto(s) nas camadas marcadas").arg(r.alvos.size());
+    r.descricao = textoDasCamadas(r.alvos.size());
     return r;
+}
+
+QString descricaoDasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas)
+{
+    return textoDasCamadas(pontosNasCamadas(pontos, QSet<QString>(camadas.begin(), camadas.end())));
 }
 
 Alvos daPolilinha(const std::vector<BrivantoPonto>& pontos, const std::vector<QPointF>& vertices)
@@ -242,7 +270,8 @@ Alvos doEixo(const QJsonObject& perfil)
         return r;
     }
     const bool comGreide = p.pvis.size() > 1;
-    const std::vector<double> estacas = estacasLimitadas(eixo, p.intervalo);
+    QString motivo;
+    const std::vector<double> estacas = estacasLimitadas(eixo, p.intervalo, &motivo);
     r.alvos.reserve(estacas.size());
     for (const double d : estacas) {
         Locacao::Alvo a;
@@ -262,6 +291,8 @@ Alvos doEixo(const QJsonObject& perfil)
                       .arg(QString::number(r.alvos.size()), numeroBr(eixo.comprimento, 2),
                           comGreide ? QStringLiteral(" — Δ cota até a cota do greide")
                                     : QStringLiteral(" (sem greide: sem Δ cota)"));
+    if (!motivo.isEmpty())
+        r.descricao += QStringLiteral("<br><span style='color:#e53935'>%1</span>").arg(motivo);
     return r;
 }
 

@@ -36,7 +36,7 @@ constexpr double kDistanciaDoVertice = 0.01;
 
 // Longest list of axis stations the tool sets out. The road code stops at 1,000,000; a list that
 // long (a stored interval of a millimetre) would take many seconds to sort and show at every
-// refresh, so past this bound the axis gives no station at all.
+// refresh, so past this bound the axis gives no station at all, and says why.
 constexpr std::size_t kMaxEstacas = 100000;
 
 // The index in `pontos` of the point nearest to `p` whose horizontal distance is at most `raio`;
@@ -66,13 +66,17 @@ struct Alvos {
 // The points on the layers named, in the order of `pontos`.
 Alvos dasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas);
 
+// The description dasCamadas gives, the points counted without making the targets.
+QString descricaoDasCamadas(const std::vector<BrivantoPonto>& pontos, const QStringList& camadas);
+
 // One target per vertex (the repeated closing vertex of a closed polyline left out), named after
 // the nearest drawing point within kDistanciaDoVertice (of equally near points the later in
 // `pontos`), else "V" and the vertex's number.
 Alvos daPolilinha(const std::vector<BrivantoPonto>& pontos, const std::vector<QPointF>& vertices);
 
 // The stations of the stored axis, named "E" + the station label, with the grade elevation when
-// the profile has two PVIs or more.
+// the profile has two PVIs or more. An axis with a length but no station (an interval that is
+// not positive, or one that would pass kMaxEstacas) adds the reason to the description.
 Alvos doEixo(const QJsonObject& perfil);
 
 // The targets of the source: `camadas` is read for the layer source, `polilinha` for the polyline

@@ -12,6 +12,8 @@
 #include "TopoSettings.h"
 #include "TopoTexto.h"
 
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -20,17 +22,20 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace LocacaoFerramenta {
@@ -58,6 +63,124 @@ double distanciaMaxima(const std::vector<Locacao::Linha>& linhas)
         maior = std::max(maior, l.distancia);
     return maior;
 }
+
+// The table shows the lines through this model: a cell's text is made when the view asks for
+// it, so a million lines cost their records and nothing more.
+class ModeloDeLinhas : public QAbstractTableModel {
+public:
+    ModeloDeLinhas(std::shared_ptr<const std::vector<Locacao::Linha>> linhas, QObject* pai)
+        : QAbstractTableModel(pai), linhas_(std::move(linhas))
+    {
+    }
+
+    // Runs `trocar`, which replaces the lines, as one reset of the view.
+    template <class F> void refazer(F&& trocar)
+    {
+        beginResetModel();
+        trocar();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& pai = QModelIndex()) const override
+    {
+        return pai.isValid() ? 0 : int(linhas_->size());
+    }
+    int columnCount(const QModelIndex& pai = QModelIndex()) const override
+    {
+        return pai.isValid() ? 0 : int(kCabecalho.size());
+    }
+
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (!i.isValid() || size_t(i.row()) >= linhas_->size())
+            return {};
+        if (papel == Qt::TextAlignmentRole)
+            return i.column() == 1 ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        if (papel != Qt::DisplayRole)
+            return {};
+        const Locacao::Linha& l = (*linhas_)[size_t(i.row())];
+        switch (i.column()) {
+        case 0:
+            return QString::number(i.row() + 1);
+        case 1:
+            return l.nome;
+        case 2:
+            return Locacao::dms(l.azimute);
+        case 3:
+            return Locacao::dms(l.angulo);
+        case 4:
+            return numeroBr(l.distancia, 3);
+        case 5:
+            return textoDCota(l);
+        case 6:
+            return numeroBr(l.pos.x(), 3);
+        case 7:
+            return numeroBr(l.pos.y(), 3);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override
+    {
+        if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0
+            || secao >= kCabecalho.size())
+            return QAbstractTableModel::headerData(secao, orientacao, papel);
+        return kCabecalho[secao];
+    }
+
+private:
+    inline static const QStringList kCabecalho{QStringLiteral("Nº"), QStringLiteral("Ponto"),
+        QStringLiteral("Azimute"), QStringLiteral("Ângulo horário (da ré)"),
+        QStringLiteral("Distância (m)"), QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"),
+        QStringLiteral("N (m)")};
+
+    std::shared_ptr<const std::vector<Locacao::Linha>> linhas_;
+};
+
+// What the lines of the last refresh were computed from; a refresh whose inputs are all the same
+// keeps them (a name typed that matches no point, a click on the point already chosen). Numbers
+// compare as the same value, NaN included, so that a point without finite coordinates does not
+// count as a change at every keystroke.
+struct Entradas {
+    int fonte = -1;
+    QStringList camadas;            // checked, for the layer source
+    std::vector<QPointF> polilinha; // for the polyline source
+    QJsonObject perfil;             // the stored axis, for the axis source
+    Ponto estacao;
+    bool usaRe = false;
+    Ponto re; // only when used
+    int ordem = 0;
+
+    bool operator==(const Entradas& o) const
+    {
+        return fonte == o.fonte && camadas == o.camadas && mesmos(polilinha, o.polilinha)
+            && perfil == o.perfil && mesmo(estacao, o.estacao) && usaRe == o.usaRe
+            && mesmo(re, o.re) && ordem == o.ordem;
+    }
+    bool operator!=(const Entradas& o) const { return !(*this == o); }
+
+private:
+    static bool mesmo(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+    static bool mesmo(const Ponto& a, const Ponto& b)
+    {
+        return a.escolhido == b.escolhido && mesmo(a.e, b.e) && mesmo(a.n, b.n)
+            && mesmo(a.cota, b.cota) && a.temCota == b.temCota;
+    }
+    static bool mesmos(const std::vector<QPointF>& a, const std::vector<QPointF>& b)
+    {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(), [](const QPointF& p, const QPointF& q) {
+                return mesmo(p.x(), q.x()) && mesmo(p.y(), q.y());
+            });
+    }
+};
+
+struct Calculado {
+    std::optional<Entradas> entradas; // none before the first refresh
+    double maisLonge = 0.0;           // the largest distance of the lines
+    double percurso = 0.0;            // the RTK walk from target to target
+};
 
 } // namespace LocacaoFerramenta
 
@@ -124,6 +247,33 @@ void escolherPorNome(const QString& texto, const std::vector<BrivantoPonto>& pon
         }
 }
 
+// The names of the drawing's points for both point combos, read from the sorted points as the
+// combos ask: a million names need no item of their own.
+class ModeloDeNomes : public QAbstractListModel {
+public:
+    ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos, QObject* pai)
+        : QAbstractListModel(pai), pontos_(std::move(pontos))
+    {
+    }
+
+    int rowCount(const QModelIndex& pai = QModelIndex()) const override
+    {
+        return pai.isValid() ? 0 : int(pontos_->size());
+    }
+
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        // The completer reads the edit role.
+        if (!i.isValid() || size_t(i.row()) >= pontos_->size()
+            || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+            return {};
+        return (*pontos_)[size_t(i.row())].nome;
+    }
+
+private:
+    std::shared_ptr<const std::vector<BrivantoPonto>> pontos_;
+};
+
 // A stored index outside the combo's list falls back to the default, 0.
 int indiceGuardado(const QSettings& ajustes, const QString& chave, int itens)
 {
@@ -132,24 +282,59 @@ int indiceGuardado(const QSettings& ajustes, const QString& chave, int itens)
     return ok && i >= 0 && i < itens ? i : 0;
 }
 
-// The targets of the chosen source; the stored axis is read only when it is the source.
-LocacaoAlvos::Alvos alvosDaFonte(const Ferramenta& f)
+// What the lines depend on, as the widgets and the state hold it now. Only the chosen source's
+// own input is read: the stored axis only when it is the source. Until the station (and the
+// backsight, where one is used) is chosen there are no lines, whatever the rest says.
+Entradas entradasAtuais(const Ferramenta& f, bool usaRe)
 {
-    const int fonte = f.fonte->currentIndex();
-    QStringList marcadas;
-    for (int i = 0; i < f.camadas->count(); ++i) {
-        const QListWidgetItem* item = f.camadas->item(i);
-        if (item->checkState() == Qt::Checked)
-            marcadas << item->data(Qt::UserRole).toString();
+    Entradas e;
+    e.fonte = f.fonte->currentIndex();
+    switch (e.fonte) {
+    case LocacaoAlvos::PontosDasCamadas:
+        for (int i = 0; i < f.camadas->count(); ++i) {
+            const QListWidgetItem* item = f.camadas->item(i);
+            if (item->checkState() == Qt::Checked)
+                e.camadas << item->data(Qt::UserRole).toString();
+        }
+        break;
+    case LocacaoAlvos::VerticesDaPolilinha:
+        e.polilinha = *f.polilinha;
+        break;
+    default:
+        e.perfil = f.desenho->storedObject(LocacaoAlvos::kChavePerfil);
+        break;
     }
-    const bool doEixo
-        = fonte != LocacaoAlvos::PontosDasCamadas && fonte != LocacaoAlvos::VerticesDaPolilinha;
-    const QJsonObject perfil
-        = doEixo ? f.desenho->storedObject(LocacaoAlvos::kChavePerfil) : QJsonObject();
-    LocacaoAlvos::Alvos alvos
-        = LocacaoAlvos::montarAlvos(fonte, *f.pontos, marcadas, *f.polilinha, perfil);
+    if (!f.estacao->escolhido || (usaRe && !f.re->escolhido))
+        return e;
+    e.estacao = *f.estacao;
+    e.usaRe = usaRe;
+    if (usaRe)
+        e.re = *f.re;
+    e.ordem = f.ordem->currentIndex();
+    return e;
+}
+
+// The lines of those inputs: the targets of the source, set out from the station once it is
+// chosen; before that only the source's description, for which the points of the layers are
+// counted, not made into targets. Points of the checked layers come in the name order already,
+// the order the points were sorted in, and a stable sort of sorted names leaves them as they
+// are: they skip the second sort.
+std::vector<Locacao::Linha> calcularLinhas(const Ferramenta& f, const Entradas& e)
+{
+    if (!e.estacao.escolhido && e.fonte == LocacaoAlvos::PontosDasCamadas) {
+        f.fonteInfo->setText(LocacaoAlvos::descricaoDasCamadas(*f.pontos, e.camadas));
+        return {};
+    }
+    const LocacaoAlvos::Alvos alvos
+        = LocacaoAlvos::montarAlvos(e.fonte, *f.pontos, e.camadas, e.polilinha, e.perfil);
     f.fonteInfo->setText(alvos.descricao);
-    return alvos;
+    if (!e.estacao.escolhido)
+        return {};
+    Locacao::Ordem ordem = static_cast<Locacao::Ordem>(e.ordem);
+    if (ordem == Locacao::PeloNome && e.fonte == LocacaoAlvos::PontosDasCamadas)
+        ordem = Locacao::ComoNaLista;
+    return Locacao::calcular(QPointF(e.estacao.e, e.estacao.n), e.estacao.cota, e.estacao.temCota,
+        QPointF(e.re.e, e.re.n), e.usaRe, alvos.alvos, ordem);
 }
 
 // The walk from target to target in stake-out order; the leg from the base is not counted.
@@ -163,49 +348,19 @@ double percurso(const std::vector<Locacao::Linha>& linhas)
     return total;
 }
 
-QTableWidgetItem* celula(const QString& texto, bool aDireita)
-{
-    auto* item = new QTableWidgetItem(texto);
-    if (aDireita)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-void preencherTabela(const Ferramenta& f)
-{
-    const std::vector<Locacao::Linha>& linhas = *f.linhas;
-    QTableWidget* t = f.tabela;
-    t->setUpdatesEnabled(false);
-    t->setRowCount(int(linhas.size()));
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        const Locacao::Linha& l = linhas[i];
-        const int r = int(i);
-        t->setItem(r, 0, celula(QString::number(i + 1), true));
-        t->setItem(r, 1, celula(l.nome, false));
-        t->setItem(r, 2, celula(Locacao::dms(l.azimute), true));
-        t->setItem(r, 3, celula(Locacao::dms(l.angulo), true));
-        t->setItem(r, 4, celula(numeroBr(l.distancia, 3), true));
-        t->setItem(r, 5, celula(textoDCota(l), true));
-        t->setItem(r, 6, celula(numeroBr(l.pos.x(), 3), true));
-        t->setItem(r, 7, celula(numeroBr(l.pos.y(), 3), true));
-    }
-    t->setUpdatesEnabled(true);
-}
-
 QString resumo(const Ferramenta& f)
 {
     const Ponto& estacao = *f.estacao;
-    const std::vector<Locacao::Linha>& linhas = *f.linhas;
     const bool rtk = modoRtk(f);
     if (!estacao.escolhido)
         return rtk ? QStringLiteral("Escolha o ponto da base RTK.")
                    : QStringLiteral("Escolha a estação (ponto ocupado pelo aparelho).");
-    const QString pontos = QString::number(linhas.size());
-    const QString maisLonge = numeroBr(distanciaMaxima(linhas), 1);
+    const QString pontos = QString::number(f.linhas->size());
+    const QString maisLonge = numeroBr(f.calculado->maisLonge, 1);
     if (rtk)
         return QStringLiteral("<b>%1 ponto(s)</b> numerados na ordem de locação · percurso %2 m · "
                               "mais longe da base %3 m")
-            .arg(pontos, numeroBr(percurso(linhas), 1), maisLonge);
+            .arg(pontos, numeroBr(f.calculado->percurso, 1), maisLonge);
     if (f.semRe->isChecked())
         return QStringLiteral("<b>%1 ponto(s)</b> · distância máxima %2 m · ângulos = azimutes "
                               "(aparelho zerado no norte)")
@@ -220,8 +375,16 @@ QString resumo(const Ferramenta& f)
         .arg(pontos, maisLonge, azimuteRe);
 }
 
+// The table's columns fit their headers and their cells. The view measures the header and a
+// sample of rows (the header's resize precision), never every line.
+void ajustarColunas(const Ferramenta& f)
+{
+    f.tabela->resizeColumnsToContents();
+}
+
 // Every change in the dialog comes here: the points chosen by name, their labels, the targets,
-// the lines, the table and the summary.
+// the lines, the table and the summary. The targets, the lines and the table are made again
+// only when what they are made of changed.
 void atualizar(const Ferramenta& f)
 {
     const bool semRe = f.semRe->isChecked();
@@ -234,14 +397,16 @@ void atualizar(const Ferramenta& f)
     f.estacaoInfo->setText(descreverPonto(*f.estacao));
     f.reInfo->setText(usaRe ? descreverPonto(*f.re) : QStringLiteral("—"));
 
-    f.linhas->clear();
-    const LocacaoAlvos::Alvos alvos = alvosDaFonte(f);
-    const Ponto& estacao = *f.estacao;
-    if (estacao.escolhido && (!usaRe || f.re->escolhido))
-        *f.linhas = Locacao::calcular(QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota,
-            QPointF(f.re->e, f.re->n), usaRe, alvos.alvos,
-            static_cast<Locacao::Ordem>(f.ordem->currentIndex()));
-    preencherTabela(f);
+    Entradas entradas = entradasAtuais(f, usaRe);
+    Calculado& calculado = *f.calculado;
+    if (calculado.entradas != entradas) {
+        std::vector<Locacao::Linha> linhas = calcularLinhas(f, entradas);
+        calculado.maisLonge = distanciaMaxima(linhas);
+        calculado.percurso = percurso(linhas);
+        calculado.entradas = std::move(entradas);
+        f.modelo->refazer([&] { *f.linhas = std::move(linhas); });
+        ajustarColunas(f);
+    }
     f.resumo->setText(resumo(f));
 }
 
@@ -328,19 +493,22 @@ void escolherPolilinha(const Ferramenta& f)
         aoCancelar(f));
 }
 
-QComboBox* comboDePontos(const QString& nome, const QStringList& nomes, QWidget* pai)
+QComboBox* comboDePontos(const QString& nome, ModeloDeNomes* nomes, QWidget* pai)
 {
     auto* c = new QComboBox(pai);
     c->setObjectName(nome);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(nomes);
-    c->setCurrentIndex(-1);
-    c->setMinimumWidth(160);
-    // A drawing can hold a million points: the field is sized by a fixed number of characters,
-    // never by measuring every name in it.
+    // A drawing can hold a million points: the field is sized by a fixed number of characters
+    // and its list lays out rows of one height, never measuring every name in it. The size
+    // rule comes first: making the combo editable sizes it.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
+    if (auto* lista = qobject_cast<QListView*>(c->view()))
+        lista->setUniformItemSizes(true);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setModel(nomes);
+    c->setCurrentIndex(-1);
+    c->setMinimumWidth(160);
     return c;
 }
 
@@ -364,14 +532,11 @@ void topoLocacao(BrivantoHost* host)
     const QSettings ajustes = topoSettings();
 
     auto pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
-    QStringList nomes;
     QStringList camadas; // in the order first met among the sorted points
     QHash<QString, int> pontosPorCamada;
-    nomes.reserve(qsizetype(pontos->size()));
     const QString* camadaAnterior = nullptr;
     int* contagem = nullptr;
     for (const BrivantoPonto& p : *pontos) {
-        nomes << p.nome;
         // Points come in runs of one layer: the count of the last layer is kept at hand.
         if (!camadaAnterior || p.camada != *camadaAnterior) {
             contagem = &pontosPorCamada[p.camada];
@@ -394,6 +559,7 @@ void topoLocacao(BrivantoHost* host)
     dialogo->setMinimumSize(900, 640);
     f.dialogo = dialogo;
     auto* layout = new QVBoxLayout(dialogo);
+    auto* nomes = new ModeloDeNomes(pontos, dialogo);
 
     auto* aparelho = new QGroupBox(QStringLiteral("Equipamento, base / estação e ré"), dialogo);
     auto* grade = new QGridLayout(aparelho);
@@ -459,9 +625,10 @@ void topoLocacao(BrivantoHost* host)
     f.camadas->setMaximumHeight(70);
     const bool temGrade = camadas.contains(kCamadaGrade);
     for (const QString& camada : camadas) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1  (%2 pontos)").arg(camada).arg(pontosPorCamada.value(camada)),
-            f.camadas);
+        auto* item
+            = new QListWidgetItem(QStringLiteral("%1  (%2 pontos)")
+                                      .arg(camada, QString::number(pontosPorCamada.value(camada))),
+                f.camadas);
         item->setData(Qt::UserRole, camada);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool marcada = temGrade ? camada == kCamadaGrade : desenho->isLayerVisible(camada);
@@ -472,14 +639,17 @@ void topoLocacao(BrivantoHost* host)
     layoutAlvos->addWidget(f.fonteInfo);
     layout->addWidget(alvos);
 
-    f.tabela = new QTableWidget(0, 8, dialogo);
+    f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
+    f.calculado = std::make_shared<Calculado>();
+    f.modelo = new ModeloDeLinhas(f.linhas, dialogo);
+    f.tabela = new QTableView(dialogo);
     f.tabela->setObjectName(QStringLiteral("locTabela"));
-    f.tabela->setHorizontalHeaderLabels(
-        {QStringLiteral("Nº"), QStringLiteral("Ponto"), QStringLiteral("Azimute"),
-            QStringLiteral("Ângulo horário (da ré)"), QStringLiteral("Distância (m)"),
-            QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")});
+    f.tabela->setModel(f.modelo);
     f.tabela->verticalHeader()->setVisible(false);
-    f.tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Rows of one height, so that the view never measures a million of them.
+    f.tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Columns as wide as their contents, the last one taking what is left of the width.
+    f.tabela->horizontalHeader()->setStretchLastSection(true);
     f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(f.tabela, 1);
 
@@ -510,7 +680,6 @@ void topoLocacao(BrivantoHost* host)
     f.estacao = std::make_shared<Ponto>();
     f.re = std::make_shared<Ponto>();
     f.polilinha = std::make_shared<std::vector<QPointF>>();
-    f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
 
     QObject::connect(f.pegarEstacao, &QPushButton::clicked, dialogo,
         [f] { escolherPonto(f, f.estacaoCombo, f.estacao, kEstacao); });

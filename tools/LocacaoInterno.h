@@ -19,11 +19,14 @@ class QDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace LocacaoFerramenta {
 
 extern const QString kTitulo; // "Locação", the title of every message
+
+class ModeloDeLinhas;
+struct Calculado;
 
 // The station (or RTK base) and the backsight. A new one is all zero and not chosen.
 struct Ponto {
@@ -58,7 +61,8 @@ struct Ferramenta {
     QComboBox* ordem = nullptr;
     QListWidget* camadas = nullptr;
     QLabel* fonteInfo = nullptr;
-    QTableWidget* tabela = nullptr;
+    QTableView* tabela = nullptr;
+    ModeloDeLinhas* modelo = nullptr; // the table's, over `linhas`
     QLabel* resumo = nullptr;
 
     // The drawing's points when the tool opened, sorted by name.
@@ -68,6 +72,8 @@ struct Ferramenta {
     std::shared_ptr<std::vector<QPointF>> polilinha;
     // The lines of the last refresh, in stake-out order.
     std::shared_ptr<std::vector<Locacao::Linha>> linhas;
+    // What those lines were computed from, and what the summary reads of them.
+    std::shared_ptr<Calculado> calculado;
 };
 
 // RTK is the equipment combo's index 0; every other index is a total station.

@@ -114,42 +114,51 @@ void desenharLocacao(const Ferramenta& f)
     }
 
     const QPointF ponto(estacao.e, estacao.n);
-    std::vector<BrivantoLinha> polilinhas;
-    std::vector<BrivantoTexto> textos;
-
-    std::vector<QPointF> ordem;
-    ordem.reserve(n + 1);
     if (!rtk)
-        ordem.push_back(ponto);
-    for (const Locacao::Linha& l : linhas)
-        ordem.push_back(l.pos);
-    if (ordem.size() >= 2)
-        polilinhas.push_back(polilinha(std::move(ordem), kCamadaOrdem, kCorOrdem));
-
-    const QPointF afastamento(0.4 * alturaNumero, 0.4 * alturaNumero);
-    for (size_t k = 0; k < n; ++k)
-        textos.push_back(texto(QString::number(k + 1), linhas[k].pos + afastamento, alturaNumero,
-            kCamadaOrdem, kCorOrdem, kEsquerda, kEmbaixo));
-    textos.push_back(texto(rtk ? QStringLiteral("BASE") : QStringLiteral("ESTAÇÃO"),
-        ponto + QPointF(afastamento.x(), -afastamento.y()), alturaNumero, kCamadaOrdem, kCorOrdem,
-        kEsquerda, kEmCima));
-
-    if (!rtk) {
         f.desenho->ensureLayer(kCamadaLinhas, kCorLinhas);
-        for (const Locacao::Linha& l : linhas) {
-            polilinhas.push_back(polilinha({ponto, l.pos}, kCamadaLinhas, kCorLinhas));
-            BrivantoTexto rotulo
-                = texto(QStringLiteral("%1  %2  %3 m")
-                            .arg(l.nome, Locacao::dms(l.angulo), numeroBr(l.distancia, 2)),
-                    (ponto + l.pos) / 2.0, alturaRotulo, kCamadaLinhas, kCorRotulos, kCentro,
-                    kLinhaDeBase);
-            rotulo.angulo = anguloLegivel(ponto, l.pos);
-            textos.push_back(std::move(rotulo));
-        }
+
+    // Each list is handed over and let go before the next is made, and both before the drawing
+    // redraws: with a million points the tool would otherwise hold both lists while the drawing
+    // holds its own copies.
+    {
+        std::vector<BrivantoLinha> polilinhas;
+        polilinhas.reserve(rtk ? 1 : n + 1);
+        std::vector<QPointF> ordem;
+        ordem.reserve(n + 1);
+        if (!rtk)
+            ordem.push_back(ponto);
+        for (const Locacao::Linha& l : linhas)
+            ordem.push_back(l.pos);
+        if (ordem.size() >= 2)
+            polilinhas.push_back(polilinha(std::move(ordem), kCamadaOrdem, kCorOrdem));
+        if (!rtk)
+            for (const Locacao::Linha& l : linhas)
+                polilinhas.push_back(polilinha({ponto, l.pos}, kCamadaLinhas, kCorLinhas));
+        f.desenho->addPolylines(polilinhas);
     }
 
-    f.desenho->addPolylines(polilinhas);
-    f.desenho->addTexts(textos);
+    {
+        std::vector<BrivantoTexto> textos;
+        textos.reserve(rtk ? n + 1 : 2 * n + 1);
+        const QPointF afastamento(0.4 * alturaNumero, 0.4 * alturaNumero);
+        for (size_t k = 0; k < n; ++k)
+            textos.push_back(texto(QString::number(k + 1), linhas[k].pos + afastamento,
+                alturaNumero, kCamadaOrdem, kCorOrdem, kEsquerda, kEmbaixo));
+        textos.push_back(texto(rtk ? QStringLiteral("BASE") : QStringLiteral("ESTAÇÃO"),
+            ponto + QPointF(afastamento.x(), -afastamento.y()), alturaNumero, kCamadaOrdem,
+            kCorOrdem, kEsquerda, kEmCima));
+        if (!rtk)
+            for (const Locacao::Linha& l : linhas) {
+                BrivantoTexto rotulo
+                    = texto(QStringLiteral("%1  %2  %3 m")
+                                .arg(l.nome, Locacao::dms(l.angulo), numeroBr(l.distancia, 2)),
+                        (ponto + l.pos) / 2.0, alturaRotulo, kCamadaLinhas, kCorRotulos, kCentro,
+                        kLinhaDeBase);
+                rotulo.angulo = anguloLegivel(ponto, l.pos);
+                textos.push_back(std::move(rotulo));
+            }
+        f.desenho->addTexts(textos);
+    }
     f.host->refreshDrawing();
     const QString quantas = QString::number(n);
     f.host->showStatus(rtk

@@ -31,6 +31,9 @@ const QString kCorAterro = QStringLiteral("#1e88e5");
 // Differences within half a centimetre of zero are "already at grade" in every stake text.
 constexpr double kNaCota = 0.005;
 
+// A surveyed point this close to the platform's edge is one of its stakes (m).
+constexpr double kTolerancia = 0.05;
+
 // A stored platform polygon repeats its first vertex, so a closed triangle has four.
 constexpr std::size_t kMinVertices = 4;
 
@@ -63,12 +66,25 @@ void atualizarEstacas(const Estado& t)
             && Terraplenagem::gradeGrandeDemais(t.plataforma->poligono, espacamento);
     } else {
         // Elevations are not filtered here: the stake builder leaves out points without one.
+        // Points off the platform's box, widened by the tolerance, can be no stake; they are
+        // left out first, so that a million surveyed points are not each tested on every edge.
+        // A vertex that is not a finite number leaves every point to the stake builder.
         const QSet<QString> marcadas = camadasMarcadas(t.camadas);
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        bool caixa = true;
+        for (const QPointF& v : t.plataforma->poligono) {
+            caixa = caixa && std::isfinite(v.x()) && std::isfinite(v.y());
+            x0 = std::min(x0, v.x() - kTolerancia);
+            x1 = std::max(x1, v.x() + kTolerancia);
+            y0 = std::min(y0, v.y() - kTolerancia);
+            y1 = std::max(y1, v.y() + kTolerancia);
+        }
         std::vector<Terraplenagem::PontoCota> pontos;
         for (const BrivantoPonto& p : t.desenho->points())
-            if (marcadas.contains(p.camada))
+            if (marcadas.contains(p.camada)
+                && (!caixa || (p.e >= x0 && p.e <= x1 && p.n >= y0 && p.n <= y1)))
                 pontos.push_back({p.nome, QPointF(p.e, p.n), p.cota});
-        *t.estacas = Terraplenagem::estacas(*t.plataforma, pontos, 0.05);
+        *t.estacas = Terraplenagem::estacas(*t.plataforma, pontos, kTolerancia);
     }
 
     const std::vector<Terraplenagem::Estaca>& lista = *t.estacas;

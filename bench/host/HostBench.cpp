@@ -3,16 +3,29 @@
 //   - loading the file and drawing the window once, against parsing the same file with Qt's
 //     JSON reader alone (QJsonDocument, the way the host read drawings before);
 //   - the host program's peak memory in snapshot mode, less its peak on an empty drawing,
-//     against the points' own size in memory (their records and name strings).
+//     against the points' own size in memory (their records and name strings);
+//   - the stake-out tool run in the window from a corner of the grid, drawing its million lines
+//     and two million texts: the click on "Desenhar linhas" (the tool's lists, the drawing's
+//     copies and the redraw), the paint of the whole drawing fitted in the window that follows
+//     and a paint zoomed in on 50 m around the station, with the peak memory of the three above
+//     the loaded drawing.
 
 #include "DesktopHost.h"
+#include "MemoriaDoProcesso.h"
+#include "TopoFerramentas.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +35,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +186,61 @@ void BM_HostPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_HostPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+double segundosDesde(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_HostDrawsTheStakeOutOfAMillionPoints(benchmark::State& state)
+{
+    const QString c = arquivo();
+    double desenhar = 0, pintar = 0, pintarPerto = 0, pico = 0;
+    for (auto _ : state) {
+        host::DesktopHost janela(false);
+        janela.resize(1280, 860);
+        janela.show();
+        QString erro;
+        if (!janela.openFile(c, &erro)) {
+            state.SkipWithError(erro.toStdString().c_str());
+            break;
+        }
+        QApplication::processEvents();
+        malloc_trim(0);
+        const double carregado = bancada::residente();
+        topoLocacao(&janela);
+        QDialog* d = janela.findChild<QDialog*>(QStringLiteral("topoLocDialog"));
+        d->findChild<QComboBox*>(QStringLiteral("locEquip"))->setCurrentIndex(1);
+        d->findChild<QCheckBox*>(QStringLiteral("locSemRe"))->setChecked(true);
+        d->findChild<QComboBox*>(QStringLiteral("locEstacao"))->setEditText(QStringLiteral("1"));
+        QApplication::processEvents();
+        bancada::zerarPico();
+        auto t0 = std::chrono::steady_clock::now();
+        d->findChild<QPushButton*>(QStringLiteral("locDesenhar"))->click();
+        desenhar = segundosDesde(t0);
+        t0 = std::chrono::steady_clock::now();
+        const QImage imagem = janela.grab().toImage();
+        pintar = segundosDesde(t0);
+        benchmark::DoNotOptimize(imagem.constBits());
+        auto* vista = janela.findChild<QGraphicsView*>(QStringLiteral("hostDrawingView"));
+        // Point 1, the station, is the grid's north-west corner.
+        vista->fitInView(QRectF(361020.596 - 25, -71438.434 - 25, 50, 50), Qt::KeepAspectRatio);
+        t0 = std::chrono::steady_clock::now();
+        const QImage perto = vista->viewport()->grab().toImage();
+        pintarPerto = segundosDesde(t0);
+        benchmark::DoNotOptimize(perto.constBits());
+        pico = bancada::picoResidente() - carregado;
+        state.SetIterationTime(desenhar + pintar + pintarPerto);
+    }
+    state.counters["desenhar_s"] = desenhar;
+    state.counters["pintar_s"] = pintar;
+    state.counters["pintar_perto_s"] = pintarPerto;
+    state.counters["pico_MiB"] = pico / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_HostDrawsTheStakeOutOfAMillionPoints)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +252,8 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The stake-out tool's settings go with the scratch files too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta().path());
     // The host program's settings go with the scratch files.
     qputenv("XDG_CONFIG_HOME", pasta().path().toLocal8Bit());
     arquivo();

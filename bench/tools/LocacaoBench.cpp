@@ -22,7 +22,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -136,7 +136,7 @@ void BM_AtualizarNoLimite(benchmark::State& state)
     for (auto _ : state) {
         fonte->setCurrentIndex(2); // one refresh
         state.PauseTiming();
-        linhas = d->findChild<QTableWidget*>(QStringLiteral("locTabela"))->rowCount();
+        linhas = d->findChild<QTableView*>(QStringLiteral("locTabela"))->model()->rowCount();
         fonte->setCurrentIndex(0);
         state.ResumeTiming();
     }

@@ -13,31 +13,33 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsEllipseItem>
+#include <QFontMetricsF>
 #include <QGraphicsItem>
-#include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPluginLoader>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace host {
 
@@ -68,23 +70,527 @@ QPen cosmeticPen(const QColor& color, double width = 1.0)
     return pen;
 }
 
-void addText(QGraphicsScene* scene, const QString& text, const QPointF& at, double height,
-    double angle, const QColor& color, int alignH, int alignV)
+// Device pixels per metre at this paint.
+double pixelsPerMetre(const QPainter* painter)
 {
-    auto* item = scene->addSimpleText(text);
-    item->setBrush(color);
-    const QRectF box = item->boundingRect();
-    const double scale = height > 0 ? height / box.height() : 1.0;
-    // Anchor: 0 left or 1 centre; 0 baseline, 1 bottom, 2 middle, 3 top.
-    const double dx = alignH == 1 ? -box.width() / 2 : 0.0;
-    const double dy = alignV == 3 ? 0.0 : alignV == 2 ? -box.height() / 2 : -box.height();
-    QTransform t;
-    t.translate(toScene(at).x(), toScene(at).y());
-    t.rotate(-angle);
-    t.scale(scale, scale);
-    t.translate(dx, dy);
-    item->setTransform(t);
+    return std::sqrt(std::abs(painter->worldTransform().determinant()));
 }
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// The box of what an item holds. QRectF's own union drops rectangles of no size, which a
+// horizontal line or a single point has.
+class Extent {
+public:
+    void add(const QPointF& p)
+    {
+        x0_ = std::min(x0_, p.x());
+        x1_ = std::max(x1_, p.x());
+        y0_ = std::min(y0_, p.y());
+        y1_ = std::max(y1_, p.y());
+    }
+    void add(const QRectF& r)
+    {
+        add(r.topLeft());
+        add(r.bottomRight());
+    }
+    QRectF rect() const
+    {
+        return x0_ <= x1_ ? QRectF(QPointF(x0_, y0_), QPointF(x1_, y1_)) : QRectF();
+    }
+
+private:
+    double x0_ = std::numeric_limits<double>::infinity();
+    double y0_ = x0_;
+    double x1_ = -x0_;
+    double y1_ = -x0_;
+};
+
+// Whether the segment's box meets the rectangle.
+bool meets(const QPointF& a, const QPointF& b, const QRectF& r)
+{
+    return std::max(a.x(), b.x()) >= r.left() && std::min(a.x(), b.x()) <= r.right()
+        && std::max(a.y(), b.y()) >= r.top() && std::min(a.y(), b.y()) <= r.bottom();
+}
+
+// Pixels plotted straight into an image over the part of the device that an item may paint,
+// then drawn in one go: for more points or lines than the painter could draw one by one in a
+// paint. Coordinates given to it are its image's pixels (map turns scene coordinates into them).
+class Canvas {
+public:
+    // `box` is what the item covers, in its own coordinates.
+    Canvas(QPainter* painter, const QRectF& box)
+    {
+        const QTransform toDevice = painter->worldTransform();
+        QPaintDevice* device = painter->device();
+        // Cut to the device before rounding to pixels: a box far off at this scale could
+        // overflow the integers.
+        QRectF shown = toDevice.mapRect(box) & QRectF(0, 0, device->width(), device->height());
+        if (painter->hasClipping())
+            shown &= toDevice.mapRect(painter->clipBoundingRect());
+        if (shown.isEmpty())
+            return;
+        area_ = shown.toAlignedRect();
+        ratio_ = device->devicePixelRatioF();
+        image_ = QImage(int(std::ceil(area_.width() * ratio_)),
+            int(std::ceil(area_.height() * ratio_)), QImage::Format_ARGB32_Premultiplied);
+        if (image_.isNull())
+            return;
+        image_.fill(Qt::transparent);
+        scale_ = std::sqrt(std::abs(toDevice.determinant())) * ratio_;
+        m11_ = toDevice.m11() * ratio_;
+        m12_ = toDevice.m12() * ratio_;
+        m21_ = toDevice.m21() * ratio_;
+        m22_ = toDevice.m22() * ratio_;
+        dx_ = (toDevice.dx() - area_.left()) * ratio_;
+        dy_ = (toDevice.dy() - area_.top()) * ratio_;
+        pixels_ = reinterpret_cast<QRgb*>(image_.bits());
+        stride_ = image_.bytesPerLine() / qsizetype(sizeof(QRgb));
+    }
+
+    bool isNull() const { return image_.isNull(); }
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    // Image pixels per metre.
+    double scale() const { return scale_; }
+
+    QPointF map(const QPointF& p) const
+    {
+        return {m11_ * p.x() + m21_ * p.y() + dx_, m12_ * p.x() + m22_ * p.y() + dy_};
+    }
+
+    // The row's pixels from x0 to x1, both within the image.
+    void span(int y, int x0, int x1, QRgb color)
+    {
+        if (x0 <= x1)
+            std::fill(pixels_ + y * stride_ + x0, pixels_ + y * stride_ + x1 + 1, color);
+    }
+    void pixel(int x, int y, QRgb color) { pixels_[y * stride_ + x] = color; }
+
+    // A one-pixel line, cut to the image first (Liang and Barsky), then stepped pixel by pixel
+    // (Bresenham). A line with an end that is not finite draws nothing.
+    void line(QPointF a, QPointF b, QRgb color)
+    {
+        if (!finite(a) || !finite(b))
+            return;
+        const double w = width() - 1e-9, h = height() - 1e-9;
+        const QPointF d = b - a;
+        double t0 = 0, t1 = 1;
+        const auto cut = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0) {
+                if (r > t1)
+                    return false;
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0)
+                    return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!(cut(-d.x(), a.x()) && cut(d.x(), w - a.x()) && cut(-d.y(), a.y())
+                && cut(d.y(), h - a.y())))
+            return;
+        // Within the image now, so the conversions cannot overflow.
+        int x = int(std::clamp(a.x() + t0 * d.x(), 0.0, w));
+        int y = int(std::clamp(a.y() + t0 * d.y(), 0.0, h));
+        const int xEnd = int(std::clamp(a.x() + t1 * d.x(), 0.0, w));
+        const int yEnd = int(std::clamp(a.y() + t1 * d.y(), 0.0, h));
+        const int ax = std::abs(xEnd - x), sx = x < xEnd ? 1 : -1;
+        const int ay = -std::abs(yEnd - y), sy = y < yEnd ? 1 : -1;
+        int err = ax + ay;
+        for (;;) {
+            pixel(x, y, color);
+            if (x == xEnd && y == yEnd)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= ay) {
+                err += ay;
+                x += sx;
+            }
+            if (e2 <= ax) {
+                err += ax;
+                y += sy;
+            }
+        }
+    }
+
+    void draw(QPainter* painter)
+    {
+        image_.setDevicePixelRatio(ratio_);
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(area_.topLeft(), image_);
+        painter->restore();
+    }
+
+private:
+    QRect area_;
+    double ratio_ = 1;
+    QImage image_;
+    double scale_ = 1;
+    double m11_ = 1, m12_ = 0, m21_ = 0, m22_ = 1, dx_ = 0, dy_ = 0;
+    QRgb* pixels_ = nullptr;
+    qsizetype stride_ = 0;
+};
+
+// Past this many lines, circles or texts in one paint the view draws them plainly: no
+// antialiasing, and texts as a bar along their baseline, the way page layout programs show text
+// too small or too dense to read. A million stake-out labels fitted in the window are a grey mass
+// either way, and drawing each would take the paint many seconds.
+constexpr int kManyInView = 20000;
+// Texts shorter than this on screen are drawn as their bar.
+constexpr double kLegiblePixels = 3.0;
+
+// Every polyline of the drawing in one item: the vertices of all of them in one list, each with
+// its colour, drawn from the segments that meet the part being painted.
+class PolylinesItem : public QGraphicsItem {
+public:
+    PolylinesItem() { setFlag(ItemUsesExtendedStyleOption); }
+
+    // The vertices in drawing coordinates; a vertex that is not finite breaks the polyline.
+    void add(const std::vector<QPointF>& vertices, const QColor& color)
+    {
+        for (const QPointF& v : vertices) {
+            if (!finite(v)) {
+                close();
+                continue;
+            }
+            vertices_.push_back(toScene(v));
+            box_.add(vertices_.back());
+        }
+        close();
+        if (colors_.size() < starts_.size() - 1)
+            colors_.resize(starts_.size() - 1, color.rgba());
+    }
+
+    bool isEmpty() const { return starts_.size() < 2; }
+
+    QRectF boundingRect() const override { return box_.rect(); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
+    {
+        const QRectF shown = option->exposedRect;
+        qsizetype seen = 0;
+        forEachSegment(shown, [&seen](const QPointF&, const QPointF&, QRgb) { ++seen; });
+        if (seen == 0)
+            return;
+        if (seen > kManyInView) {
+            Canvas canvas(painter, boundingRect());
+            if (canvas.isNull())
+                return;
+            forEachSegment(shown, [&](const QPointF& a, const QPointF& b, QRgb color) {
+                canvas.line(canvas.map(a), canvas.map(b), qPremultiply(color));
+            });
+            canvas.draw(painter);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        QList<QLineF> run;
+        QRgb runColor = 0;
+        const auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            painter->setPen(cosmeticPen(QColor::fromRgba(runColor), 1.5));
+            painter->drawLines(run);
+            run.clear();
+        };
+        forEachSegment(shown, [&](const QPointF& a, const QPointF& b, QRgb color) {
+            if (color != runColor || run.size() >= 4096) {
+                flush();
+                runColor = color;
+            }
+            run.append(QLineF(a, b));
+        });
+        flush();
+        painter->restore();
+    }
+
+private:
+    // Ends the polyline being added: one with a single vertex is dropped.
+    void close()
+    {
+        if (starts_.empty())
+            starts_.push_back(0);
+        const size_t first = starts_.back();
+        if (vertices_.size() - first >= 2)
+            starts_.push_back(uint32_t(vertices_.size()));
+        else
+            vertices_.resize(first);
+    }
+
+    template <class F> void forEachSegment(const QRectF& shown, F&& f) const
+    {
+        for (size_t k = 0; k + 1 < starts_.size(); ++k)
+            for (size_t i = starts_[k]; i + 1 < starts_[k + 1]; ++i)
+                if (meets(vertices_[i], vertices_[i + 1], shown))
+                    f(vertices_[i], vertices_[i + 1], colors_[k]);
+    }
+
+    std::vector<QPointF> vertices_; // scene coordinates, polyline after polyline
+    std::vector<uint32_t> starts_;  // where each polyline begins, and the end of the last
+    std::vector<QRgb> colors_;      // one per polyline
+    Extent box_;
+};
+
+// Every text of the drawing in one item, placed as a text item would be: its height is the
+// font's line height, anchored left or centre, at the baseline, bottom, middle or top.
+class TextsItem : public QGraphicsItem {
+public:
+    TextsItem() : metrics_(font_)
+    {
+        setFlag(ItemUsesExtendedStyleOption);
+        lineHeight_ = metrics_.height();
+        ascent_ = metrics_.ascent();
+    }
+
+    void add(const QString& text, const QPointF& at, double height, double angle,
+        const QColor& color, int alignH, int alignV)
+    {
+        if (!finite(at) || !std::isfinite(height) || !std::isfinite(angle) || text.isEmpty())
+            return;
+        Text t;
+        t.text = text;
+        t.at = toScene(at);
+        t.scale = float(height > 0 ? height / lineHeight_ : 1.0);
+        t.angle = float(angle);
+        t.width = float(widthOf(text));
+        // Anchor: 0 left or 1 centre; 0 baseline, 1 bottom, 2 middle, 3 top.
+        t.dx = alignH == 1 ? -t.width / 2 : 0.0f;
+        t.dy = float(alignV == 3 ? 0.0 : alignV == 2 ? -lineHeight_ / 2 : -lineHeight_);
+        t.color = color.rgba();
+        box_.add(transformOf(t).mapRect(QRectF(0, 0, t.width, lineHeight_)));
+        texts_.push_back(std::move(t));
+    }
+
+    bool isEmpty() const { return texts_.empty(); }
+
+    QRectF boundingRect() const override { return box_.rect(); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
+    {
+        const QRectF shown = option->exposedRect;
+        const double perMetre = pixelsPerMetre(painter);
+        std::vector<const Text*> seen;
+        int legible = 0;
+        for (const Text& t : texts_) {
+            // The text lies within its length and height of its anchor, whatever its angle.
+            const double reach = t.scale * (std::abs(t.dx) + t.width + lineHeight_);
+            if (!shown.adjusted(-reach, -reach, reach, reach).contains(t.at))
+                continue;
+            seen.push_back(&t);
+            if (t.scale * lineHeight_ * perMetre >= kLegiblePixels)
+                ++legible;
+        }
+        if (seen.empty())
+            return;
+        const bool plain = seen.size() > size_t(kManyInView) || legible > kManyInView;
+        std::optional<Canvas> bars;
+        painter->save();
+        const QTransform view = painter->worldTransform();
+        painter->setFont(font_);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        for (const Text* t : seen) {
+            const QTransform place = transformOf(*t);
+            if (plain || t->scale * lineHeight_ * perMetre < kLegiblePixels) {
+                if (!bars)
+                    bars.emplace(painter, boundingRect());
+                const QLineF bar = place.map(QLineF(0, ascent_, t->width, ascent_));
+                bars->line(bars->map(bar.p1()), bars->map(bar.p2()), qPremultiply(t->color));
+                continue;
+            }
+            painter->setWorldTransform(place * view);
+            painter->setPen(QColor::fromRgba(t->color));
+            painter->drawText(QPointF(0, ascent_), t->text);
+        }
+        painter->restore();
+        if (bars && !bars->isNull())
+            bars->draw(painter);
+    }
+
+private:
+    struct Text {
+        QString text;
+        QPointF at;      // scene coordinates
+        float scale = 1; // scene units per font pixel
+        float angle = 0; // degrees counter-clockwise
+        float width = 0; // font pixels
+        float dx = 0;    // the anchor's offset, font pixels
+        float dy = 0;
+        QRgb color = 0;
+    };
+
+    QTransform transformOf(const Text& t) const
+    {
+        QTransform m;
+        m.translate(t.at.x(), t.at.y());
+        m.rotate(-t.angle);
+        m.scale(t.scale, t.scale);
+        m.translate(t.dx, t.dy);
+        return m;
+    }
+
+    // The sum of the characters' advances, each measured once: shaping every text of a
+    // million would take longer than drawing them.
+    double widthOf(const QString& text)
+    {
+        double w = 0;
+        for (const QChar c : text) {
+            auto it = advances_.constFind(c.unicode());
+            if (it == advances_.cend())
+                it = advances_.insert(c.unicode(), metrics_.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    double lineHeight_ = 1;
+    double ascent_ = 1;
+    QHash<char16_t, double> advances_;
+    std::vector<Text> texts_;
+    Extent box_;
+};
+
+// The markers the module writes (stakes): a circle each, in one item. Their names go with the
+// texts.
+class MarkersItem : public QGraphicsItem {
+public:
+    MarkersItem() { setFlag(ItemUsesExtendedStyleOption); }
+
+    void add(const QPointF& center, double radius, const QColor& color)
+    {
+        if (!finite(center) || !std::isfinite(radius))
+            return;
+        const QPointF c = toScene(center);
+        circles_.push_back({c, radius, color.rgba()});
+        box_.add(QRectF(c - QPointF(radius, radius), c + QPointF(radius, radius)));
+    }
+
+    bool isEmpty() const { return circles_.empty(); }
+
+    QRectF boundingRect() const override { return box_.rect(); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
+    {
+        const QRectF shown = option->exposedRect;
+        std::vector<const Circle*> seen;
+        for (const Circle& c : circles_)
+            if (shown.adjusted(-c.radius, -c.radius, c.radius, c.radius).contains(c.center))
+                seen.push_back(&c);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, seen.size() <= size_t(kManyInView));
+        painter->setBrush(Qt::NoBrush);
+        for (const Circle* c : seen) {
+            painter->setPen(cosmeticPen(QColor::fromRgba(c->color)));
+            painter->drawEllipse(c->center, c->radius, c->radius);
+        }
+        painter->restore();
+    }
+
+private:
+    struct Circle {
+        QPointF center;
+        double radius;
+        QRgb color;
+    };
+    std::vector<Circle> circles_;
+    Extent box_;
+};
+
+// A table placed in the drawing: its grid and its cells, the rows that meet the part being
+// painted drawn, each cell a text as the drawing's texts are.
+class TableItem : public QGraphicsItem {
+public:
+    TableItem(const Table& table, const QPointF& at) : table_(table)
+    {
+        setFlag(ItemUsesExtendedStyleOption);
+        h_ = table.textHeight > 0 ? table.textHeight : 1.0;
+        row_ = 1.8 * h_;
+        widths_.assign(size_t(table.header.size()), 0.0);
+        const auto widen = [&](const QStringList& cells) {
+            for (int c = 0; c < cells.size() && c < int(widths_.size()); ++c)
+                widths_[size_t(c)]
+                    = std::max(widths_[size_t(c)], (cells[c].size() + 2) * 0.75 * h_);
+        };
+        widen(table.header);
+        for (const QStringList& r : table.rows)
+            widen(r);
+        for (const double w : widths_)
+            width_ += w;
+        // Scene coordinates: the title's top at the click, the header below it, then the rows.
+        origin_ = toScene(at);
+        gridTop_ = origin_.y() + row_ * 1.2;
+        title_.add(table.title, at, h_ * 1.2, 0, Qt::white, 0, 3);
+        Extent box;
+        box.add(title_.boundingRect());
+        box.add(QRectF(origin_.x(), gridTop_, width_, row_ * double(table.rows.size() + 1)));
+        box_ = box.rect();
+    }
+
+    QRectF boundingRect() const override { return box_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* w) override
+    {
+        title_.paint(painter, option, w);
+        const QRectF shown = option->exposedRect;
+        const qsizetype lines = qsizetype(table_.rows.size()) + 1; // the header first
+        const qsizetype first = std::clamp(
+            qsizetype(std::floor((shown.top() - gridTop_) / row_)), qsizetype(0), lines);
+        const qsizetype last = std::clamp(
+            qsizetype(std::ceil((shown.bottom() - gridTop_) / row_)), qsizetype(0), lines);
+        if (first >= last)
+            return;
+        painter->save();
+        painter->setPen(cosmeticPen(QColor(180, 180, 180)));
+        const double top = gridTop_ + row_ * double(first);
+        const double bottom = gridTop_ + row_ * double(last);
+        QList<QLineF> grid;
+        for (qsizetype r = first; r <= last; ++r)
+            grid.append(QLineF(origin_.x(), gridTop_ + row_ * double(r), origin_.x() + width_,
+                gridTop_ + row_ * double(r)));
+        double x = origin_.x();
+        grid.append(QLineF(x, top, x, bottom));
+        for (const double cw : widths_) {
+            x += cw;
+            grid.append(QLineF(x, top, x, bottom));
+        }
+        painter->drawLines(grid);
+        painter->restore();
+
+        TextsItem cells;
+        for (qsizetype r = first; r < last; ++r) {
+            const QStringList& values = r == 0 ? table_.header : table_.rows[size_t(r - 1)];
+            double cx = origin_.x();
+            const double y = gridTop_ + row_ * double(r);
+            for (int c = 0; c < values.size() && c < int(widths_.size()); ++c) {
+                cells.add(
+                    values[c], fromScene({cx + 0.5 * h_, y + 0.3 * h_}), h_, 0, Qt::white, 0, 3);
+                cx += widths_[size_t(c)];
+            }
+        }
+        cells.paint(painter, option, w);
+    }
+
+private:
+    Table table_;
+    double h_ = 1;
+    double row_ = 1.8;
+    std::vector<double> widths_;
+    double width_ = 0;
+    QPointF origin_;
+    double gridTop_ = 0;
+    TextsItem title_;
+    QRectF box_;
+};
 
 // The point entities of one layer, each a small cross. One scene item per point costs about
 // two kilobytes and makes the scene's index crawl; this item keeps only the positions and
@@ -111,57 +617,30 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        const QTransform toDevice = painter->worldTransform();
-        QPaintDevice* device = painter->device();
-        // Cut to the device before rounding to pixels: a box far off at this scale could
-        // overflow the integers.
-        QRectF shown = toDevice.mapRect(box_) & QRectF(0, 0, device->width(), device->height());
-        if (painter->hasClipping())
-            shown &= toDevice.mapRect(painter->clipBoundingRect());
-        if (shown.isEmpty())
+        Canvas canvas(painter, box_);
+        if (canvas.isNull())
             return;
-        const QRect area = shown.toAlignedRect();
-        const double ratio = device->devicePixelRatioF();
-        const int width = int(std::ceil(area.width() * ratio));
-        const int height = int(std::ceil(area.height() * ratio));
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return;
-        image.fill(Qt::transparent);
+        const int width = canvas.width();
+        const int height = canvas.height();
         // The cross keeps its size in metres while its arms are up to six pixels long; far out
         // a point is one pixel.
-        const double scale = std::sqrt(std::abs(toDevice.determinant())) * ratio;
-        const int arm = int(std::clamp(std::round(kArm * scale), 0.0, 6.0));
-        const double m11 = toDevice.m11() * ratio, m12 = toDevice.m12() * ratio;
-        const double m21 = toDevice.m21() * ratio, m22 = toDevice.m22() * ratio;
-        const double dx = (toDevice.dx() - area.left()) * ratio;
-        const double dy = (toDevice.dy() - area.top()) * ratio;
-        auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
-        const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+        const int arm = int(std::clamp(std::round(kArm * canvas.scale()), 0.0, 6.0));
         for (const QPointF& p : points_) {
-            const double x = m11 * p.x() + m21 * p.y() + dx;
-            const double y = m12 * p.x() + m22 * p.y() + dy;
+            const QPointF at = canvas.map(p);
             // Also false for NaN: only finite, in-range values reach the conversions.
-            if (!(x >= -arm && x < width + arm && y >= -arm && y < height + arm))
+            if (!(at.x() >= -arm && at.x() < width + arm && at.y() >= -arm
+                    && at.y() < height + arm))
                 continue;
-            const int cx = int(std::floor(x));
-            const int cy = int(std::floor(y));
-            if (cy >= 0 && cy < height) {
-                QRgb* row = pixels + cy * stride;
-                for (int i = std::max(0, cx - arm), last = std::min(width - 1, cx + arm); i <= last;
-                     ++i)
-                    row[i] = color_;
-            }
+            const int cx = int(std::floor(at.x()));
+            const int cy = int(std::floor(at.y()));
+            if (cy >= 0 && cy < height)
+                canvas.span(cy, std::max(0, cx - arm), std::min(width - 1, cx + arm), color_);
             if (cx >= 0 && cx < width)
                 for (int j = std::max(0, cy - arm), last = std::min(height - 1, cy + arm);
                      j <= last; ++j)
-                    pixels[j * stride + cx] = color_;
+                    canvas.pixel(cx, j, color_);
         }
-        image.setDevicePixelRatio(ratio);
-        painter->save();
-        painter->resetTransform();
-        painter->drawImage(area.topLeft(), image);
-        painter->restore();
+        canvas.draw(painter);
     }
 
 private:
@@ -176,6 +655,19 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
+bool installQtTranslations(QCoreApplication* app)
+{
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 DrawingView::DrawingView(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this))
 {
     setObjectName(QStringLiteral("hostDrawingView"));
@@ -184,6 +676,15 @@ DrawingView::DrawingView(QWidget* parent) : QGraphicsView(parent), scene_(new QG
     setRenderHint(QPainter::Antialiasing);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+}
+
+void DrawingView::setDrawing(DesktopDrawing* drawing)
+{
+    drawing_ = drawing;
+    QGraphicsScene* old = scene_;
+    scene_ = new QGraphicsScene(this);
+    setScene(scene_);
+    delete old;
 }
 
 void DrawingView::redraw()
@@ -197,6 +698,8 @@ void DrawingView::redraw()
     };
     auto visible = [&](const QString& layer) { return drawing_->isLayerVisible(layer); };
 
+    // Images at the bottom, then points and markers; lines and texts above them, so that dense
+    // points never hide them; placed tables on top.
     for (const PlacedImage& i : drawing_->images()) {
         if (!visible(i.layer) || i.image.isNull())
             continue;
@@ -205,14 +708,6 @@ void DrawingView::redraw()
         item->setTransform(
             QTransform::fromScale(i.width / i.image.width(), i.height / i.image.height()));
         item->setPos(toScene({i.center.x() - i.width / 2, i.center.y() + i.height / 2}));
-    }
-    for (const BrivantoLinha& l : drawing_->polylines()) {
-        if (!visible(l.camada) || l.vertices.empty())
-            continue;
-        QPainterPath path(toScene(l.vertices.front()));
-        for (size_t k = 1; k < l.vertices.size(); ++k)
-            path.lineTo(toScene(l.vertices[k]));
-        scene_->addPath(path, cosmeticPen(l.cor.isValid() ? l.cor : color(l.camada), 1.5));
     }
     {
         // Layers in the order their first point comes; points of hidden layers are skipped.
@@ -240,49 +735,32 @@ void DrawingView::redraw()
         for (auto& [name, points] : layers)
             scene_->addItem(new PointLayerItem(std::move(points), color(name)));
     }
+    auto markers = std::make_unique<MarkersItem>();
+    auto polylines = std::make_unique<PolylinesItem>();
+    auto texts = std::make_unique<TextsItem>();
     for (const BrivantoMarco& m : drawing_->markers()) {
         if (!visible(m.camada))
             continue;
         const double r = m.tamanho > 0 ? m.tamanho / 2 : 0.5;
-        const QPointF s = toScene({m.e, m.n});
-        scene_->addEllipse(QRectF(s - QPointF(r, r), s + QPointF(r, r)), cosmeticPen(m.cor));
+        markers->add({m.e, m.n}, r, m.cor);
         if (m.mostraNome)
-            addText(scene_, m.nome, {m.e + r, m.n + r}, m.alturaTexto, 0, m.cor, 0, 0);
+            texts->add(m.nome, {m.e + r, m.n + r}, m.alturaTexto, 0, m.cor, 0, 0);
     }
+    for (const BrivantoLinha& l : drawing_->polylines())
+        if (visible(l.camada))
+            polylines->add(l.vertices, l.cor.isValid() ? l.cor : color(l.camada));
     for (const BrivantoTexto& t : drawing_->texts())
         if (visible(t.camada))
-            addText(scene_, t.texto, t.posicao, t.altura, t.angulo, t.cor, t.alinhamentoH,
-                t.alinhamentoV);
-    for (const DesktopDrawing::PlacedTable& p : drawing_->placedTables()) {
-        const Table& t = p.table;
-        const double h = t.textHeight > 0 ? t.textHeight : 1.0;
-        const double row = 1.8 * h;
-        std::vector<double> widths(size_t(t.header.size()), 0.0);
-        auto widen = [&](const QStringList& cells) {
-            for (int c = 0; c < cells.size() && c < int(widths.size()); ++c)
-                widths[size_t(c)] = std::max(widths[size_t(c)], (cells[c].size() + 2) * 0.75 * h);
-        };
-        widen(t.header);
-        for (const QStringList& r : t.rows)
-            widen(r);
-        double x = p.at.x();
-        double y = p.at.y();
-        addText(scene_, t.title, {x, y}, h * 1.2, 0, Qt::white, 0, 3);
-        y -= row * 1.2;
-        auto line = [&](const QStringList& cells) {
-            double cx = x;
-            for (int c = 0; c < cells.size() && c < int(widths.size()); ++c) {
-                addText(scene_, cells[c], {cx + 0.5 * h, y - 0.3 * h}, h, 0, Qt::white, 0, 3);
-                scene_->addRect(QRectF(toScene({cx, y}), QSizeF(widths[size_t(c)], row)),
-                    cosmeticPen(QColor(180, 180, 180)));
-                cx += widths[size_t(c)];
-            }
-            y -= row;
-        };
-        line(t.header);
-        for (const QStringList& r : t.rows)
-            line(r);
-    }
+            texts->add(
+                t.texto, t.posicao, t.altura, t.angulo, t.cor, t.alinhamentoH, t.alinhamentoV);
+    if (!markers->isEmpty())
+        scene_->addItem(markers.release());
+    if (!polylines->isEmpty())
+        scene_->addItem(polylines.release());
+    if (!texts->isEmpty())
+        scene_->addItem(texts.release());
+    for (const DesktopDrawing::PlacedTable& p : drawing_->placedTables())
+        scene_->addItem(new TableItem(drawing_->tables()[p.table], p.at));
 }
 
 void DrawingView::fitDrawing()
@@ -341,7 +819,7 @@ void DesktopDrawing::insertTable(const QString& title, const QStringList& header
     const std::vector<QStringList>& rows, double textHeight)
 {
     RecordingDrawing::insertTable(title, header, rows, textHeight);
-    waiting_ = tables().back();
+    waiting_ = tables().size() - 1;
     view_.setFocus();
 }
 

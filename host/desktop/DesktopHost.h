@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QCoreApplication;
 class QGraphicsScene;
 class QLineEdit;
 class QPluginLoader;
@@ -21,12 +22,20 @@ namespace host {
 
 class DesktopDrawing;
 
+// Qt's own texts (the standard buttons, the file dialog) in Portuguese (Brazil), as the module's
+// are, from the translations Qt installs. False when they are not installed: those texts stay in
+// English.
+bool installQtTranslations(QCoreApplication* app);
+
 // The view of the drawing: x east to the right, north up, one scene unit per metre. Point
-// entities are drawn as one item per layer, so that a drawing of a million points stays light.
+// entities are drawn as one item per layer, and markers, polylines and texts as one item each,
+// so that a drawing of a million points and lines stays light.
 class DrawingView : public QGraphicsView {
 public:
     explicit DrawingView(QWidget* parent = nullptr);
-    void setDrawing(DesktopDrawing* drawing) { drawing_ = drawing; }
+    // Shows another drawing, from a scene of its own: a scene's extent only ever grows, and the
+    // last drawing's would keep the new one from being fitted.
+    void setDrawing(DesktopDrawing* drawing);
     // Redraws every entity and keeps the current view.
     void redraw();
     // Shows the whole drawing, now or, before the view has its size, once it has.
@@ -57,14 +66,14 @@ public:
     void cancelTable() { waiting_.reset(); }
 
     struct PlacedTable {
-        Table table;
-        QPointF at; // top-left corner
+        size_t table; // in tables()
+        QPointF at;   // top-left corner
     };
     const std::vector<PlacedTable>& placedTables() const { return placed_; }
 
 private:
     DrawingView& view_;
-    std::optional<Table> waiting_;
+    std::optional<size_t> waiting_; // in tables()
     std::vector<PlacedTable> placed_;
 };
 
@@ -115,7 +124,7 @@ private:
     };
 
     bool interactive_;
-    CallLog log_;
+    CallLog log_{false};
     DrawingView* view_;
     QLineEdit* commandLine_;
     std::unique_ptr<DesktopDrawing> drawing_;

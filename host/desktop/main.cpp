@@ -57,6 +57,9 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("brivanto-desktop"));
+    if (!host::installQtTranslations(&app))
+        printError(QStringLiteral("traduções do Qt não encontradas: os diálogos do Qt ficam em "
+                                  "inglês"));
     const QString platform = QApplication::platformName();
     const bool interactive = !snapshot && platform != u"offscreen" && platform != u"minimal";
 

@@ -79,7 +79,8 @@ QString Call::text() const
 
 void CallLog::add(const QString& op, const QStringList& args)
 {
-    calls_.push_back({op, args});
+    if (keep_)
+        calls_.push_back({op, args});
 }
 
 std::vector<Call> CallLog::of(const QString& op) const
@@ -266,6 +267,17 @@ void RecordingDrawing::requireLayer(const QString& layerName, const char* op)
         breaches_ << QStringLiteral("%1 on missing layer \"%2\"").arg(QLatin1String(op), layerName);
 }
 
+template <class T>
+void RecordingDrawing::requireLayers(const std::vector<T>& entities, const char* op)
+{
+    const QString* checked = nullptr;
+    for (const T& e : entities)
+        if (!checked || e.camada != *checked) {
+            requireLayer(e.camada, op);
+            checked = &e.camada;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // RecordingDrawing: picking
 
@@ -444,19 +456,15 @@ void RecordingDrawing::ensureLayer(const QString& name, const QColor& color)
 void RecordingDrawing::addPolylines(const std::vector<BrivantoLinha>& linhas)
 {
     log_.add(QStringLiteral("addPolylines"), {QString::number(linhas.size())});
-    for (const BrivantoLinha& l : linhas) {
-        requireLayer(l.camada, "addPolylines");
-        polylines_.push_back(l);
-    }
+    requireLayers(linhas, "addPolylines");
+    polylines_.insert(polylines_.end(), linhas.begin(), linhas.end());
 }
 
 void RecordingDrawing::addTexts(const std::vector<BrivantoTexto>& textos)
 {
     log_.add(QStringLiteral("addTexts"), {QString::number(textos.size())});
-    for (const BrivantoTexto& t : textos) {
-        requireLayer(t.camada, "addTexts");
-        texts_.push_back(t);
-    }
+    requireLayers(textos, "addTexts");
+    texts_.insert(texts_.end(), textos.begin(), textos.end());
 }
 
 void RecordingDrawing::addImage(const QImage& image, const QPointF& center, double width,
@@ -513,10 +521,8 @@ void RecordingDrawing::insertTable(const QString& title, const QStringList& head
 void RecordingDrawing::addPoints(const std::vector<BrivantoMarco>& marcos)
 {
     log_.add(QStringLiteral("addPoints"), {QString::number(marcos.size())});
-    for (const BrivantoMarco& m : marcos) {
-        requireLayer(m.camada, "addPoints");
-        markers_.push_back(m);
-    }
+    requireLayers(marcos, "addPoints");
+    markers_.insert(markers_.end(), marcos.begin(), marcos.end());
 }
 
 // ---------------------------------------------------------------------------------------------

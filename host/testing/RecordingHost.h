@@ -38,6 +38,8 @@ struct Call {
 // The host and the drawing write into one log, so the order across the two shows.
 class CallLog {
 public:
+    // A host that reads no log keeps no calls: the log would grow for the whole session.
+    explicit CallLog(bool keepCalls = true) : keep_(keepCalls) { }
     void add(const QString& op, const QStringList& args = {});
     const std::vector<Call>& calls() const { return calls_; }
     std::vector<Call> of(const QString& op) const;
@@ -49,6 +51,7 @@ public:
     void clear() { calls_.clear(); }
 
 private:
+    bool keep_;
     std::vector<Call> calls_;
 };
 
@@ -166,6 +169,8 @@ private:
     Layer* findLayer(const QString& name);
     void appendLayer(const QString& name, const QColor& color, bool visible);
     void requireLayer(const QString& layer, const char* op);
+    // requireLayer for every entity of a list; entities come in runs of one layer.
+    template <class T> void requireLayers(const std::vector<T>& entities, const char* op);
     // Cancels a pending pick first, as a real drawing does when a new pick starts.
     void startPick(Pick pick);
     Pick takePick();

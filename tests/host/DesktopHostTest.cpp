@@ -8,10 +8,15 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,16 @@ using host::DesktopHost;
 QGraphicsView* vista(DesktopHost& janela)
 {
     return janela.findChild<QGraphicsView*>(QStringLiteral("hostDrawingView"));
+}
+
+// Opens the drawing in the window and shows the window at 900 x 800, painted once.
+void abrirEMostrar(DesktopHost& janela, const QString& nome, const QByteArray& desenho)
+{
+    QString erro;
+    ASSERT_TRUE(janela.openFile(teste::arquivoCom(nome, desenho), &erro)) << erro.toStdString();
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
 }
 
 // Three layers of points, one hidden, and a polyline: a few thousand points each on A and C.
@@ -73,6 +88,197 @@ TEST(DesktopHost, EachVisiblePointLayerIsOneItemDrawnInItsColour)
     EXPECT_EQ(desenho->pointEntities()[1].nome, QStringLiteral("2"));
     EXPECT_EQ(desenho->pointEntities().back().nome, QStringLiteral("marco"));
     EXPECT_FALSE(desenho->isLayerVisible(QStringLiteral("B")));
+}
+
+// Points every metre over a square, with the given extent, on one layer.
+QByteArray quadrado(double x0, double y0, int lado, const char* cor)
+{
+    QByteArray texto = R"({"camadas":[{"nome":"P","cor":")" + QByteArray(cor) + R"("}],"pontos":[)";
+    for (int i = 0; i < lado * lado; ++i)
+        texto += (i ? "," : "") + QByteArray("[\"\",") + QByteArray::number(x0 + i % lado) + ","
+            + QByteArray::number(y0 + i / lado) + ",10,\"P\"]";
+    return texto + "]}";
+}
+
+// The box, in the view's pixels, of what is not background.
+QRect desenhado(QGraphicsView* v)
+{
+    const QImage imagem = v->viewport()->grab().toImage();
+    QRect caixa;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            if (imagem.pixelColor(x, y) != QColor(33, 40, 48))
+                caixa |= QRect(x, y, 1, 1);
+    return caixa;
+}
+
+// A drawing opened after another, far away and much smaller, fills the view as the first did.
+TEST(DesktopHost, ASecondDrawingIsFittedToTheView)
+{
+    DesktopHost janela(false);
+    janela.resize(900, 800);
+    janela.show();
+    QApplication::processEvents();
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("grande.json"), quadrado(0, 0, 200, "#ff0000")), &erro));
+    QGraphicsView* v = vista(janela);
+    const QRect primeiro = desenhado(v);
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("pequeno.json"), quadrado(50000, 80000, 20, "#00ff00")),
+        &erro));
+    QApplication::processEvents();
+    const QRect segundo = desenhado(v);
+    ASSERT_FALSE(segundo.isEmpty());
+    const QRect janelaDaVista = v->viewport()->rect();
+    EXPECT_NEAR(segundo.center().x(), janelaDaVista.center().x(), 3);
+    EXPECT_NEAR(segundo.center().y(), janelaDaVista.center().y(), 3);
+    EXPECT_NEAR(segundo.width(), primeiro.width(), 0.1 * primeiro.width());
+    EXPECT_NEAR(segundo.height(), primeiro.height(), 0.1 * primeiro.height());
+}
+
+// Lines and texts lie above the points, however dense; a thousand of each are one item each.
+TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
+{
+    DesktopHost janela(false);
+    abrirEMostrar(janela, QStringLiteral("denso.json"), quadrado(0, 0, 100, "#ff0000"));
+    auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+    const QColor verde(0, 255, 0);
+    const QColor azul(0, 0, 255);
+    desenho->ensureLayer(QStringLiteral("LINHAS"), verde);
+    desenho->ensureLayer(QStringLiteral("TEXTOS"), azul);
+    // One line along the row of points at north 50, and short ones off the points.
+    std::vector<BrivantoLinha> linhas{{{{0, 50}, {99, 50}}, QStringLiteral("LINHAS"), verde, 1}};
+    std::vector<BrivantoTexto> textos{
+        {QStringLiteral("██"), {60, 20}, 12, 0, QStringLiteral("TEXTOS"), azul, 0, 1}};
+    for (int i = 1; i < 1000; ++i) {
+        linhas.push_back({{{200.0 + i, 0}, {200.0 + i, 1}}, QStringLiteral("LINHAS"), verde, 1});
+        textos.push_back(
+            {QString::number(i), {200.0 + i, -5}, 0.5, 0, QStringLiteral("TEXTOS"), azul, 0, 0});
+    }
+    desenho->addPolylines(linhas);
+    desenho->addTexts(textos);
+    janela.refreshDrawing();
+    QGraphicsView* v = vista(janela);
+    // The points, the lines, the texts.
+    EXPECT_EQ(v->scene()->items().size(), 3);
+
+    v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+    const QImage imagem = v->viewport()->grab().toImage();
+    const auto cor
+        = [&](double e, double n) { return imagem.pixelColor(v->mapFromScene(QPointF(e, -n))); };
+    for (const double e : {10.0, 40.0, 75.0}) {
+        SCOPED_TRACE(e);
+        const QColor naLinha = cor(e, 50);
+        EXPECT_GT(naLinha.green(), 2 * naLinha.red()) << naLinha.name().toStdString();
+    }
+    // Inside the blocks, over the points at (62, 25) and (70, 27).
+    EXPECT_EQ(cor(62, 25), azul);
+    EXPECT_EQ(cor(70, 27), azul);
+    EXPECT_EQ(cor(30, 30), QColor(255, 0, 0)); // a point, with nothing over it
+}
+
+// Past 20,000 lines or texts in view they are plotted plainly, one pixel wide, still where they
+// lie: texts as a bar along their baseline.
+TEST(DesktopHost, ManyLinesAndTextsArePlottedWhereTheyLie)
+{
+    DesktopHost janela(false);
+    abrirEMostrar(janela, QStringLiteral("vazio.json"), R"({"pontos":[["A",0,0,1,"P"]]})");
+    auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+    const QColor verde(0, 255, 0);
+    const QColor azul(0, 0, 255);
+    desenho->ensureLayer(QStringLiteral("L"), verde);
+    // Along north 50 and along east 30, ten thousand and one times each.
+    std::vector<BrivantoLinha> linhas;
+    for (int i = 0; i <= 10000; ++i) {
+        linhas.push_back({{{0, 50}, {100, 50}}, QStringLiteral("L"), verde, 1});
+        linhas.push_back({{{30, 0}, {30, 100}}, QStringLiteral("L"), verde, 1});
+    }
+    std::vector<BrivantoTexto> textos(20001,
+        BrivantoTexto{
+            QStringLiteral("MMMMMMMMMM"), {60, 20}, 4, 0, QStringLiteral("L"), azul, 0, 1});
+    desenho->addPolylines(linhas);
+    desenho->addTexts(textos);
+    janela.refreshDrawing();
+    QGraphicsView* v = vista(janela);
+    v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+    const QImage imagem = v->viewport()->grab().toImage();
+    const auto cor
+        = [&](double e, double n) { return imagem.pixelColor(v->mapFromScene(QPointF(e, -n))); };
+    const QColor fundo(33, 40, 48);
+    EXPECT_EQ(cor(10, 50), verde);
+    EXPECT_EQ(cor(90, 50), verde);
+    EXPECT_EQ(cor(30, 10), verde);
+    EXPECT_EQ(cor(30, 90), verde);
+    EXPECT_EQ(cor(10, 45), fundo);
+    EXPECT_EQ(cor(35, 10), fundo);
+    // The bar lies within the texts' box, 60 to about 90 m east and 20 to 24 m north.
+    int barra = 0;
+    for (int y = v->mapFromScene(QPointF(0, -24.5)).y();
+         y <= v->mapFromScene(QPointF(0, -19.5)).y(); ++y)
+        for (int x = v->mapFromScene(QPointF(59.5, 0)).x();
+             x <= v->mapFromScene(QPointF(100, 0)).x(); ++x)
+            barra += imagem.pixelColor(x, y) == azul;
+    EXPECT_GT(barra, 30);
+    for (int x = 0; x < imagem.width(); ++x)
+        for (int y = 0; y < imagem.height(); ++y) {
+            const QPointF em = v->mapToScene(QPoint(x, y));
+            if (em.y() < -26 || em.y() > -18 || em.x() < 58) {
+                ASSERT_NE(imagem.pixelColor(x, y), azul) << x << ", " << y;
+            }
+        }
+}
+
+// A table waits for the click, then stands with the title's top-left corner there: the title,
+// the header and every row below it, one item, its grid and cells drawn where shown.
+TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
+{
+    DesktopHost janela(false);
+    abrirEMostrar(janela, QStringLiteral("mesa.json"), quadrado(0, 0, 10, "#ff0000"));
+    QGraphicsView* v = vista(janela);
+    v->fitInView(QRectF(-5, -15, 20, 20), Qt::KeepAspectRatio);
+    std::vector<QStringList> linhas(1000, QStringList{QStringLiteral("1"), QStringLiteral("22")});
+    janela.currentDrawing()->insertTable(
+        QStringLiteral("QUADRO"), {QStringLiteral("A"), QStringLiteral("B")}, linhas, 1.0);
+    const int antes = int(v->scene()->items().size());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(QPointF(2, -8)));
+    const QList<QGraphicsItem*> itens = v->scene()->items(Qt::AscendingOrder);
+    ASSERT_EQ(itens.size(), antes + 1);
+    const QPointF clique = v->mapToScene(v->mapFromScene(QPointF(2, -8)));
+    const QRectF caixa = itens.last()->boundingRect();
+    EXPECT_NEAR(caixa.left(), clique.x(), 1e-9);
+    EXPECT_NEAR(caixa.top(), clique.y(), 1e-9);
+    // Header and rows of 1.8 m each under a title line of 1.2 x 1.8 m; columns of (2 + the
+    // longest text) x 0.75 m.
+    EXPECT_NEAR(caixa.bottom(), clique.y() + 1.8 * 1.2 + 1.8 * 1001, 1e-6);
+    EXPECT_NEAR(caixa.width(), 0.75 * 3 + 0.75 * 4, 1e-6);
+
+    // The grid's grey and the cells' white show below the click.
+    const QImage imagem = v->viewport()->grab().toImage();
+    bool grade = false, celula = false;
+    const QRect regiao(
+        v->mapFromScene(clique + QPointF(0, 2)), v->mapFromScene(clique + QPointF(5.25, 10)));
+    for (int y = regiao.top(); y <= regiao.bottom(); ++y)
+        for (int x = regiao.left(); x <= regiao.right(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            grade |= c == QColor(180, 180, 180);
+            celula |= c == QColor(Qt::white);
+        }
+    EXPECT_TRUE(grade);
+    EXPECT_TRUE(celula);
+}
+
+// Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.
+TEST(DesktopHost, QtsOwnTextsArePortuguese)
+{
+    ASSERT_TRUE(host::installQtTranslations(QCoreApplication::instance()));
+    QDialogButtonBox botoes(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(
+        botoes.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Cancelar"));
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove('&'), QStringLiteral("Salvar"));
+    // The other tests see Qt as it was.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST(DesktopHost, AFileThatFailsLeavesTheOpenDrawingAsItWas)

@@ -213,6 +213,23 @@ TEST(Drawing, ContractBreachesAreRecorded)
             "addPolylines on missing layer \"SEM CAMADA\""));
 }
 
+// The desktop host reads no log: its drawing, on a log that keeps nothing, still holds every
+// entity it is given, while the log stays empty however long the session.
+TEST(Drawing, OnALogThatKeepsNothingTheDrawingStillHoldsItsEntities)
+{
+    host::CallLog log(false);
+    RecordingDrawing d(log);
+    d.ensureLayer("L", Qt::red);
+    std::vector<BrivantoLinha> linhas(1000, BrivantoLinha{{{0, 0}, {1, 1}}, "L", Qt::red, 1});
+    d.addPolylines(linhas);
+    d.addTexts({BrivantoTexto{"T", {0, 0}, 1, 0, "L", Qt::red, 0, 0}});
+    d.points();
+    EXPECT_EQ(d.polylinesOn("L").size(), 1000u);
+    EXPECT_EQ(d.textsOn("L").size(), 1u);
+    EXPECT_TRUE(d.contractBreaches().isEmpty());
+    EXPECT_TRUE(log.calls().empty());
+}
+
 TEST(Drawing, LayersAreComparedExactly)
 {
     RecordingHost host;

@@ -83,6 +83,14 @@ TEST(LocacaoAlvosCamadas, PointsOfTheCheckedLayersInTheirOrderWithValidElevation
     EXPECT_TRUE(nenhum.alvos.empty());
     EXPECT_EQ(nenhum.descricao, QStringLiteral("0 ponto(s) nas camadas marcadas"));
     EXPECT_TRUE(LocacaoAlvos::dasCamadas(pontos, {}).alvos.empty());
+
+    // Counted without the targets, the description is the same.
+    for (const QStringList& camadas :
+        {QStringList{"MARCOS"}, QStringList{"MARCOS", "OUTRA"}, QStringList{"marcos"}}) {
+        SCOPED_TRACE(camadas.join(',').toStdString());
+        EXPECT_EQ(LocacaoAlvos::descricaoDasCamadas(pontos, camadas),
+            LocacaoAlvos::dasCamadas(pontos, camadas).descricao);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,36 +365,61 @@ TEST(LocacaoAlvosEixo, MalformedPvisAndRadiiReadAsZero)
 }
 
 // A stored interval that would give more stations than anyone sets out, or than the road code
-// lists, gives none at once; one of 0 or less leaves the curve points alone.
+// lists, gives none at once, and says why; one of 0 or less leaves the curve points alone, and
+// says why when there are none.
 TEST(LocacaoAlvosEixo, HostileIntervalsGivePromptAnswers)
 {
+    const QString linha = QStringLiteral("%1 estacas do eixo de %2 m%3");
+    const QString comGreide = QStringLiteral(" — Δ cota até a cota do greide");
+    const QString semGreide = QStringLiteral(" (sem greide: sem Δ cota)");
+    const QString demais = QStringLiteral(
+        "<br><span style='color:#e53935'>Nenhuma estaca: o intervalo guardado no eixo daria mais "
+        "de 100.000 estacas, o limite da locação.</span>");
+    const QString naoPositivo
+        = QStringLiteral("<br><span style='color:#e53935'>Nenhuma estaca: o intervalo guardado no "
+                         "eixo não é positivo.</span>");
+    const QJsonObject reta{{"eixo", QJsonArray{xy(0, 0), xy(2000, 0)}}};
     struct Caso {
         const char* nome;
+        QJsonObject perfil;
         double intervalo;
         QStringList esperados;
+        QString descricao;
     };
     const std::vector<Caso> casos = {
-        {"a millimetre: 178,540 stations", 0.001, {}},
-        {"a nanometre", 1e-9, {}},
-        {"the smallest double", std::numeric_limits<double>::denorm_min(), {}},
-        {"zero: the curve points", 0.0, {"E50,00 (PC1)", "E128,54 (PT1)"}},
-        {"negative: the curve points", -20.0, {"E50,00 (PC1)", "E128,54 (PT1)"}},
+        {"a millimetre: 178,540 stations", eixoTrabalhado(), 0.001, {},
+            linha.arg("0", "178,54", comGreide) + demais},
+        {"a nanometre", eixoTrabalhado(), 1e-9, {}, linha.arg("0", "178,54", comGreide) + demais},
+        {"the smallest double", eixoTrabalhado(), std::numeric_limits<double>::denorm_min(), {},
+            linha.arg("0", "178,54", comGreide) + demais},
+        {"a centimetre on 2 km: 200,001 stations", reta, 0.01, {},
+            linha.arg("0", "2.000,00", semGreide) + demais},
+        {"zero: the curve points", eixoTrabalhado(), 0.0, {"E50,00 (PC1)", "E128,54 (PT1)"},
+            linha.arg("2", "178,54", comGreide)},
+        {"negative: the curve points", eixoTrabalhado(), -20.0, {"E50,00 (PC1)", "E128,54 (PT1)"},
+            linha.arg("2", "178,54", comGreide)},
+        {"zero on a straight axis: nothing", reta, 0.0, {},
+            linha.arg("0", "2.000,00", semGreide) + naoPositivo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        QJsonObject perfil = eixoTrabalhado();
+        QJsonObject perfil = c.perfil;
         perfil["esp"] = c.intervalo;
         const Alvos a = LocacaoAlvos::doEixo(perfil);
         EXPECT_EQ(nomes(a), c.esperados);
-        EXPECT_TRUE(a.descricao.endsWith(
-            QStringLiteral(" estacas do eixo de 178,54 m — Δ cota até a cota do greide")));
+        EXPECT_EQ(a.descricao, c.descricao);
     }
 
-    // At the bound the stations are all there: 0, 0.125, ... 12,499.75 and the end.
+    // At the bound the stations are all there: 0, 0.125, ... 12,499.75 and the end; and nothing
+    // is said of the bound.
     QJsonObject longo{{"eixo", QJsonArray{xy(0, 0), xy(12499.8, 0)}}, {"esp", 0.125}};
-    EXPECT_EQ(LocacaoAlvos::doEixo(longo).alvos.size(), LocacaoAlvos::kMaxEstacas);
+    const Alvos noLimite = LocacaoAlvos::doEixo(longo);
+    EXPECT_EQ(noLimite.alvos.size(), LocacaoAlvos::kMaxEstacas);
+    EXPECT_FALSE(noLimite.descricao.contains(QStringLiteral("Nenhuma")));
     longo["eixo"] = QJsonArray{xy(0, 0), xy(12500.1, 0)};
-    EXPECT_TRUE(LocacaoAlvos::doEixo(longo).alvos.empty());
+    const Alvos alem = LocacaoAlvos::doEixo(longo);
+    EXPECT_TRUE(alem.alvos.empty());
+    EXPECT_TRUE(alem.descricao.endsWith(demais));
 }
 
 TEST(LocacaoAlvos, SourceByTheComboIndex)

@@ -28,7 +28,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -81,21 +81,27 @@ void semRe(QDialog* d, bool marcado)
 enum Equip { Rtk = 0, EstacaoTotal = 1 };
 enum Ordem { PeloNome = 0, Horario = 1, ComoNaLista = 2 };
 
+const QAbstractItemModel* modeloDaTabela(QDialog* d)
+{
+    QTableView* t = widget<QTableView>(d, "locTabela");
+    return t ? t->model() : nullptr;
+}
+
 QStringList linhaDaTabela(QDialog* d, int r)
 {
     QStringList l;
-    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
-    for (int c = 0; t && c < t->columnCount(); ++c)
-        l << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+    const QAbstractItemModel* m = modeloDaTabela(d);
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        l << m->index(r, c).data().toString();
     return l;
 }
 
 QStringList colunaDaTabela(QDialog* d, int c)
 {
     QStringList l;
-    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
-    for (int r = 0; t && r < t->rowCount(); ++r)
-        l << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<none>"));
+    const QAbstractItemModel* m = modeloDaTabela(d);
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        l << m->index(r, c).data().toString();
     return l;
 }
 
@@ -112,8 +118,8 @@ void marcarCamadas(QDialog* d, const QStringList& camadas)
 
 int linhas(QDialog* d)
 {
-    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
-    return t ? t->rowCount() : -1;
+    const QAbstractItemModel* m = modeloDaTabela(d);
+    return m ? m->rowCount() : -1;
 }
 
 QString caminhoTemporario(const QString& nome)
@@ -247,18 +253,18 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
             QStringLiteral("como na lista")));
     EXPECT_EQ(ordem->count(), 3);
 
-    QTableWidget* tabela = widget<QTableWidget>(d, "locTabela");
+    QTableView* tabela = widget<QTableView>(d, "locTabela");
     ASSERT_NE(tabela, nullptr);
     QStringList cabecalho;
-    for (int c = 0; c < tabela->columnCount(); ++c)
-        cabecalho << tabela->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < tabela->model()->columnCount(); ++c)
+        cabecalho << tabela->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_THAT(cabecalho,
         ElementsAre(QStringLiteral("Nº"), QStringLiteral("Ponto"), QStringLiteral("Azimute"),
             QStringLiteral("Ângulo horário (da ré)"), QStringLiteral("Distância (m)"),
             QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")));
     EXPECT_FALSE(tabela->verticalHeader()->isVisible());
     EXPECT_EQ(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(tabela->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_TRUE(tabela->horizontalHeader()->stretchLastSection());
     EXPECT_TRUE(widget<QLabel>(d, "locResumo")->wordWrap());
 
     EXPECT_EQ(widget<QPushButton>(d, "locDesenhar")->text(), QStringLiteral("Desenhar linhas"));
@@ -286,6 +292,36 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
             b->click();
     rodarEventos();
     EXPECT_EQ(host.lastDialog(), nullptr);
+}
+
+// Every column is as wide as its header and its cells ask, empty and filled; the last one takes
+// what is left of the width.
+TEST_F(LocacaoDialogo, ColumnsFitTheirHeadersAndCells)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 512000, 7461000, 800, "EST")
+        .addPoint("ALVOS", 512345.678, 7461234.567, 812.5, "UM NOME BEM COMPRIDO DE PONTO");
+    QDialog* d = abrir();
+    QTableView* tabela = widget<QTableView>(d, "locTabela");
+    ASSERT_NE(tabela, nullptr);
+    const QHeaderView* cabecalho = tabela->horizontalHeader();
+    const QAbstractItemView* vista = tabela;
+    const auto cabem = [&] {
+        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+            SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c));
+            EXPECT_GE(cabecalho->sectionSize(c), vista->sizeHintForColumn(c));
+        }
+    };
+    rodarEventos();
+    EXPECT_EQ(linhas(d), 0);
+    cabem();
+    digitar(d, "locEstacao", QStringLiteral("EST"));
+    rodarEventos();
+    ASSERT_EQ(linhas(d), 1);
+    cabem();
+    EXPECT_GT(vista->sizeHintForColumn(1), cabecalho->sectionSizeHint(1));
+    EXPECT_TRUE(cabecalho->stretchLastSection());
 }
 
 TEST_F(LocacaoDialogo, EquipmentAndSourceShowTheirWidgets)
@@ -419,6 +455,21 @@ TEST_F(LocacaoEntrada, PointsInNaturalNameOrderAndLayersAsFirstMet)
     EXPECT_EQ(texto(d, "locFonteInfo"), QStringLiteral("1 ponto(s) nas camadas marcadas"));
 }
 
+// A layer's name goes into its entry as it is, percent signs and all.
+TEST_F(LocacaoEntrada, ALayerNameWithAPlaceholderIsListedAsItIs)
+{
+    host.openDrawing()
+        .addPoint("LOTE %1", 1, 1, 0, "A")
+        .addPoint("LOTE %1", 2, 2, 0, "B")
+        .addPoint("LOTE %1", 3, 3, 0, "C")
+        .addPoint("%2", 4, 4, 0, "D");
+    QDialog* d = abrir();
+    QListWidget* camadas = widget<QListWidget>(d, "locCamadas");
+    ASSERT_EQ(camadas->count(), 2);
+    EXPECT_EQ(camadas->item(0)->text(), QStringLiteral("LOTE %1  (3 pontos)"));
+    EXPECT_EQ(camadas->item(1)->text(), QStringLiteral("%2  (1 pontos)"));
+}
+
 // The earthworks tool writes its stake grid as point entities named E1, E2B, ... in walking
 // order, with the terrain elevation. Where it is in the drawing, it alone starts checked, and
 // its stakes come out in natural order.
@@ -534,6 +585,68 @@ TEST_F(LocacaoPonto, TypedNamesIgnoreCaseAndSurroundingBlanks)
             QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 28,3 m · "
                            "mais longe da base 56,6 m"));
     }
+}
+
+// The table is made again only when what its lines come from changes: a name that matches no
+// point, the chosen point's own name in other letters, or a click on the point already chosen
+// leave the model as it was; a new point, a layer or the order remake it. The summary follows
+// the equipment even where the lines stay.
+TEST_F(LocacaoPonto, ATypedNameThatChangesNoPointRecomputesNothing)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 0, 0, 100, "EST-A")
+                                    .addPoint("MARCOS", 0, -50, 100, "EST-B")
+                                    .addPoint("ALVOS", 30, 40, 0, "P1")
+                                    .addPoint("ALVOS", 30, 0, 0, "P2");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"));
+    marcarCamadas(d, {"ALVOS"});
+    QTableView* tabela = widget<QTableView>(d, "locTabela");
+    ASSERT_NE(tabela, nullptr);
+    // Any change the table's model announces counts: a reset, rows in or out, cells rewritten.
+    int refeitas = 0;
+    const auto contar = [&refeitas] { ++refeitas; };
+    const QAbstractItemModel* modelo = tabela->model();
+    QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, contar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, contar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, contar);
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, contar);
+    const QStringList antes = colunaDaTabela(d, 4);
+    EXPECT_THAT(antes, ElementsAre("50,000", "30,000"));
+    const QString fonte = texto(d, "locFonteInfo");
+
+    // Typed by the user into the focused field, one key at a time.
+    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
+    d->activateWindow();
+    estacao->lineEdit()->setFocus();
+    estacao->lineEdit()->end(false);
+    QTest::keyClicks(estacao->lineEdit(), QStringLiteral("XYZ"));
+    EXPECT_EQ(estacao->currentText(), QStringLiteral("EST-AXYZ"));
+    for (const QString& t :
+        {QStringLiteral("NINGUEM"), QStringLiteral(""), QStringLiteral(" est-a ")}) {
+        SCOPED_TRACE(t.toStdString());
+        digitar(d, "locEstacao", t);
+    }
+    clicar(d, "locPegarEstacao");
+    ASSERT_TRUE(desenho.click({1, 1}));
+    EXPECT_EQ(refeitas, 0);
+    EXPECT_EQ(colunaDaTabela(d, 4), antes);
+    EXPECT_EQ(texto(d, "locFonteInfo"), fonte);
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 0,000 · N 0,000 · cota 100,000"));
+
+    // RTK sets out the same lines from the same point; only the summary says otherwise.
+    escolherIndice(d, "locEquip", Rtk);
+    EXPECT_EQ(refeitas, 0);
+    EXPECT_EQ(texto(d, "locResumo"),
+        QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 40,0 m · "
+                       "mais longe da base 50,0 m"));
+
+    digitar(d, "locEstacao", QStringLiteral("EST-B"));
+    EXPECT_EQ(refeitas, 1);
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre("94,868", "58,310"));
+    marcarCamadas(d, {"ALVOS", "MARCOS"});
+    EXPECT_EQ(refeitas, 2);
+    escolherIndice(d, "locOrdem", Horario);
+    EXPECT_EQ(refeitas, 3);
 }
 
 TEST_F(LocacaoPonto, AClickTakesTheNearestPointWithinFiveMetresOrAFreePoint)
@@ -781,10 +894,10 @@ TEST_F(LocacaoEstacaoTotal, ElevationDifferencesCarryTheirSign)
     EXPECT_THAT(colunaDaTabela(d, 4),
         ElementsAre("20,000", "30,000", "10,000", "60,000", "40,000", "50,000"));
     // Every column but the name is aligned right.
-    QTableWidget* t = widget<QTableWidget>(d, "locTabela");
+    const QAbstractItemModel* m = modeloDaTabela(d);
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(
-            t->item(0, c)->textAlignment(), c == 1 ? 0 : int(Qt::AlignRight | Qt::AlignVCenter))
+        EXPECT_EQ(m->index(0, c).data(Qt::TextAlignmentRole).toInt(),
+            c == 1 ? 0 : int(Qt::AlignRight | Qt::AlignVCenter))
             << c;
 }
 
@@ -907,7 +1020,7 @@ TEST_F(LocacaoFontes, StationsOfTheStoredAxisWithTheirGradeDifferences)
     EXPECT_THAT(linhaDaTabela(d, 8).mid(6, 2), ElementsAre("100,000", "50,000"));
 }
 
-TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnce)
+TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnceAndSaysWhy)
 {
     QJsonObject perfil = eixoTrabalhado();
     perfil["esp"] = 1e-12;
@@ -918,7 +1031,9 @@ TEST_F(LocacaoFontes, AHostileStoredIntervalGivesNoStationsAtOnce)
     escolherIndice(d, "locFonte", 2);
     EXPECT_EQ(linhas(d), 0);
     EXPECT_EQ(texto(d, "locFonteInfo"),
-        QStringLiteral("0 estacas do eixo de 178,54 m — Δ cota até a cota do greide"));
+        QStringLiteral("0 estacas do eixo de 178,54 m — Δ cota até a cota do greide<br><span "
+                       "style='color:#e53935'>Nenhuma estaca: o intervalo guardado no eixo daria "
+                       "mais de 100.000 estacas, o limite da locação.</span>"));
 }
 
 TEST_F(LocacaoFontes, APickedPolylineSwitchesTheSourceAndNamesItsVertices)
