@@ -21,6 +21,15 @@ void GravacaoSegura::gravar(QByteArrayView bytes)
     ok_ = arquivo_.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
+void GravacaoSegura::regravar(qint64 posicao, QByteArrayView bytes)
+{
+    if (!ok_)
+        return;
+    const qint64 fim = arquivo_.pos();
+    ok_ = arquivo_.seek(posicao) && arquivo_.write(bytes.data(), bytes.size()) == bytes.size()
+        && arquivo_.seek(fim);
+}
+
 bool GravacaoSegura::concluir()
 {
     if (!aberto_)
