@@ -113,6 +113,8 @@ void Saida::poe(std::string_view s)
 
 void Saida::poe(QByteArrayView s)
 {
+    if (s.isEmpty())
+        return;
     // A large run goes on from its own bytes, after whatever waits before it.
     if (s.size() >= kPedaco) {
         despejar();
