@@ -469,6 +469,13 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
         exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + 1
             + Pacote::tamanhoDoTexto(texto, false);
     }
+    // A column that repeats one text (a unit, a category, one QString copied down the rows)
+    // has it measured once: the text of each column's last text cell, and its bytes.
+    struct Ultimo {
+        QString texto;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<Ultimo> ultimos(static_cast<std::size_t>(largura));
     for (std::size_t k = 0; k < aba.linhas.size(); ++k) {
         const std::uint64_t linha = algarismos(k + 2);
         exato += kLinha + linha;
@@ -485,8 +492,11 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
                     celulaLonga(c.texto.size(), k + 2, j);
                     return exame;
                 }
-                exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + linha
-                    + Pacote::tamanhoDoTexto(c.texto, false);
+                // The last text is held, so the same buffer means the same characters.
+                Ultimo& u = ultimos[std::size_t(j)];
+                if (c.texto.constData() != u.texto.constData() || c.texto.size() != u.texto.size())
+                    u = {c.texto, Pacote::tamanhoDoTexto(c.texto, false)};
+                exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + linha + u.bytes;
             }
         }
     }

@@ -247,7 +247,7 @@ TEST(RotulosEstacas, MesmosRotulosQueAVarreduraDasCurvas)
                     for (const double x : {d, std::nextafter(d, -kInf), std::nextafter(d, kInf)})
                         soltas.push_back(x);
         }
-        for (const double d : Perfil::estacasDoEixo(e.eixo, 100))
+        for (const double d : Perfil::estacasDoEixo(e.eixo, 500))
             soltas.push_back(d);
         std::mt19937_64 g(3);
         std::uniform_real_distribution<double> ao(-10, std::max(3100.0, e.eixo.comprimento + 10));

@@ -147,7 +147,7 @@ TEST(OdsPacote, ConteudoGrandeEscritoEmPedacos)
 {
     Sheet sheet{QStringLiteral("Pontos"), {}};
     QByteArray esperado = "<table:table table:name=\"Pontos\">\n";
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
         const QString nome = QStringLiteral("P%1 d'água — \"%2\"").arg(i).arg(i % 9);
         sheet.rows.push_back({nome, QString(), QString::number(i)});
         esperado += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>"

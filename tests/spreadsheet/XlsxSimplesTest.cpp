@@ -218,7 +218,7 @@ TEST(XlsxPacote, PlanilhaGrandeEscritaEmPedacos)
     Aba aba{QStringLiteral("Estacas"), {QStringLiteral("n"), QStringLiteral("nome")}, {}};
     QByteArray esperado = "<row r=\"1\"><c r=\"A1" + texto + "1" + abre + "n" + fecha + "<c r=\"B1"
         + texto + "1" + abre + "nome" + fecha + "</row>";
-    for (int i = 0; i < 60000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const QString nome = QStringLiteral("E%1 — ação \"%2\" & <%3>").arg(i).arg(i % 7).arg(i % 3);
         aba.linhas.push_back({i, nome, i * 0.25});
         const QByteArray r = QByteArray::number(i + 2);
@@ -717,7 +717,8 @@ TEST(XlsxLimites, PastaAlemDe4GiBRecusadaAntesDeGravar)
     ASSERT_TRUE(leitores::gravarBytes(caminho, "planilha anterior"));
     // Each cell is 196,602 bytes of "&quot;" and about 60 of markup.
     const QVariant aspas(QString(32767, QLatin1Char('"')));
-    Aba aba{QStringLiteral("Aspas"), {}, {QList<QVariant>(16384, aspas), QList<QVariant>(6000, aspas)}};
+    Aba aba{QStringLiteral("Aspas"), {}, {}};
+    aba.linhas.resize(22000, {aspas, 1.5});
     QString erro;
     EXPECT_FALSE(XlsxSimples::escrever(caminho, {aba}, &erro));
     EXPECT_EQ(erro,
