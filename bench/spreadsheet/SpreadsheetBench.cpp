@@ -1,5 +1,6 @@
-// Our XLSX writer against libxlsxwriter on the same cells, with the peak memory of each write
-// above what was resident before it, against the file's size:
+// Our XLSX writer against libxlsxwriter on the same cells, with the peak memory of one write above
+// what was resident before it (measured in a fresh process of this program), against the file's
+// size:
 // - one sheet of 100,000 rows by 10 columns (six numbers, four short texts), libxlsxwriter with
 //   its defaults; target: time ratio ours/libxlsxwriter at most 1.0;
 // - the stake-out sheet at a million targets, ten columns as the stake-out tool writes them
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -153,45 +155,6 @@ long kb(const char* campo)
     return -1;
 }
 
-struct Memoria {
-    double picoExtraMb = 0; // peak during the write above what was resident before it
-    double picoTotalMb = 0; // the process's peak during the write, input data included
-    double arquivoMb = 0;
-};
-
-// Resets the peak (clear_refs 5), writes once, reads the new peak.
-bool medir(const std::function<bool(const QString&)>& escrever, const QString& caminho, Memoria* m)
-{
-    std::ofstream(std::string("/proc/self/clear_refs")) << "5";
-    const long antes = kb("VmRSS:");
-    if (!escrever(caminho))
-        return false;
-    const long pico = kb("VmHWM:");
-    m->picoExtraMb = std::max(m->picoExtraMb, double(pico - antes) / 1024.0);
-    m->picoTotalMb = std::max(m->picoTotalMb, double(pico) / 1024.0);
-    m->arquivoMb = double(QFileInfo(caminho).size()) / (1024.0 * 1024.0);
-    return true;
-}
-
-std::map<std::string, Memoria> memorias;
-
-// Every write is measured; the counters keep the largest peak.
-void rodar(benchmark::State& state, const std::string& nome,
-    const std::function<bool(const QString&)>& escrever)
-{
-    const QString caminho
-        = pasta() + QStringLiteral("/") + QString::fromStdString(nome) + QStringLiteral(".xlsx");
-    Memoria m;
-    for (auto _ : state)
-        if (!medir(escrever, caminho, &m))
-            state.SkipWithError("the write failed");
-    memorias[nome] = m;
-    state.counters["arquivo_MB"] = m.arquivoMb;
-    state.counters["pico_extra_MB"] = m.picoExtraMb;
-    state.counters["pico_total_MB"] = m.picoTotalMb;
-    state.counters["pico_extra/arquivo"] = m.picoExtraMb / m.arquivoMb;
-}
-
 // The sheets are handed over as a list built beforehand: a braced list would copy every row.
 bool escreverNosso(const std::vector<XlsxSimples::Aba>& abas, const QString& caminho)
 {
@@ -199,28 +162,105 @@ bool escreverNosso(const std::vector<XlsxSimples::Aba>& abas, const QString& cam
     return XlsxSimples::escrever(caminho, abas, &erro);
 }
 
+// What each benchmark writes, by its name; its input is built on first use.
+bool escreverCaso(const std::string& nome, const QString& caminho)
+{
+    if (nome == "BM_Nosso")
+        return escreverNosso(folha(), caminho);
+    if (nome == "BM_Libxlsxwriter")
+        return escreverLibxlsxwriter(folha().front(), caminho, false);
+    if (nome == "BM_LocacaoNosso")
+        return escreverNosso(folhaLocacao(), caminho);
+    if (nome == "BM_LocacaoLibxlsxwriterMemoriaConstante")
+        return escreverLibxlsxwriter(folhaLocacao().front(), caminho, true);
+    return false;
+}
+
+void prepararCaso(const std::string& nome)
+{
+    if (nome.rfind("BM_Locacao", 0) == 0)
+        folhaLocacao();
+    else
+        folha();
+}
+
+struct Memoria {
+    double picoExtraMb = -1; // peak during the write above what was resident before it
+    double picoTotalMb = -1; // the process's peak during the write, input data included
+    double arquivoMb = 0;
+};
+
+// Run as a child: builds the input, resets the peak (clear_refs 5), writes once and prints what
+// was resident before and the peak after, in kilobytes.
+int medirNoFilho(const std::string& nome, const QString& caminho)
+{
+    prepararCaso(nome);
+    std::ofstream(std::string("/proc/self/clear_refs")) << "5";
+    const long antes = kb("VmRSS:");
+    if (!escreverCaso(nome, caminho))
+        return 1;
+    std::printf("%ld %ld\n", antes, kb("VmHWM:"));
+    return 0;
+}
+
+// The memory of one write, in a fresh process of this program: in this one, memory that earlier
+// writes freed would be reused unseen.
+Memoria medirEmOutroProcesso(const std::string& nome, const QString& caminho)
+{
+    Memoria m;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return m;
+    exe[n] = '\0';
+    const std::string comando = std::string("'") + exe + "' --medir-memoria=" + nome + " '"
+        + caminho.toStdString() + "'";
+    FILE* filho = popen(comando.c_str(), "r");
+    if (!filho)
+        return m;
+    long antes = 0, pico = 0;
+    const bool leu = std::fscanf(filho, "%ld %ld", &antes, &pico) == 2;
+    if (pclose(filho) == 0 && leu) {
+        m.picoExtraMb = double(pico - antes) / 1024.0;
+        m.picoTotalMb = double(pico) / 1024.0;
+        m.arquivoMb = double(QFileInfo(caminho).size()) / (1024.0 * 1024.0);
+    }
+    return m;
+}
+
+std::map<std::string, Memoria> memorias;
+
+void rodar(benchmark::State& state, const std::string& nome)
+{
+    prepararCaso(nome);
+    const QString caminho
+        = pasta() + QStringLiteral("/") + QString::fromStdString(nome) + QStringLiteral(".xlsx");
+    for (auto _ : state)
+        if (!escreverCaso(nome, caminho))
+            state.SkipWithError("the write failed");
+    const Memoria m = medirEmOutroProcesso(nome, caminho);
+    memorias[nome] = m;
+    state.counters["arquivo_MB"] = m.arquivoMb;
+    state.counters["pico_extra_MB"] = m.picoExtraMb;
+    state.counters["pico_total_MB"] = m.picoTotalMb;
+    state.counters["pico_extra/arquivo"] = m.picoExtraMb / m.arquivoMb;
+}
+
 void BM_Nosso(benchmark::State& state)
 {
-    folha();
-    rodar(state, "BM_Nosso", [](const QString& c) { return escreverNosso(folha(), c); });
+    rodar(state, "BM_Nosso");
 }
 void BM_Libxlsxwriter(benchmark::State& state)
 {
-    folha();
-    rodar(state, "BM_Libxlsxwriter",
-        [](const QString& c) { return escreverLibxlsxwriter(folha().front(), c, false); });
+    rodar(state, "BM_Libxlsxwriter");
 }
 void BM_LocacaoNosso(benchmark::State& state)
 {
-    folhaLocacao();
-    rodar(state, "BM_LocacaoNosso",
-        [](const QString& c) { return escreverNosso(folhaLocacao(), c); });
+    rodar(state, "BM_LocacaoNosso");
 }
 void BM_LocacaoLibxlsxwriterMemoriaConstante(benchmark::State& state)
 {
-    folhaLocacao();
-    rodar(state, "BM_LocacaoLibxlsxwriterMemoriaConstante",
-        [](const QString& c) { return escreverLibxlsxwriter(folhaLocacao().front(), c, true); });
+    rodar(state, "BM_LocacaoLibxlsxwriterMemoriaConstante");
 }
 
 BENCHMARK(BM_Nosso)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
@@ -253,9 +293,9 @@ void relatar(const Relator& relator, const char* titulo, const std::string& noss
             alvoTempo);
     for (const std::string& nome : {nosso, deles}) {
         const auto m = memorias.find(nome);
-        if (m != memorias.end() && m->second.arquivoMb > 0)
+        if (m != memorias.end() && m->second.arquivoMb > 0 && m->second.picoExtraMb >= 0)
             std::printf("  %s: peak %.1f MB above the input (%.2f x the %.1f MB file%s), "
-                        "%.1f MB for the whole process\n",
+                        "%.1f MB for the whole process, in a process of its own\n",
                 nome.c_str(), m->second.picoExtraMb, m->second.picoExtraMb / m->second.arquivoMb,
                 m->second.arquivoMb, nome == nosso ? alvoMemoria : "", m->second.picoTotalMb);
     }
@@ -265,6 +305,9 @@ void relatar(const Relator& relator, const char* titulo, const std::string& noss
 
 int main(int argc, char** argv)
 {
+    const std::string medir = "--medir-memoria=";
+    if (argc == 3 && std::string(argv[1]).rfind(medir, 0) == 0)
+        return medirNoFilho(std::string(argv[1]).substr(medir.size()), QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     Relator relator;
     benchmark::RunSpecifiedBenchmarks(&relator);
