@@ -54,7 +54,9 @@ QString csvColetora(const std::vector<Linha>& linhas)
 bool escreverXlsx(const QString& caminho, const QString& estacao, const QString& re,
     const std::vector<Linha>& linhas, QString* erro)
 {
-    XlsxSimples::Aba aba;
+    // Built in the list that goes to the writer: a braced list would copy every row twice.
+    std::vector<XlsxSimples::Aba> abas(1);
+    XlsxSimples::Aba& aba = abas.front();
     aba.nome = QStringLiteral("Locação");
     aba.cabecalho
         = {QStringLiteral("Ponto"), QStringLiteral("Azimute"), QStringLiteral("Azimute (graus)"),
@@ -71,7 +73,7 @@ bool escreverXlsx(const QString& caminho, const QString& estacao, const QString&
         aba.linhas.push_back({l.nome, dms(l.azimute), l.azimute, dms(l.angulo), l.angulo,
             l.distancia, dCota, l.pos.x(), l.pos.y(), cota});
     }
-    return XlsxSimples::escrever(caminho, {aba}, erro);
+    return XlsxSimples::escrever(caminho, abas, erro);
 }
 
 } // namespace Locacao

@@ -65,11 +65,13 @@ void desenharGreide(const std::vector<Pvi>& pvis, double L, double intervalo, do
     const double q = std::min(
         std::max(kAmostrasGreide, std::floor(L / 2.0)), static_cast<double>(kMaxEstacas));
     const int64_t n = static_cast<int64_t>(q);
+    std::vector<double> xs(static_cast<size_t>(n) + 1);
+    for (int64_t k = 0; k <= n; ++k)
+        xs[static_cast<size_t>(k)] = static_cast<double>(k) * L / q;
+    const std::vector<double> zs = cotasGreide(pvis, xs);
     Traco greide(d.linhasProjeto);
-    for (int64_t k = 0; k <= n; ++k) {
-        const double x = static_cast<double>(k) * L / q;
-        greide.ponto({ox + x, Y.y(cotaGreide(pvis, x))});
-    }
+    for (size_t k = 0; k < xs.size(); ++k)
+        greide.ponto({ox + xs[k], Y.y(zs[k])});
     greide.fechar();
 
     std::vector<QPointF> Q;

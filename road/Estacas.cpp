@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 namespace Perfil {
 
@@ -106,6 +108,45 @@ bool estacasComCurvas(const Eixo& eixo, double intervalo, std::vector<double>* s
     return true;
 }
 
+// A curve point that tags a station's label.
+struct PontoDeCurva {
+    double estaca;
+    const char* ponto;
+};
+
+// The points of a curve in the order of their tags: TS (PC without spirals), then SC and CS with
+// spirals, then ST (PT). Returns how many of `pontos` it filled.
+size_t pontosDaCurva(const CurvaHorizontal& c, PontoDeCurva (&pontos)[4])
+{
+    const bool comEspiral = c.ls > 0.0;
+    size_t n = 0;
+    pontos[n++] = {c.estacaTs, comEspiral ? "TS" : "PC"};
+    if (comEspiral) {
+        pontos[n++] = {c.estacaSc, "SC"};
+        pontos[n++] = {c.estacaCs, "CS"};
+    }
+    pontos[n++] = {c.estacaSt, comEspiral ? "ST" : "PT"};
+    return n;
+}
+
+bool naEstaca(double d, double estaca)
+{
+    return std::fabs(d - estaca) <= kMesmaEstaca;
+}
+
+// " (TS2)" for the TS of the second curve: at most this many characters.
+constexpr qsizetype kMaiorMarca = 25;
+
+void marcar(QString& rotulo, const char* ponto, size_t curva)
+{
+    char numero[20];
+    const char* const fim = std::to_chars(numero, numero + sizeof numero, curva + 1).ptr;
+    rotulo += QLatin1String(" (");
+    rotulo += QLatin1String(ponto);
+    rotulo += QLatin1String(numero, fim - numero);
+    rotulo += QLatin1Char(')');
+}
+
 } // namespace
 
 const QLocale& br()
@@ -129,24 +170,68 @@ QString nomeEstaca(double d, double intervalo)
 QString rotuloEstaca(const Eixo& eixo, double d, double intervalo)
 {
     QString rotulo = nomeEstaca(d, intervalo);
-    const auto aqui = [d](double estaca) { return std::fabs(d - estaca) <= kMesmaEstaca; };
-    const auto marca = [&rotulo](const char* ponto, size_t curva) {
-        rotulo += QStringLiteral(" (%1%2)").arg(QLatin1String(ponto), QString::number(curva));
-    };
     for (size_t i = 0; i < eixo.curvas.size(); ++i) {
-        const CurvaHorizontal& c = eixo.curvas[i];
-        const size_t numero = i + 1;
-        const bool comEspiral = c.ls > 0.0;
-        if (aqui(c.estacaTs))
-            marca(comEspiral ? "TS" : "PC", numero);
-        if (comEspiral && aqui(c.estacaSc))
-            marca("SC", numero);
-        if (comEspiral && aqui(c.estacaCs))
-            marca("CS", numero);
-        if (aqui(c.estacaSt))
-            marca(comEspiral ? "ST" : "PT", numero);
+        PontoDeCurva pontos[4];
+        const size_t n = pontosDaCurva(eixo.curvas[i], pontos);
+        for (size_t k = 0; k < n; ++k)
+            if (naEstaca(d, pontos[k].estaca))
+                marcar(rotulo, pontos[k].ponto, i);
     }
     return rotulo;
+}
+
+std::vector<QString> rotulosEstacas(
+    const Eixo& eixo, const std::vector<double>& estacas, double intervalo)
+{
+    struct Marca {
+        double estaca;
+        size_t curva;
+        size_t ordem; // among its curve's points
+        const char* ponto;
+    };
+    std::vector<Marca> marcas;
+    for (size_t i = 0; i < eixo.curvas.size(); ++i) {
+        PontoDeCurva pontos[4];
+        const size_t n = pontosDaCurva(eixo.curvas[i], pontos);
+        // A station that is not finite is never within 0.01 m of anything, and a NaN would
+        // break the sort.
+        for (size_t k = 0; k < n; ++k)
+            if (std::isfinite(pontos[k].estaca))
+                marcas.push_back({pontos[k].estaca, i, k, pontos[k].ponto});
+    }
+    std::sort(marcas.begin(), marcas.end(),
+        [](const Marca& a, const Marca& b) { return a.estaca < b.estaca; });
+    // The scan's order: curve by curve, each curve's points in its order.
+    const auto naVarredura = [](const Marca& a, const Marca& b) {
+        return std::tie(a.curva, a.ordem) < std::tie(b.curva, b.ordem);
+    };
+
+    // Along the axis, stations ascending (NaN, near no point, last). |d - estaca| falls as the
+    // points rise to d and grows past it (rounding keeps both monotone), so the points within
+    // 0.01 m of d are one run, from the first point that is not too far below d; a point too far
+    // below d is too far below any later station, so the run's start only moves forward.
+    std::vector<QString> rotulos(estacas.size());
+    size_t inicio = 0;
+    std::vector<Marca> aqui;
+    emOrdemDasEstacas(estacas, [&](size_t k) {
+        const double d = estacas[k];
+        while (inicio < marcas.size() && marcas[inicio].estaca < d
+            && !naEstaca(d, marcas[inicio].estaca))
+            ++inicio;
+        size_t fim = inicio;
+        while (fim < marcas.size() && naEstaca(d, marcas[fim].estaca))
+            ++fim;
+        aqui.assign(
+            marcas.begin() + std::ptrdiff_t(inicio), marcas.begin() + std::ptrdiff_t(fim));
+        std::sort(aqui.begin(), aqui.end(), naVarredura);
+        QString rotulo = nomeEstaca(d, intervalo);
+        if (!aqui.empty())
+            rotulo.reserve(rotulo.size() + qsizetype(aqui.size()) * kMaiorMarca);
+        for (const Marca& m : aqui)
+            marcar(rotulo, m.ponto, m.curva);
+        rotulos[k] = std::move(rotulo);
+    });
+    return rotulos;
 }
 
 bool lerEstaca(const QString& texto, double intervalo, double* d)

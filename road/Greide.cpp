@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace Perfil {
 
@@ -24,41 +25,106 @@ double rampa(const Pvi& a, const Pvi& b)
     return (b.z - a.z) / std::max(b.d - a.d, kCorridaMinima);
 }
 
+// The open span (lo, hi) of PVI v's vertical curve; false when it has none (L not above 0, or a
+// span too short to hold any station).
+bool vaoDaCurva(const Pvi& v, double* lo, double* hi)
+{
+    *lo = v.d - v.L / 2.0;
+    *hi = v.d + v.L / 2.0;
+    return v.L > 0.0 && *lo < *hi;
+}
+
+bool dentroDaCurva(const Pvi& v, double d)
+{
+    double lo = 0.0, hi = 0.0;
+    return vaoDaCurva(v, &lo, &hi) && d > lo && d < hi;
+}
+
+// The elevation at d of a list of two PVIs or more, given i, the first PVI from 1 on at or past
+// d (the last when none is), and `curva`, the last interior PVI whose vertical curve holds d (0
+// for none).
+double cotaEm(const std::vector<Pvi>& pvis, size_t i, size_t curva, double d)
+{
+    const size_t n = pvis.size();
+    if (curva != 0) {
+        const Pvi& v = pvis[curva];
+        const double g1 = rampa(pvis[curva - 1], v);
+        const double g2 = rampa(v, pvis[curva + 1]);
+        const double t = d - (v.d - v.L / 2.0);
+        return v.z - v.L * g1 / 2.0 + g1 * t + (g2 - g1) / (2.0 * v.L) * t * t;
+    }
+    if (d <= pvis[0].d)
+        return pvis[0].z + rampa(pvis[0], pvis[1]) * (d - pvis[0].d);
+    if (d >= pvis[n - 1].d)
+        return pvis[n - 1].z + rampa(pvis[n - 2], pvis[n - 1]) * (d - pvis[n - 1].d);
+    return pvis[i - 1].z + rampa(pvis[i - 1], pvis[i]) * (d - pvis[i - 1].d);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 } // namespace
 
 double cotaGreide(const std::vector<Pvi>& pvis, double d)
 {
     const size_t n = pvis.size();
     if (n == 0)
-        return std::numeric_limits<double>::quiet_NaN();
+        return kNaN;
     if (n == 1)
         return pvis[0].z;
+    // The first PVI from 1 on at or past d; the last when none is (a NaN among the stations), so
+    // the index never leaves the list.
+    size_t i = 1;
+    while (i + 1 < n && !(d <= pvis[i].d))
+        ++i;
+    // Later curves win where they overlap; the first and last PVIs carry none.
+    size_t curva = 0;
+    for (size_t j = 1; j + 1 < n; ++j)
+        if (dentroDaCurva(pvis[j], d))
+            curva = j;
+    return cotaEm(pvis, i, curva, d);
+}
 
-    double z = 0.0;
-    if (d <= pvis[0].d) {
-        z = pvis[0].z + rampa(pvis[0], pvis[1]) * (d - pvis[0].d);
-    } else if (d >= pvis[n - 1].d) {
-        z = pvis[n - 1].z + rampa(pvis[n - 2], pvis[n - 1]) * (d - pvis[n - 1].d);
-    } else {
-        // The first PVI from 1 on at or past d; the last when none is (a NaN among the
-        // stations), so the index never leaves the list.
-        size_t i = 1;
+std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas)
+{
+    std::vector<double> cotas(estacas.size(), kNaN);
+    const size_t n = pvis.size();
+    if (n < 2) {
+        if (n == 1)
+            std::fill(cotas.begin(), cotas.end(), pvis[0].z);
+        return cotas;
+    }
+
+    // The interior PVIs with a curve, by the start of its span.
+    std::vector<size_t> porInicio;
+    for (size_t j = 1; j + 1 < n; ++j) {
+        double lo = 0.0, hi = 0.0;
+        if (vaoDaCurva(pvis[j], &lo, &hi))
+            porInicio.push_back(j);
+    }
+    const auto inicio = [&pvis](size_t j) { return pvis[j].d - pvis[j].L / 2.0; };
+    const auto fim = [&pvis](size_t j) { return pvis[j].d + pvis[j].L / 2.0; };
+    std::sort(porInicio.begin(), porInicio.end(),
+        [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
+
+    // Along the road, stations ascending (NaN, which no PVI reaches and no curve holds, last). The
+    // first PVI from 1 on at or past d can only come later for a later d, whatever the order of
+    // the list, so the scan for it goes on from where it stopped. A curve joins once its start is
+    // behind d; the curve that decides is the last in the list among those joined whose end is
+    // still ahead, and those whose end d has reached are dropped only when they come to the top.
+    size_t i = 1;
+    size_t proxima = 0;
+    std::priority_queue<size_t> abertas;
+    emOrdemDasEstacas(estacas, [&](size_t k) {
+        const double d = estacas[k];
         while (i + 1 < n && !(d <= pvis[i].d))
             ++i;
-        z = pvis[i - 1].z + rampa(pvis[i - 1], pvis[i]) * (d - pvis[i - 1].d);
-    }
-
-    // Later curves win where they overlap; the first and last PVIs carry none.
-    for (size_t j = 1; j + 1 < n; ++j) {
-        const Pvi& v = pvis[j];
-        if (!(v.L > 0.0) || !(d > v.d - v.L / 2.0) || !(d < v.d + v.L / 2.0))
-            continue;
-        const double g1 = rampa(pvis[j - 1], v);
-        const double g2 = rampa(v, pvis[j + 1]);
-        const double t = d - (v.d - v.L / 2.0);
-        z = v.z - v.L * g1 / 2.0 + g1 * t + (g2 - g1) / (2.0 * v.L) * t * t;
-    }
-    return z;
+        for (; proxima < porInicio.size() && inicio(porInicio[proxima]) < d; ++proxima)
+            abertas.push(porInicio[proxima]);
+        while (!abertas.empty() && !(d < fim(abertas.top())))
+            abertas.pop();
+        cotas[k] = cotaEm(pvis, i, abertas.empty() ? 0 : abertas.top(), d);
+    });
+    return cotas;
 }
 
 std::vector<double> rampas(const std::vector<Pvi>& pvis)

@@ -277,11 +277,13 @@ void pintarPerfil(QPainter& p, const std::vector<PontoTerreno>& terreno,
         return;
     // One sample per pixel column, at least 50.
     const int64_t m = std::max<int64_t>(50, static_cast<int64_t>(g.W));
+    std::vector<double> ds(static_cast<std::size_t>(m) + 1);
+    for (int64_t i = 0; i <= m; ++i)
+        ds[static_cast<std::size_t>(i)] = L * static_cast<double>(i) / static_cast<double>(m);
+    const std::vector<double> zs = cotasGreide(pvis, ds);
     Caminho greide;
-    for (int64_t i = 0; i <= m; ++i) {
-        const double d = L * static_cast<double>(i) / static_cast<double>(m);
-        greide.ponto({X(d), Y(cotaGreide(pvis, d))});
-    }
+    for (std::size_t i = 0; i < ds.size(); ++i)
+        greide.ponto({X(ds[i]), Y(zs[i])});
     p.setPen(caneta(cor("#ef5350"), 2.0));
     p.drawPath(greide.path());
 

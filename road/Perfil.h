@@ -156,8 +156,15 @@ const QLocale& br();
 QString nomeEstaca(double d, double intervalo);
 
 // nomeEstaca followed by the tags of the curve points within 0.01 m: " (PC1)", " (TS1)",
-// " (SC1)", " (CS1)", " (ST1)", " (PT1)", curves numbered from 1.
+// " (SC1)", " (CS1)", " (ST1)", " (PT1)", curves numbered from 1. Scans every curve: for the
+// stations of an axis, rotulosEstacas.
 QString rotuloEstaca(const Eixo& eixo, double d, double intervalo);
+
+// rotuloEstaca at each of `estacas`: the same labels, found in one pass along the axis over its
+// curve points sorted by station, in time proportional to the curve points and the stations
+// (stations out of order are sorted first).
+std::vector<QString> rotulosEstacas(
+    const Eixo& eixo, const std::vector<double>& estacas, double intervalo);
 
 // Reads "est 12+5,30", "12 + 5", "EST.3" or a bare count of intervals ("12.5"); false (d left
 // as it was) for anything else, a negative count, or a value that is not finite.
@@ -196,8 +203,13 @@ struct PontoTerreno {
 
 // Grade elevation at station d: straight grades between PVIs, continued beyond the ends, and the
 // parabola of each interior PVI with L > 0 strictly within L/2 of it (the later PVI wins where
-// curves overlap). NaN without PVIs.
+// curves overlap). NaN without PVIs. Scans every PVI: for many stations, cotasGreide.
 double cotaGreide(const std::vector<Pvi>& pvis, double d);
+
+// cotaGreide at each of `estacas`: the same doubles for any list of PVIs, found in one pass along
+// the road over the PVIs and their curves sorted by start, in time proportional to the PVIs and
+// the stations, a logarithm aside (stations out of order are sorted first).
+std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas);
 
 // Grades in percent between consecutive PVIs.
 std::vector<double> rampas(const std::vector<Pvi>& pvis);

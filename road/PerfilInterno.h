@@ -27,6 +27,25 @@ inline bool antesDe(double a, double b)
     return std::isnan(b) ? !std::isnan(a) : a < b;
 }
 
+// Calls visitar(k) for every index k of `estacas`, in ascending order of the stations (antesDe;
+// equal ones in list order): what a pass along the road needs.
+template <typename Visita>
+void emOrdemDasEstacas(const std::vector<double>& estacas, Visita&& visitar)
+{
+    if (std::is_sorted(estacas.begin(), estacas.end(), antesDe)) {
+        for (std::size_t k = 0; k < estacas.size(); ++k)
+            visitar(k);
+        return;
+    }
+    std::vector<std::size_t> ordem(estacas.size());
+    for (std::size_t k = 0; k < ordem.size(); ++k)
+        ordem[k] = k;
+    std::stable_sort(ordem.begin(), ordem.end(),
+        [&estacas](std::size_t a, std::size_t b) { return antesDe(estacas[a], estacas[b]); });
+    for (const std::size_t k : ordem)
+        visitar(k);
+}
+
 // A width stretch's ends in ascending order and its transition length (a negative one counts as
 // 0); false for a stretch with an end that is not a number, which has no place on the axis.
 inline bool extremosDoTrecho(const TrechoLargura& t, double* lo, double* hi, double* transicao)

@@ -62,6 +62,17 @@ void GravacaoSegura::gravar(QByteArrayView bytes)
         falhou();
 }
 
+void GravacaoSegura::regravar(qint64 posicao, QByteArrayView bytes)
+{
+    if (!ok_)
+        return;
+    const qint64 fim = arquivo_.pos();
+    ok_ = arquivo_.seek(posicao) && arquivo_.write(bytes.data(), bytes.size()) == bytes.size()
+        && arquivo_.seek(fim);
+    if (!ok_)
+        falhou();
+}
+
 bool GravacaoSegura::concluir()
 {
     if (!aberto_)

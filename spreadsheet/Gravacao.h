@@ -20,6 +20,9 @@ public:
 
     // Writes every byte or remembers the failure; once a write has failed, later ones do nothing.
     void gravar(QByteArrayView bytes);
+    // Writes `bytes` again over those written at `posicao`, then goes on at the end; a failure
+    // counts as a failed write.
+    void regravar(qint64 posicao, QByteArrayView bytes);
     bool ok() const { return ok_; }
 
     // Puts the file in place when every write, the flush and the device state were good, and

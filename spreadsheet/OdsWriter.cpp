@@ -1,71 +1,53 @@
 #include "OdsWriter.h"
 
+#include "Pacote.h"
+
+#include <string_view>
+
 namespace OdsWriter {
 namespace {
 
-// XML 1.0 admits no C0 control other than tab, line feed and carriage return, no U+FFFE or
-// U+FFFF and no unpaired surrogate: such a character would make the whole part unreadable.
-QString semProibidos(const QString& texto)
+using namespace std::string_view_literals;
+using Pacote::Saida;
+
+void poeTexto(Saida& s, QStringView texto)
 {
-    QString saida = texto;
-    const qsizetype n = saida.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = saida.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n
-            && QChar::isLowSurrogate(saida.at(i + 1).unicode())) {
-            ++i;
-            continue;
-        }
-        const bool proibido = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE
-            || c == 0xFFFF || QChar::isSurrogate(c);
-        if (proibido)
-            saida[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return saida;
+    Pacote::poeTexto(s, texto, true);
 }
 
-QString xmlEscape(const QString& texto)
+// The content part, table after table; it stops early once the output has failed.
+void conteudo(Saida& s, const std::vector<Sheet>& sheets)
 {
-    QString s = semProibidos(texto);
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    return s;
-}
-
-QString conteudo(const std::vector<Sheet>& sheets)
-{
-    QString x;
-    x += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<office:document-content "
-                        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                        "office:version=\"1.2\">\n"
-                        "<office:body><office:spreadsheet>\n");
+    s.poe("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<office:document-content "
+          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+          "office:version=\"1.2\">\n"
+          "<office:body><office:spreadsheet>\n"sv);
     for (const Sheet& sheet : sheets) {
-        x += QStringLiteral("<table:table table:name=\"") + xmlEscape(sheet.name)
-            + QStringLiteral("\">\n");
-        for (const QStringList& row : sheet.rows) {
-            x += QStringLiteral("<table:table-row>");
-            for (const QString& text : row) {
-                if (text.isEmpty())
-                    x += QStringLiteral("<table:table-cell/>");
-                else
-                    x += QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>")
-                        + xmlEscape(text) + QStringLiteral("</text:p></table:table-cell>");
+        s.poe("<table:table table:name=\""sv);
+        poeTexto(s, sheet.name);
+        s.poe("\">\n"sv);
+        for (std::size_t k = 0; k < sheet.rows.size() && s.ok(); ++k) {
+            s.poe("<table:table-row>"sv);
+            for (const QString& text : sheet.rows[k]) {
+                if (text.isEmpty()) {
+                    s.poe("<table:table-cell/>"sv);
+                } else {
+                    s.poe("<table:table-cell office:value-type=\"string\"><text:p>"sv);
+                    poeTexto(s, text);
+                    s.poe("</text:p></table:table-cell>"sv);
+                }
             }
-            x += QStringLiteral("</table:table-row>\n");
+            s.poe("</table:table-row>\n"sv);
         }
-        x += QStringLiteral("</table:table>\n");
+        s.poe("</table:table>\n"sv);
     }
-    x += QStringLiteral("</office:spreadsheet></office:body></office:document-content>\n");
-    return x;
+    s.poe("</office:spreadsheet></office:body></office:document-content>\n"sv);
 }
 
-const char* const kManifesto
+constexpr std::string_view kManifesto
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
       "manifest:version=\"1.2\">\n"
@@ -76,12 +58,12 @@ const char* const kManifesto
       "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
       "</manifest:manifest>\n";
 
-const char* const kMeta
+constexpr std::string_view kMeta
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "office:version=\"1.2\"><office:meta/></office:document-meta>\n";
 
-const char* const kEstilos
+constexpr std::string_view kEstilos
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "office:version=\"1.2\"><office:styles/></office:document-styles>\n";
@@ -95,15 +77,24 @@ bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, 
     static const std::vector<Sheet> umaVazia{Sheet{QStringLiteral("Planilha1"), {}}};
     const std::vector<Sheet>& tabelas = sheets.empty() ? umaVazia : sheets;
 
-    // "mimetype" leads, as the package format requires; writeZip keeps the rest in this order.
-    const std::vector<std::pair<QString, QByteArray>> entradas{
-        {QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
-        {QStringLiteral("META-INF/manifest.xml"), QByteArray(kManifesto)},
-        {QStringLiteral("content.xml"), conteudo(tabelas).toUtf8()},
-        {QStringLiteral("meta.xml"), QByteArray(kMeta)},
-        {QStringLiteral("styles.xml"), QByteArray(kEstilos)},
+    const auto fixa = [](const char* nome, std::string_view bytes) {
+        return Pacote::Entrada{QString::fromLatin1(nome), bytes.size(),
+            [bytes](Saida& s) { s.poe(bytes); }};
     };
-    return writeZip(caminho, entradas, erro, quando);
+    const auto gravarConteudo = [&tabelas](Saida& s) { conteudo(s, tabelas); };
+    // The content's size, which the archive must know before it is written, by writing it
+    // nowhere first.
+    Saida contagem;
+    conteudo(contagem, tabelas);
+    // "mimetype" leads, as the package format requires.
+    const std::vector<Pacote::Entrada> entradas{
+        fixa("mimetype", "application/vnd.oasis.opendocument.spreadsheet"sv),
+        fixa("META-INF/manifest.xml", kManifesto),
+        {QStringLiteral("content.xml"), contagem.total(), gravarConteudo},
+        fixa("meta.xml", kMeta),
+        fixa("styles.xml", kEstilos),
+    };
+    return Pacote::gravarZip(caminho, entradas, erro, quando);
 }
 
 } // namespace OdsWriter

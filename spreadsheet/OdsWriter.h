@@ -41,7 +41,8 @@ struct Sheet {
 };
 
 // Writes an OpenDocument spreadsheet of text cells, one table per sheet, to `caminho`, stamped
-// with `quando`, with the failures and messages of writeZip.
+// with `quando`, with the failures and messages of writeZip. The content goes to the file as it
+// is made (after a first pass that only counts its bytes).
 bool writeSpreadsheet(const QString& caminho, const std::vector<Sheet>& sheets, QString* erro,
     const QDateTime& quando = QDateTime::currentDateTime());
 

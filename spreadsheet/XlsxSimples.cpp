@@ -1,12 +1,11 @@
 #include "XlsxSimples.h"
 
-#include "OdsWriter.h"
+#include "Pacote.h"
 
 #include <QDate>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -14,97 +13,17 @@ namespace XlsxSimples {
 namespace {
 
 using namespace std::string_view_literals;
+using Pacote::Saida;
 
 constexpr auto kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"sv;
 constexpr qsizetype kMaxNome = 31;
 
 enum Estilo { kTexto = 0, kCabecalho = 1, kDecimal = 2, kData = 3, kInteiro = 4 };
 
-// Grows by doubling and is written through a pointer: a worksheet is millions of small pieces,
-// and the untouched tail of a large allocation costs no memory.
-class Saida {
-public:
-    explicit Saida(qsizetype previsto) { bytes_.resize(std::max<qsizetype>(previsto, 256)); }
-
-    char* reservar(qsizetype k)
-    {
-        if (k > bytes_.size() - usado_)
-            bytes_.resize(std::max(usado_ + k, bytes_.size() * 2));
-        return bytes_.data() + usado_;
-    }
-    void avancar(qsizetype k) { usado_ += k; }
-    void poe(std::string_view s)
-    {
-        std::memcpy(reservar(qsizetype(s.size())), s.data(), s.size());
-        usado_ += qsizetype(s.size());
-    }
-    void poe(const QByteArray& s) { poe(std::string_view(s.constData(), std::size_t(s.size()))); }
-
-    QByteArray fechar()
-    {
-        bytes_.resize(usado_);
-        return std::move(bytes_);
-    }
-
-private:
-    QByteArray bytes_;
-    qsizetype usado_ = 0;
-};
-
-// UTF-8 of `texto` escaped as QString::toHtmlEscaped does (& < > and the double quote); characters
-// that XML 1.0 forbids (C0 controls other than tab, line feed and carriage return, U+FFFE, U+FFFF,
-// unpaired surrogates) become U+FFFD, since one of them makes the whole part unreadable.
+// UTF-8 of `texto` escaped as QString::toHtmlEscaped does (& < > and the double quote).
 void poeTexto(Saida& s, QStringView texto)
 {
-    const qsizetype n = texto.size();
-    char* const inicio = s.reservar(n * 6); // "&quot;" is the longest form of one unit
-    char* p = inicio;
-    const auto poe = [&p](std::string_view bytes) {
-        std::memcpy(p, bytes.data(), bytes.size());
-        p += bytes.size();
-    };
-    const auto substituto = [&poe] { poe("\xEF\xBF\xBD"sv); };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = texto[i].unicode();
-        if (c < 0x80) {
-            switch (c) {
-            case '&':
-                poe("&amp;"sv);
-                break;
-            case '<':
-                poe("&lt;"sv);
-                break;
-            case '>':
-                poe("&gt;"sv);
-                break;
-            case '"':
-                poe("&quot;"sv);
-                break;
-            default:
-                if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
-                    substituto();
-                else
-                    *p++ = char(c);
-            }
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n
-            && QChar::isLowSurrogate(texto[i + 1].unicode())) {
-            const char32_t u = QChar::surrogateToUcs4(c, texto[++i].unicode());
-            *p++ = char(0xF0 | (u >> 18));
-            *p++ = char(0x80 | ((u >> 12) & 0x3F));
-            *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            *p++ = char(0x80 | (u & 0x3F));
-        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
-            substituto();
-        } else {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-        }
-    }
-    s.avancar(p - inicio);
+    Pacote::poeTexto(s, texto, false);
 }
 
 // The value as QString::number(v, 'f', 6) writes it (correctly rounded, C locale), without a
@@ -125,10 +44,30 @@ void poeNumero(Saida& s, double v)
     s.avancar(std::to_chars(p, p + kMaxDigitos, x, std::chars_format::fixed, 6).ptr - p);
 }
 
-void poeInteiro(Saida& s, long long v)
+// A number of bytes known to lie between two bounds.
+struct Faixa {
+    std::uint64_t minimo = 0;
+    std::uint64_t maximo = 0;
+};
+
+// The length of poeNumero's text for a finite `v`: an optional sign, the integer digits, the
+// point and six decimals. Below 1 there is one integer digit, and rounding keeps it one
+// (0.9999996 gives 1.000000). From 1 on, |v| in [2^(e-1), 2^e) has floor(log10 |v|) + 1 digits,
+// which is floor((e - 1) log10 2) + 1 or one more; rounding may carry into one digit more still
+// (9.9999996 gives 10.000000).
+Faixa tamanhoDoNumero(double v)
 {
-    char* p = s.reservar(24);
-    s.avancar(std::to_chars(p, p + 24, v).ptr - p);
+    const double x = v == 0 ? 0.0 : v;
+    const std::uint64_t sinal = x < 0 ? 1 : 0;
+    const double a = std::fabs(x);
+    constexpr std::uint64_t kPontoEDecimais = 7;
+    if (a < 1)
+        return {sinal + 1 + kPontoEDecimais, sinal + 1 + kPontoEDecimais};
+    int e = 0;
+    std::frexp(a, &e);
+    constexpr double kLog10De2 = 0.30102999566398119521;
+    const auto digitos = std::uint64_t(std::floor(double(e - 1) * kLog10De2)) + 1;
+    return {sinal + digitos + kPontoEDecimais, sinal + digitos + 2 + kPontoEDecimais};
 }
 
 // Bijective base 26: 0 is "A", 25 "Z", 26 "AA".
@@ -153,9 +92,77 @@ private:
     std::vector<QByteArray> letras_;
 };
 
+// The fixed texts of the worksheet part, which the writer writes and the measure counts.
+constexpr auto kInicioDaPlanilha
+    = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>"
+      "<col min=\"1\" max=\"30\" width=\"18\" customWidth=\"1\"/></cols><sheetData>"
+      "<row r=\"1\">"sv;
+constexpr auto kFimDoCabecalho = "</row>"sv;
+constexpr auto kFimDaPlanilha = "</sheetData></worksheet>"sv;
+constexpr auto kAbreLinha = "<row r=\""sv;
+constexpr auto kMeioDaLinha = "\">"sv;
+constexpr auto kFechaLinha = "</row>"sv;
+constexpr auto kAbreCelula = "<c r=\""sv;
+constexpr auto kEstiloDoNumero = "\" s=\""sv;
+constexpr auto kAbreValor = "\"><v>"sv;
+constexpr auto kFechaValor = "</v></c>"sv;
+constexpr auto kEstiloDoTexto = "\" t=\"inlineStr\" s=\""sv;
+constexpr auto kAbreTexto = "\"><is><t xml:space=\"preserve\">"sv;
+constexpr auto kFechaTexto = "</t></is></c>"sv;
+// Every style index is one digit.
+constexpr std::uint64_t kEstiloEmBytes = 1;
+constexpr std::uint64_t kCelulaDeNumero
+    = kAbreCelula.size() + kEstiloDoNumero.size() + kEstiloEmBytes + kAbreValor.size()
+    + kFechaValor.size();
+constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size()
+    + kEstiloEmBytes + kAbreTexto.size() + kFechaTexto.size();
+constexpr std::uint64_t kLinha = kAbreLinha.size() + kMeioDaLinha.size() + kFechaLinha.size();
+
+// What a value becomes: no cell, a number cell or a text cell. The one place where the type of
+// a value decides, for the writer and the measure alike.
+struct Celula {
+    enum Tipo { kNenhuma, kNumero, kTextual } tipo = kNenhuma;
+    Estilo estilo = kTexto;
+    double numero = 0;
+    QString texto;
+};
+
+Celula celula(const QVariant& v)
+{
+    Celula c;
+    if (!v.isValid() || v.isNull())
+        return c;
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate dia = v.toDate();
+        if (dia.isValid())
+            c = {Celula::kNumero, kData, double(QDate(1899, 12, 30).daysTo(dia)), {}};
+        return c;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // NaN and the infinities have no form that a spreadsheet program reads as a number.
+        const double x = v.toDouble();
+        if (std::isfinite(x))
+            c = {Celula::kNumero, kDecimal, x, {}};
+        return c;
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        c = {Celula::kNumero, kInteiro, v.toDouble(), {}};
+        return c;
+    default:
+        c.texto = v.toString();
+        if (!c.texto.isEmpty())
+            c.tipo = Celula::kTextual;
+        return c;
+    }
+}
+
 void abreCelula(Saida& s, const QByteArray& coluna, const QByteArray& linha)
 {
-    s.poe("<c r=\""sv);
+    s.poe(kAbreCelula);
     s.poe(coluna);
     s.poe(linha);
 }
@@ -164,82 +171,62 @@ void poeCelulaNumero(
     Saida& s, const QByteArray& coluna, const QByteArray& linha, Estilo estilo, double valor)
 {
     abreCelula(s, coluna, linha);
-    s.poe("\" s=\""sv);
-    poeInteiro(s, estilo);
-    s.poe("\"><v>"sv);
+    s.poe(kEstiloDoNumero);
+    s.poeInteiro(estilo);
+    s.poe(kAbreValor);
     poeNumero(s, valor);
-    s.poe("</v></c>"sv);
+    s.poe(kFechaValor);
 }
 
 void poeCelulaTexto(
     Saida& s, const QByteArray& coluna, const QByteArray& linha, Estilo estilo, QStringView texto)
 {
     abreCelula(s, coluna, linha);
-    s.poe("\" t=\"inlineStr\" s=\""sv);
-    poeInteiro(s, estilo);
-    s.poe("\"><is><t xml:space=\"preserve\">"sv);
+    s.poe(kEstiloDoTexto);
+    s.poeInteiro(estilo);
+    s.poe(kAbreTexto);
     poeTexto(s, texto);
-    s.poe("</t></is></c>"sv);
+    s.poe(kFechaTexto);
 }
 
 void poeCelula(Saida& s, const QByteArray& coluna, const QByteArray& linha, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return;
-    switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate dia = v.toDate();
-        if (dia.isValid())
-            poeCelulaNumero(s, coluna, linha, kData, double(QDate(1899, 12, 30).daysTo(dia)));
-        return;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        // NaN and the infinities have no form that a spreadsheet program reads as a number.
-        const double x = v.toDouble();
-        if (std::isfinite(x))
-            poeCelulaNumero(s, coluna, linha, kDecimal, x);
-        return;
-    }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        poeCelulaNumero(s, coluna, linha, kInteiro, v.toDouble());
-        return;
-    default: {
-        const QString texto = v.toString();
-        if (!texto.isEmpty())
-            poeCelulaTexto(s, coluna, linha, kTexto, texto);
-    }
-    }
+    const Celula c = celula(v);
+    if (c.tipo == Celula::kNumero)
+        poeCelulaNumero(s, coluna, linha, c.estilo, c.numero);
+    else if (c.tipo == Celula::kTextual)
+        poeCelulaTexto(s, coluna, linha, c.estilo, c.texto);
 }
 
-QByteArray planilha(const Aba& aba, Colunas& colunas)
+// The worksheet part, row after row; it stops early once the output has failed.
+void planilha(Saida& s, const Aba& aba, Colunas& colunas)
 {
-    std::size_t celulas = std::size_t(aba.cabecalho.size());
-    for (const QList<QVariant>& linha : aba.linhas)
-        celulas += std::size_t(linha.size());
-    Saida s(qsizetype(512 + celulas * 40));
     s.poe(kDeclaracao);
-    s.poe("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>"
-          "<col min=\"1\" max=\"30\" width=\"18\" customWidth=\"1\"/></cols><sheetData>"
-          "<row r=\"1\">"sv);
+    s.poe(kInicioDaPlanilha);
     const QByteArray um("1");
     for (qsizetype j = 0; j < aba.cabecalho.size(); ++j)
         poeCelulaTexto(s, colunas[j], um, kCabecalho, aba.cabecalho[j]);
-    s.poe("</row>"sv);
-    for (std::size_t k = 0; k < aba.linhas.size(); ++k) {
-        const QByteArray r = QByteArray::number(qulonglong(k) + 2);
-        s.poe("<row r=\""sv);
+    s.poe(kFimDoCabecalho);
+    QByteArray r;
+    for (std::size_t k = 0; k < aba.linhas.size() && s.ok(); ++k) {
+        r.setNum(qulonglong(k) + 2);
+        s.poe(kAbreLinha);
         s.poe(r);
-        s.poe("\">"sv);
+        s.poe(kMeioDaLinha);
         const QList<QVariant>& valores = aba.linhas[k];
         for (qsizetype j = 0; j < valores.size(); ++j)
             poeCelula(s, colunas[j], r, valores[j]);
-        s.poe("</row>"sv);
+        s.poe(kFechaLinha);
     }
-    s.poe("</sheetData></worksheet>"sv);
-    return s.fechar();
+    s.poe(kFimDaPlanilha);
+}
+
+std::uint64_t algarismos(std::uint64_t n)
+{
+    std::uint64_t k = 1;
+    for (; n >= 10; n /= 10)
+        ++k;
+    return k;
 }
 
 // The first `maximo` UTF-16 units of `nome`, one fewer when the cut would split a surrogate pair.
@@ -302,9 +289,32 @@ std::vector<QString> nomesDasAbas(const std::vector<Aba>& abas)
     return nomes;
 }
 
+// A small part held whole: its size must be known before the archive is written.
+class Inteira {
+public:
+    Inteira() : saida([this](QByteArrayView pedaco) {
+        bytes_.append(pedaco);
+        return true;
+    })
+    {
+    }
+    QByteArray fechar()
+    {
+        saida.despejar();
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+
+public:
+    Saida saida;
+};
+
 QByteArray tiposDeConteudo(std::size_t folhas)
 {
-    Saida s(512 + qsizetype(folhas) * 160);
+    Inteira parte;
+    Saida& s = parte.saida;
     s.poe(kDeclaracao);
     s.poe(
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -315,31 +325,33 @@ QByteArray tiposDeConteudo(std::size_t folhas)
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"sv);
     for (std::size_t n = 1; n <= folhas; ++n) {
         s.poe("<Override PartName=\"/xl/worksheets/sheet"sv);
-        poeInteiro(s, (long long)n);
+        s.poeInteiro((long long)n);
         s.poe(".xml\" ContentType=\"application/"
               "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"sv);
     }
     s.poe("<Override PartName=\"/xl/styles.xml\" "
           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
           "</Types>"sv);
-    return s.fechar();
+    return parte.fechar();
 }
 
 QByteArray relacoesDoPacote()
 {
-    Saida s(512);
+    Inteira parte;
+    Saida& s = parte.saida;
     s.poe(kDeclaracao);
     s.poe("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId1\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
           "officeDocument\" "
           "Target=\"xl/workbook.xml\"/></Relationships>"sv);
-    return s.fechar();
+    return parte.fechar();
 }
 
 QByteArray pastaDeTrabalho(const std::vector<QString>& nomes)
 {
-    Saida s(512 + qsizetype(nomes.size()) * 80);
+    Inteira parte;
+    Saida& s = parte.saida;
     s.poe(kDeclaracao);
     s.poe(
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -349,40 +361,42 @@ QByteArray pastaDeTrabalho(const std::vector<QString>& nomes)
         s.poe("<sheet name=\""sv);
         poeTexto(s, nomes[i]);
         s.poe("\" sheetId=\""sv);
-        poeInteiro(s, n);
+        s.poeInteiro(n);
         s.poe("\" r:id=\"rId"sv);
-        poeInteiro(s, n + 1);
+        s.poeInteiro(n + 1);
         s.poe("\"/>"sv);
     }
     s.poe("</sheets></workbook>"sv);
-    return s.fechar();
+    return parte.fechar();
 }
 
 // Relationship rId1 is the styles part, so sheet n is rId(n + 1).
 QByteArray relacoesDaPasta(std::size_t folhas)
 {
-    Saida s(512 + qsizetype(folhas) * 160);
+    Inteira parte;
+    Saida& s = parte.saida;
     s.poe(kDeclaracao);
     s.poe(
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"sv);
     for (std::size_t i = 0; i < folhas; ++i) {
         const auto n = (long long)i + 1;
         s.poe("<Relationship Id=\"rId"sv);
-        poeInteiro(s, n + 1);
+        s.poeInteiro(n + 1);
         s.poe("\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
               "worksheet\" Target=\"worksheets/sheet"sv);
-        poeInteiro(s, n);
+        s.poeInteiro(n);
         s.poe(".xml\"/>"sv);
     }
     s.poe("<Relationship Id=\"rId1\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
           "Target=\"styles.xml\"/></Relationships>"sv);
-    return s.fechar();
+    return parte.fechar();
 }
 
 QByteArray estilos()
 {
-    Saida s(2048);
+    Inteira parte;
+    Saida& s = parte.saida;
     s.poe(kDeclaracao);
     s.poe(
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -403,7 +417,7 @@ QByteArray estilos()
         "applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"1\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
         "applyNumberFormat=\"1\"/></cellXfs></styleSheet>"sv);
-    return s.fechar();
+    return parte.fechar();
 }
 
 // The limits of a worksheet in the format; spreadsheet programs refuse a file past them.
@@ -411,57 +425,83 @@ constexpr std::size_t kMaxLinhas = 1048576; // the header row included
 constexpr qsizetype kMaxColunas = 16384;
 constexpr qsizetype kMaxCaracteres = 32767;
 
-bool eTexto(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return false;
-    default:
-        return v.isValid() && !v.isNull();
-    }
-}
+// Why a sheet cannot be written (empty when it fits), and the size of its part.
+struct Exame {
+    QString motivo;
+    Faixa tamanho;
+};
 
-// Why the sheet cannot be written, or an empty text when it fits.
-QString foraDosLimites(const Aba& aba, const QString& nome)
+Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
 {
+    Exame exame;
     if (aba.linhas.size() > kMaxLinhas - 1) {
-        return QStringLiteral("A aba \"%1\" tem %2 linhas com o cabeçalho; uma planilha XLSX "
-                              "admite no máximo 1.048.576.")
-            .arg(nome, QString::number(qulonglong(aba.linhas.size()) + 1));
+        exame.motivo = QStringLiteral("A aba \"%1\" tem %2 linhas com o cabeçalho; uma planilha "
+                                      "XLSX admite no máximo 1.048.576.")
+                           .arg(nome, QString::number(qulonglong(aba.linhas.size()) + 1));
+        return exame;
     }
-    qsizetype colunas = aba.cabecalho.size();
+    qsizetype largura = aba.cabecalho.size();
     for (const QList<QVariant>& linha : aba.linhas)
-        colunas = std::max(colunas, linha.size());
-    if (colunas > kMaxColunas) {
-        return QStringLiteral(
+        largura = std::max(largura, linha.size());
+    if (largura > kMaxColunas) {
+        exame.motivo = QStringLiteral(
             "A aba \"%1\" tem %2 colunas; uma planilha XLSX admite no máximo 16.384.")
-            .arg(nome, QString::number(colunas));
+                           .arg(nome, QString::number(largura));
+        return exame;
     }
-    auto celulaLonga = [&](qsizetype tamanho, std::size_t linha, qsizetype coluna) {
-        return QStringLiteral("A aba \"%1\" tem uma célula de %2 caracteres (linha %3, coluna %4); "
-                              "uma célula XLSX admite no máximo 32.767.")
-            .arg(nome, QString::number(tamanho), QString::number(qulonglong(linha)),
-                QString::number(coluna + 1));
+    const auto celulaLonga = [&](qsizetype tamanho, std::size_t linha, qsizetype coluna) {
+        exame.motivo
+            = QStringLiteral("A aba \"%1\" tem uma célula de %2 caracteres (linha %3, coluna "
+                             "%4); uma célula XLSX admite no máximo 32.767.")
+                  .arg(nome, QString::number(tamanho), QString::number(qulonglong(linha)),
+                      QString::number(coluna + 1));
     };
-    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j)
-        if (aba.cabecalho[j].size() > kMaxCaracteres)
-            return celulaLonga(aba.cabecalho[j].size(), 1, j);
+
+    std::uint64_t exato = kDeclaracao.size() + kInicioDaPlanilha.size() + kFimDoCabecalho.size()
+        + kFimDaPlanilha.size();
+    std::uint64_t folga = 0;
+    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j) {
+        const QString& texto = aba.cabecalho[j];
+        if (texto.size() > kMaxCaracteres) {
+            celulaLonga(texto.size(), 1, j);
+            return exame;
+        }
+        exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + 1
+            + Pacote::tamanhoDoTexto(texto, false);
+    }
+    // A column that repeats one text (a unit, a category, one QString copied down the rows)
+    // has it measured once: the text of each column's last text cell, and its bytes.
+    struct Ultimo {
+        QString texto;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<Ultimo> ultimos(static_cast<std::size_t>(largura));
     for (std::size_t k = 0; k < aba.linhas.size(); ++k) {
-        const QList<QVariant>& linha = aba.linhas[k];
-        for (qsizetype j = 0; j < linha.size(); ++j) {
-            if (!eTexto(linha[j]))
-                continue;
-            const qsizetype tamanho = linha[j].toString().size();
-            if (tamanho > kMaxCaracteres)
-                return celulaLonga(tamanho, k + 2, j);
+        const std::uint64_t linha = algarismos(k + 2);
+        exato += kLinha + linha;
+        const QList<QVariant>& valores = aba.linhas[k];
+        for (qsizetype j = 0; j < valores.size(); ++j) {
+            const Celula c = celula(valores[j]);
+            if (c.tipo == Celula::kNumero) {
+                const Faixa numero = tamanhoDoNumero(c.numero);
+                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha
+                    + numero.minimo;
+                folga += numero.maximo - numero.minimo;
+            } else if (c.tipo == Celula::kTextual) {
+                if (c.texto.size() > kMaxCaracteres) {
+                    celulaLonga(c.texto.size(), k + 2, j);
+                    return exame;
+                }
+                // The last text is held, so the same buffer means the same characters.
+                Ultimo& u = ultimos[std::size_t(j)];
+                if (c.texto.constData() != u.texto.constData() || c.texto.size() != u.texto.size())
+                    u = {c.texto, Pacote::tamanhoDoTexto(c.texto, false)};
+                exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + linha + u.bytes;
+            }
         }
     }
-    return {};
+    exame.tamanho = {exato, exato + folga};
+    return exame;
 }
 
 } // namespace
@@ -473,28 +513,50 @@ bool escrever(
     static const std::vector<Aba> umaVazia{Aba{QStringLiteral("Planilha1"), {}, {}}};
     const std::vector<Aba>& folhas = abas.empty() ? umaVazia : abas;
     const std::vector<QString> nomes = nomesDasAbas(folhas);
+    Colunas colunas;
+    std::vector<Faixa> tamanhos;
+    tamanhos.reserve(folhas.size());
     for (std::size_t i = 0; i < folhas.size(); ++i) {
-        const QString motivo = foraDosLimites(folhas[i], nomes[i]);
-        if (!motivo.isEmpty()) {
+        Exame exame = examinar(folhas[i], nomes[i], colunas);
+        if (!exame.motivo.isEmpty()) {
             if (erro)
-                *erro = motivo;
+                *erro = exame.motivo;
             return false;
         }
+        tamanhos.push_back(exame.tamanho);
     }
 
-    std::vector<std::pair<QString, QByteArray>> entradas;
-    entradas.reserve(5 + folhas.size());
-    entradas.emplace_back(QStringLiteral("[Content_Types].xml"), tiposDeConteudo(folhas.size()));
-    entradas.emplace_back(QStringLiteral("_rels/.rels"), relacoesDoPacote());
-    entradas.emplace_back(QStringLiteral("xl/workbook.xml"), pastaDeTrabalho(nomes));
-    entradas.emplace_back(
-        QStringLiteral("xl/_rels/workbook.xml.rels"), relacoesDaPasta(folhas.size()));
-    entradas.emplace_back(QStringLiteral("xl/styles.xml"), estilos());
-    Colunas colunas;
-    for (std::size_t i = 0; i < folhas.size(); ++i)
-        entradas.emplace_back(
-            QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), planilha(folhas[i], colunas));
-    return OdsWriter::writeZip(caminho, entradas, erro, quando);
+    // The fixed parts are small and held whole; each worksheet is written as it is made.
+    const std::pair<QString, QByteArray> fixas[] = {
+        {QStringLiteral("[Content_Types].xml"), tiposDeConteudo(folhas.size())},
+        {QStringLiteral("_rels/.rels"), relacoesDoPacote()},
+        {QStringLiteral("xl/workbook.xml"), pastaDeTrabalho(nomes)},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), relacoesDaPasta(folhas.size())},
+        {QStringLiteral("xl/styles.xml"), estilos()},
+    };
+    std::vector<Pacote::Entrada> entradas;
+    entradas.reserve(std::size(fixas) + folhas.size());
+    for (const auto& [nome, bytes] : fixas)
+        entradas.push_back({nome, std::uint64_t(bytes.size()),
+            [&bytes = bytes](Saida& s) { s.poe(QByteArrayView(bytes)); }});
+    std::uint64_t folga = 0;
+    for (std::size_t i = 0; i < folhas.size(); ++i) {
+        entradas.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+            tamanhos[i].maximo,
+            [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
+        folga += tamanhos[i].maximo - tamanhos[i].minimo;
+    }
+    // Within a few bytes per number of the format's 4 GiB, the lengths of the numbers decide
+    // whether the archive fits: then the worksheets are measured by writing them nowhere.
+    const std::uint64_t maximo = Pacote::tamanhoDoArquivo(entradas);
+    if (maximo > Pacote::kMaximoDoArquivo && maximo - folga <= Pacote::kMaximoDoArquivo) {
+        for (std::size_t i = 0; i < folhas.size(); ++i) {
+            Saida contagem;
+            planilha(contagem, folhas[i], colunas);
+            entradas[std::size(fixas) + i].tamanho = contagem.total();
+        }
+    }
+    return Pacote::gravarZip(caminho, entradas, erro, quando);
 }
 
 } // namespace XlsxSimples

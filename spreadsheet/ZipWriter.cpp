@@ -1,6 +1,7 @@
 #include "OdsWriter.h"
 
 #include "Gravacao.h"
+#include "Pacote.h"
 
 #include <QTime>
 #include <array>
@@ -8,16 +9,6 @@
 namespace OdsWriter {
 namespace {
 
-struct ZipEntry {
-    QString name;
-    QByteArray data;
-    std::uint32_t crc = 0;
-    std::uint32_t offset = 0;
-};
-
-// Readers take 0xFFFFFFFF and 0xFFFF as "look in the ZIP64 record", which this writer never
-// writes, so every field stays below them.
-constexpr std::uint64_t kMaxArchiveSize = 0xFFFFFFFEu;
 constexpr std::size_t kMaxEntries = 0xFFFF;
 constexpr qsizetype kMaxNameBytes = 0xFFFF;
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
@@ -72,117 +63,42 @@ bool soAscii(const QByteArray& nome)
     return true;
 }
 
+// What the central directory needs of an entry once it is written.
+struct Gravada {
+    std::uint32_t crc = 0;
+    std::uint32_t tamanho = 0;
+    std::uint32_t offset = 0;
+};
+
+// CRC-32 and the two sizes, in the order both headers hold them.
+void poeCrcETamanhos(QByteArray& saida, const Gravada& e)
+{
+    poe32(saida, e.crc);
+    poe32(saida, e.tamanho);
+    poe32(saida, e.tamanho);
+}
+
 // The fields that the local and the central header share, from the flags to the extra-field
 // length: stored, one time for all entries, no extra field.
 void poeCamposComuns(
-    QByteArray& saida, const QByteArray& nome, const HoraDos& hora, const ZipEntry& e)
+    QByteArray& saida, const QByteArray& nome, const HoraDos& hora, const Gravada& e)
 {
     poe16(saida, soAscii(nome) ? 0 : kUtf8NameFlag);
     poe16(saida, 0);
     poe16(saida, hora.hora);
     poe16(saida, hora.data);
-    poe32(saida, e.crc);
-    poe32(saida, std::uint32_t(e.data.size()));
-    poe32(saida, std::uint32_t(e.data.size()));
+    poeCrcETamanhos(saida, e);
     poe16(saida, std::uint16_t(nome.size()));
     poe16(saida, 0);
 }
+
+// Where the CRC-32 sits in a local header.
+constexpr qsizetype kPosicaoDoCrc = 14;
 
 void falhar(QString* erro, const QString& texto)
 {
     if (erro)
         *erro = texto;
-}
-
-bool writeEntries(
-    const QString& caminho, std::vector<ZipEntry>& entries, QString* erro, const QDateTime& quando)
-{
-    std::vector<QByteArray> nomes;
-    nomes.reserve(entries.size());
-    std::uint64_t total = 22;
-    bool cabe = entries.size() <= kMaxEntries;
-    for (const ZipEntry& e : entries) {
-        nomes.push_back(e.name.toUtf8());
-        const auto n = std::uint64_t(nomes.back().size());
-        cabe = cabe && nomes.back().size() <= kMaxNameBytes;
-        total += 30 + n + std::uint64_t(e.data.size()) + 46 + n;
-    }
-    if (!cabe || total > kMaxArchiveSize) {
-        falhar(erro, kErroLimites);
-        return false;
-    }
-
-    GravacaoSegura arquivo(caminho);
-    if (!arquivo.abrir()) {
-        falhar(erro, arquivo.erroAoCriar());
-        return false;
-    }
-
-    // Headers and small entries gather in a staging buffer; a large entry goes to the file from
-    // its own bytes, so that no second copy of the archive is ever held. The save is atomic, so
-    // the end record exists on disk only once everything before it was written.
-    constexpr qsizetype kLote = 1 << 16;
-    QByteArray lote;
-    lote.reserve(2 * kLote);
-    const auto despeja = [&] {
-        arquivo.gravar(lote);
-        lote.resize(0);
-    };
-
-    const HoraDos hora = horaDos(quando);
-    std::uint32_t posicao = 0;
-    for (std::size_t i = 0; i < entries.size() && arquivo.ok(); ++i) {
-        ZipEntry& e = entries[i];
-        const QByteArray& nome = nomes[i];
-        e.crc = crc32(e.data);
-        e.offset = posicao;
-        poe32(lote, 0x04034B50u);
-        poe16(lote, 20);
-        poeCamposComuns(lote, nome, hora, e);
-        lote.append(nome);
-        if (e.data.size() >= kLote) {
-            despeja();
-            arquivo.gravar(e.data);
-        } else {
-            lote.append(e.data);
-        }
-        if (lote.size() >= kLote)
-            despeja();
-        posicao += std::uint32_t(30 + nome.size() + e.data.size());
-    }
-    const std::uint32_t inicioDiretorio = posicao;
-    for (std::size_t i = 0; i < entries.size() && arquivo.ok(); ++i) {
-        const ZipEntry& e = entries[i];
-        const QByteArray& nome = nomes[i];
-        poe32(lote, 0x02014B50u);
-        poe16(lote, 20);
-        poe16(lote, 20);
-        poeCamposComuns(lote, nome, hora, e);
-        poe16(lote, 0);
-        poe16(lote, 0);
-        poe16(lote, 0);
-        poe32(lote, 0);
-        poe32(lote, e.offset);
-        lote.append(nome);
-        if (lote.size() >= kLote)
-            despeja();
-        posicao += std::uint32_t(46 + nome.size());
-    }
-    poe32(lote, 0x06054B50u);
-    poe16(lote, 0);
-    poe16(lote, 0);
-    poe16(lote, std::uint16_t(entries.size()));
-    poe16(lote, std::uint16_t(entries.size()));
-    poe32(lote, posicao - inicioDiretorio);
-    poe32(lote, inicioDiretorio);
-    poe16(lote, 0);
-    despeja();
-
-    if (!arquivo.concluir()) {
-        falhar(erro, kErroGravarArquivo);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -228,16 +144,148 @@ HoraDos horaDos(const QDateTime& quando)
 bool writeZip(const QString& caminho, const std::vector<std::pair<QString, QByteArray>>& entradas,
     QString* erro, const QDateTime& quando)
 {
-    std::vector<ZipEntry> entries;
-    entries.reserve(entradas.size());
+    std::vector<Pacote::Entrada> ordem;
+    ordem.reserve(entradas.size());
+    const auto poe = [&ordem](const QString& nome, const QByteArray& dados) {
+        ordem.push_back({nome, std::uint64_t(dados.size()),
+            [&dados](Pacote::Saida& s) { s.poe(QByteArrayView(dados)); }});
+    };
     const QString mimetype = QStringLiteral("mimetype");
     for (const auto& [nome, dados] : entradas)
         if (nome == mimetype)
-            entries.push_back({nome, dados});
+            poe(nome, dados);
     for (const auto& [nome, dados] : entradas)
         if (nome != mimetype)
-            entries.push_back({nome, dados});
-    return writeEntries(caminho, entries, erro, quando);
+            poe(nome, dados);
+    return Pacote::gravarZip(caminho, ordem, erro, quando);
 }
 
 } // namespace OdsWriter
+
+namespace Pacote {
+
+std::uint64_t tamanhoDoArquivo(const std::vector<Entrada>& entradas)
+{
+    std::uint64_t total = 22;
+    for (const Entrada& e : entradas)
+        total += 30 + 46 + 2 * std::uint64_t(e.nome.toUtf8().size()) + e.tamanho;
+    return total;
+}
+
+bool gravarZip(const QString& caminho, const std::vector<Entrada>& entradas, QString* erro,
+    const QDateTime& quando)
+{
+    using namespace OdsWriter;
+    std::vector<QByteArray> nomes;
+    nomes.reserve(entradas.size());
+    bool cabe = entradas.size() <= kMaxEntries;
+    for (const Entrada& e : entradas) {
+        nomes.push_back(e.nome.toUtf8());
+        cabe = cabe && nomes.back().size() <= kMaxNameBytes;
+    }
+    if (!cabe || tamanhoDoArquivo(entradas) > kMaximoDoArquivo) {
+        falhar(erro, kErroLimites);
+        return false;
+    }
+
+    GravacaoSegura arquivo(caminho);
+    if (!arquivo.abrir()) {
+        falhar(erro, arquivo.erroAoCriar());
+        return false;
+    }
+
+    // Headers and small entries gather in a batch; a large entry goes to the file in pieces as
+    // it is made, after the batch before it. The save is atomic, so the end record exists on disk
+    // only once everything before it was written.
+    constexpr qsizetype kLote = 1 << 16;
+    QByteArray lote;
+    lote.reserve(2 * kLote);
+    std::uint64_t noArquivo = 0; // bytes before the batch
+    const auto despeja = [&] {
+        arquivo.gravar(lote);
+        noArquivo += std::uint64_t(lote.size());
+        lote.resize(0);
+    };
+    std::uint32_t crc = 0;
+    Saida dados([&](QByteArrayView pedaco) {
+        despeja();
+        crc = crc32(pedaco, crc);
+        arquivo.gravar(pedaco);
+        noArquivo += std::uint64_t(pedaco.size());
+        return arquivo.ok();
+    });
+
+    const HoraDos hora = horaDos(quando);
+    std::vector<Gravada> gravadas;
+    gravadas.reserve(entradas.size());
+    bool excedeu = false;
+    for (std::size_t i = 0; i < entradas.size() && arquivo.ok() && !excedeu; ++i) {
+        const QByteArray& nome = nomes[i];
+        Gravada g;
+        const std::uint64_t inicio = noArquivo + std::uint64_t(lote.size());
+        g.offset = std::uint32_t(inicio);
+        poe32(lote, 0x04034B50u);
+        poe16(lote, 20);
+        poeCamposComuns(lote, nome, hora, g); // CRC and sizes are filled in below
+        lote.append(nome);
+
+        crc = 0;
+        const std::uint64_t antes = dados.total();
+        entradas[i].gravar(dados);
+        const QByteArrayView resto = dados.tirarPendentes();
+        const std::uint64_t tamanho = dados.total() - antes;
+        // The archive was checked against the sizes promised; more would overrun its fields.
+        excedeu = tamanho > entradas[i].tamanho;
+        g.crc = crc32(resto, crc);
+        g.tamanho = std::uint32_t(tamanho);
+        QByteArray campos;
+        poeCrcETamanhos(campos, g);
+        if (inicio >= noArquivo)
+            lote.replace(qsizetype(inicio - noArquivo) + kPosicaoDoCrc, campos.size(), campos);
+        else
+            arquivo.regravar(qint64(inicio) + kPosicaoDoCrc, campos);
+        lote.append(resto.data(), resto.size());
+        if (lote.size() >= kLote)
+            despeja();
+        gravadas.push_back(g);
+    }
+    if (excedeu) {
+        // Never concluded, so the file is discarded.
+        falhar(erro, kErroGravarArquivo);
+        return false;
+    }
+    const std::uint64_t inicioDiretorio = noArquivo + std::uint64_t(lote.size());
+    for (std::size_t i = 0; i < gravadas.size() && arquivo.ok(); ++i) {
+        const QByteArray& nome = nomes[i];
+        poe32(lote, 0x02014B50u);
+        poe16(lote, 20);
+        poe16(lote, 20);
+        poeCamposComuns(lote, nome, hora, gravadas[i]);
+        poe16(lote, 0);
+        poe16(lote, 0);
+        poe16(lote, 0);
+        poe32(lote, 0);
+        poe32(lote, gravadas[i].offset);
+        lote.append(nome);
+        if (lote.size() >= kLote)
+            despeja();
+    }
+    const std::uint64_t tamanhoDiretorio = noArquivo + std::uint64_t(lote.size()) - inicioDiretorio;
+    poe32(lote, 0x06054B50u);
+    poe16(lote, 0);
+    poe16(lote, 0);
+    poe16(lote, std::uint16_t(entradas.size()));
+    poe16(lote, std::uint16_t(entradas.size()));
+    poe32(lote, std::uint32_t(tamanhoDiretorio));
+    poe32(lote, std::uint32_t(inicioDiretorio));
+    poe16(lote, 0);
+    despeja();
+
+    if (!arquivo.concluir()) {
+        falhar(erro, kErroGravarArquivo);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Pacote

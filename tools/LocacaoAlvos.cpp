@@ -272,14 +272,18 @@ Alvos doEixo(const QJsonObject& perfil)
     const bool comGreide = p.pvis.size() > 1;
     QString motivo;
     const std::vector<double> estacas = estacasLimitadas(eixo, p.intervalo, &motivo);
+    const std::vector<QString> rotulos = Perfil::rotulosEstacas(eixo, estacas, p.intervalo);
+    const std::vector<double> cotas
+        = comGreide ? Perfil::cotasGreide(p.pvis, estacas) : std::vector<double>();
     r.alvos.reserve(estacas.size());
-    for (const double d : estacas) {
+    for (size_t k = 0; k < estacas.size(); ++k) {
+        const double d = estacas[k];
         Locacao::Alvo a;
-        a.nome = QStringLiteral("E") + Perfil::rotuloEstaca(eixo, d, p.intervalo);
+        a.nome = QStringLiteral("E") + rotulos[k];
         a.pos = Perfil::pontoEm(eixo, d, nullptr);
         if (comGreide) {
             // Grades of stored elevations near the double's limit can overflow.
-            const double z = Perfil::cotaGreide(p.pvis, d);
+            const double z = cotas[k];
             if (std::isfinite(z)) {
                 a.cota = z;
                 a.temCota = true;

@@ -1,7 +1,8 @@
 // The road's drawings and previews over a 50 km road: the profile drawing against its floor (the
-// grade elevations it samples, one cotaGreide per sample; "razao" is the drawing's time over the
-// floor's, both measured in the same run), the sheet of 2,501 sections and the mass diagram,
-// and the three previews at the sizes a designer looks at.
+// grade elevations it samples, in one cotasGreide pass; "razao" is the drawing's time over
+// the floor's, both measured in the same run), from 10 PVIs to a long profile of 10,000, the
+// sheet of 2,501 sections and the mass diagram, and the three previews at the sizes a designer
+// looks at.
 
 #include "Perfil.h"
 
@@ -105,9 +106,12 @@ void BM_DesenhoPerfilContraPiso(benchmark::State& state)
         const Perfil::Desenho d = Perfil::desenhoPerfil(
             terreno(), pvis, notas(), kComprimento, kIntervalo, {0, 0}, 10, 2);
         const auto t1 = std::chrono::steady_clock::now();
-        double soma = 0;
+        std::vector<double> ds(static_cast<size_t>(amostras) + 1);
         for (int k = 0; k <= amostras; ++k)
-            soma += Perfil::cotaGreide(pvis, k * kComprimento / amostras);
+            ds[static_cast<size_t>(k)] = k * kComprimento / amostras;
+        double soma = 0;
+        for (const double z : Perfil::cotasGreide(pvis, ds))
+            soma += z;
         const auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(d.linhasProjeto.data());
         benchmark::DoNotOptimize(soma);
@@ -122,6 +126,7 @@ BENCHMARK(BM_DesenhoPerfilContraPiso)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

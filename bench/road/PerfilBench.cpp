@@ -2,6 +2,12 @@
 // of the same list (the stake-out places every station it lists). The "razao" counter is the
 // stationing's time over the floor's, both measured in the same run; the target is at most 2.
 // Stationing, and listing with placement and labels, should grow linearly with the stations.
+//
+// The stake-out's listing of a long road: about 84,000 stations of a 500 km axis, each labelled
+// and given its grade elevation, with 2,000 curves and a profile of 20,000 PVIs against the same
+// with 3 curves and 3 PVIs on an axis of the same length. "razao" is the long road's time over
+// the short one's, the two measured in turn in the same run; the target is at most 2. The scan
+// of every PVI and curve per station, as the list was made before, is timed once beside it.
 
 #include "Perfil.h"
 
@@ -30,6 +36,60 @@ const Perfil::Eixo& eixo()
     }();
     return e;
 }
+
+// A zigzag of `lados` sides adding up to 500 km, every vertex a curve of R = 400 m, every other
+// one with 60 m spirals.
+Perfil::Eixo eixoDe500km(int lados)
+{
+    std::vector<QPointF> v{{512000.0, 7461000.0}};
+    std::vector<double> raios{0}, espirais{0};
+    double rumo = 0.3;
+    for (int i = 0; i < lados; ++i) {
+        v.push_back(v.back() + 500000.0 / lados * QPointF(std::cos(rumo), std::sin(rumo)));
+        rumo += (i % 2 ? 1 : -1) * 20.0 * 3.14159265358979323846 / 180.0;
+        raios.push_back(400);
+        espirais.push_back(i % 2 ? 60 : 0);
+    }
+    return Perfil::montarEixo(v, raios, espirais);
+}
+
+// n PVIs evenly over the axis, 4 m above and below 800 by turns, with curves of a third of the
+// distance between them.
+std::vector<Perfil::Pvi> perfilDe(int n, double comprimento)
+{
+    std::vector<Perfil::Pvi> p;
+    const double passo = comprimento / (n - 1);
+    for (int i = 0; i < n; ++i)
+        p.push_back({passo * i, 800.0 + (i % 2 ? 4 : -4), i == 0 || i == n - 1 ? 0 : passo / 3});
+    return p;
+}
+
+struct Estrada {
+    Perfil::Eixo eixo;
+    std::vector<Perfil::Pvi> pvis;
+};
+
+const Estrada& longa()
+{
+    static const Estrada e = [] {
+        Estrada x{eixoDe500km(2001), {}};
+        x.pvis = perfilDe(20000, x.eixo.comprimento);
+        return x;
+    }();
+    return e;
+}
+
+const Estrada& curta()
+{
+    static const Estrada e = [] {
+        Estrada x{eixoDe500km(4), {}};
+        x.pvis = perfilDe(3, x.eixo.comprimento);
+        return x;
+    }();
+    return e;
+}
+
+constexpr double kIntervaloDaLocacao = 6.0;
 
 double segundos(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
@@ -92,11 +152,12 @@ void BM_ListaDeLocacao(benchmark::State& state)
     size_t n = 0;
     for (auto _ : state) {
         const std::vector<double> v = Perfil::estacasDoEixo(e, intervalo);
+        const std::vector<QString> rotulos = Perfil::rotulosEstacas(e, v, intervalo);
         double soma = 0;
-        for (const double d : v) {
+        for (size_t k = 0; k < v.size(); ++k) {
             QPointF g;
-            soma += Perfil::pontoEm(e, d, &g).x() + g.y();
-            soma += Perfil::rotuloEstaca(e, d, intervalo).size();
+            soma += Perfil::pontoEm(e, v[k], &g).x() + g.y();
+            soma += static_cast<double>(rotulos[k].size());
         }
         n = v.size();
         benchmark::DoNotOptimize(soma);
@@ -110,6 +171,61 @@ BENCHMARK(BM_ListaDeLocacao)
     ->Arg(20)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The stations of the road, each labelled and given its grade elevation, as the stake-out lists
+// them; the number of stations goes to *estacas.
+double listar(const Estrada& e, size_t* estacas)
+{
+    const std::vector<double> v = Perfil::estacasDoEixo(e.eixo, kIntervaloDaLocacao);
+    const std::vector<QString> rotulos = Perfil::rotulosEstacas(e.eixo, v, kIntervaloDaLocacao);
+    const std::vector<double> cotas = Perfil::cotasGreide(e.pvis, v);
+    double soma = 0;
+    for (size_t k = 0; k < v.size(); ++k)
+        soma += static_cast<double>(rotulos[k].size()) + cotas[k];
+    *estacas = v.size();
+    return soma;
+}
+
+void BM_EstradaLongaContraCurta(benchmark::State& state)
+{
+    const Estrada& l = longa();
+    const Estrada& c = curta();
+    double tLonga = 0, tCurta = 0;
+    size_t nLonga = 0, nCurta = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(listar(l, &nLonga));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(listar(c, &nCurta));
+        const auto t2 = std::chrono::steady_clock::now();
+        tLonga += segundos(t0, t1);
+        tCurta += segundos(t1, t2);
+        state.SetIterationTime(segundos(t0, t1));
+    }
+    state.counters["estacas_longa"] = static_cast<double>(nLonga);
+    state.counters["estacas_curta"] = static_cast<double>(nCurta);
+    state.counters["curvas"] = static_cast<double>(l.eixo.curvas.size());
+    state.counters["pvis"] = static_cast<double>(l.pvis.size());
+    state.counters["curta_ms"] = 1e3 * tCurta / static_cast<double>(state.iterations());
+    state.counters["razao"] = tLonga / tCurta;
+}
+BENCHMARK(BM_EstradaLongaContraCurta)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same list of the long road by the scans that define labels and grade elevations.
+void BM_EstradaLongaPorVarredura(benchmark::State& state)
+{
+    const Estrada& l = longa();
+    for (auto _ : state) {
+        const std::vector<double> v = Perfil::estacasDoEixo(l.eixo, kIntervaloDaLocacao);
+        double soma = 0;
+        for (const double d : v)
+            soma += static_cast<double>(
+                        Perfil::rotuloEstaca(l.eixo, d, kIntervaloDaLocacao).size())
+                + Perfil::cotaGreide(l.pvis, d);
+        benchmark::DoNotOptimize(soma);
+    }
+}
+BENCHMARK(BM_EstradaLongaPorVarredura)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

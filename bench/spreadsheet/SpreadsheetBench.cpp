@@ -1,7 +1,12 @@
-// One sheet of 100,000 rows by 10 columns (six numbers, four short texts) written by our
-// XLSX writer and by libxlsxwriter from the same cells. Prints the time ratio ours/libxlsxwriter
-// and, for each writer, the peak memory of one write against the file's size.
-//   target: ratio at most 1.0; our peak below 3 x the file size
+// Our XLSX writer against libxlsxwriter on the same cells, with the peak memory of one write above
+// what was resident before it (measured in a fresh process of this program), against the file's
+// size:
+// - one sheet of 100,000 rows by 10 columns (six numbers, four short texts), libxlsxwriter with
+//   its defaults; target: time ratio ours/libxlsxwriter at most 1.0;
+// - the stake-out sheet at a million targets, ten columns as the stake-out tool writes them
+//   (name, azimuth and angle as text and in degrees, distance, elevation difference, east,
+//   north, elevation), libxlsxwriter in its constant-memory mode, which its users take for large
+//   sheets; target: our peak at most 1.5 x the file size (streamed, it is a few megabytes).
 
 #include "XlsxSimples.h"
 
@@ -9,15 +14,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -25,9 +34,10 @@ namespace {
 constexpr int kLinhas = 100000;
 constexpr int kColunas = 10;
 
-const XlsxSimples::Aba& folha()
+// A sheet of the sizes below, built once per process.
+const std::vector<XlsxSimples::Aba>& folha()
 {
-    static const XlsxSimples::Aba aba = [] {
+    static const std::vector<XlsxSimples::Aba> abas{[] {
         XlsxSimples::Aba a{QStringLiteral("Estacas"), {}, {}};
         for (int j = 0; j < kColunas; ++j)
             a.cabecalho << QStringLiteral("Coluna %1").arg(j + 1);
@@ -42,8 +52,50 @@ const XlsxSimples::Aba& folha()
                 std::sqrt(double(i)), QStringLiteral("ok")});
         }
         return a;
-    }();
-    return aba;
+    }()};
+    return abas;
+}
+
+// Degrees, minutes and whole seconds, as the stake-out sheet shows its angles.
+QString dms(double graus)
+{
+    const long s = std::lround(graus * 3600.0) % (360 * 3600);
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(s / 3600)
+        .arg(s % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+constexpr int kAlvos = 1000000;
+
+const std::vector<XlsxSimples::Aba>& folhaLocacao()
+{
+    static const std::vector<XlsxSimples::Aba> abas{[] {
+        XlsxSimples::Aba a{QStringLiteral("Locação"),
+            {QStringLiteral("Ponto"), QStringLiteral("Azimute"), QStringLiteral("Azimute (graus)"),
+                QStringLiteral("Ângulo horário a partir da ré"), QStringLiteral("Ângulo (graus)"),
+                QStringLiteral("Distância horizontal (m)"), QStringLiteral("Δ cota (m)"),
+                QStringLiteral("E (m)"), QStringLiteral("N (m)"), QStringLiteral("Cota (m)")},
+            {}};
+        a.linhas.reserve(kAlvos + 1);
+        a.linhas.push_back({QStringLiteral("Estação: E-1"), QVariant(), QVariant(),
+            QStringLiteral("Ré: norte da quadrícula")});
+        QRandomGenerator g(29);
+        for (int i = 0; i < kAlvos; ++i) {
+            const double e = 512000.0 + (i % 1000) * 1.0 + g.generateDouble() * 0.01;
+            const double n = 7461000.0 + (i / 1000) * 1.0 + g.generateDouble() * 0.01;
+            const double dx = e - 512500.0;
+            const double dy = n - 7461500.0;
+            double az = std::atan2(dx, dy) * 180.0 / 3.14159265358979323846;
+            if (az < 0)
+                az += 360.0;
+            const double cota = 812.0 + g.generateDouble() * 30.0;
+            a.linhas.push_back({QString::number(i + 1), dms(az), az, dms(az), az,
+                std::hypot(dx, dy), cota - 815.0, e, n, cota});
+        }
+        return a;
+    }()};
+    return abas;
 }
 
 QString pasta()
@@ -52,21 +104,19 @@ QString pasta()
     return dir.path();
 }
 
-bool escreverNosso(const QString& caminho)
-{
-    QString erro;
-    return XlsxSimples::escrever(caminho, {folha()}, &erro);
-}
-
-// The same workbook with libxlsxwriter's defaults: bold header, the four-decimal number format,
-// whole numbers, widths of 18 on A to AD.
-bool escreverLibxlsxwriter(const QString& caminho)
+// The same workbook with libxlsxwriter: bold header, the four-decimal number format, whole
+// numbers, widths of 18 on A to AD, null cells left out; rows in order, as its constant-memory
+// mode needs.
+bool escreverLibxlsxwriter(const XlsxSimples::Aba& a, const QString& caminho, bool memoriaConstante)
 {
     const QByteArray nome = QFile::encodeName(caminho);
-    lxw_workbook* livro = workbook_new(nome.constData());
+    lxw_workbook_options opcoes{};
+    opcoes.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* livro = workbook_new_opt(nome.constData(), &opcoes);
     if (!livro)
         return false;
-    lxw_worksheet* ws = workbook_add_worksheet(livro, "Estacas");
+    const QByteArray nomeDaFolha = a.nome.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(livro, nomeDaFolha.constData());
     lxw_format* negrito = workbook_add_format(livro);
     format_set_bold(negrito);
     lxw_format* decimal = workbook_add_format(livro);
@@ -74,7 +124,6 @@ bool escreverLibxlsxwriter(const QString& caminho)
     lxw_format* inteiro = workbook_add_format(livro);
     format_set_num_format_index(inteiro, 1);
     worksheet_set_column(ws, 0, 29, 18, nullptr);
-    const XlsxSimples::Aba& a = folha();
     for (int j = 0; j < a.cabecalho.size(); ++j)
         worksheet_write_string(ws, 0, lxw_col_t(j), a.cabecalho[j].toUtf8().constData(), negrito);
     for (std::size_t i = 0; i < a.linhas.size(); ++i) {
@@ -82,6 +131,8 @@ bool escreverLibxlsxwriter(const QString& caminho)
         const QList<QVariant>& linha = a.linhas[i];
         for (int j = 0; j < linha.size(); ++j) {
             const QVariant& v = linha[j];
+            if (!v.isValid() || v.isNull())
+                continue;
             if (v.typeId() == QMetaType::Double)
                 worksheet_write_number(ws, r, lxw_col_t(j), v.toDouble(), decimal);
             else if (v.typeId() == QMetaType::Int)
@@ -104,39 +155,90 @@ long kb(const char* campo)
     return -1;
 }
 
+// The sheets are handed over as a list built beforehand: a braced list would copy every row.
+bool escreverNosso(const std::vector<XlsxSimples::Aba>& abas, const QString& caminho)
+{
+    QString erro;
+    return XlsxSimples::escrever(caminho, abas, &erro);
+}
+
+// What each benchmark writes, by its name; its input is built on first use.
+bool escreverCaso(const std::string& nome, const QString& caminho)
+{
+    if (nome == "BM_Nosso")
+        return escreverNosso(folha(), caminho);
+    if (nome == "BM_Libxlsxwriter")
+        return escreverLibxlsxwriter(folha().front(), caminho, false);
+    if (nome == "BM_LocacaoNosso")
+        return escreverNosso(folhaLocacao(), caminho);
+    if (nome == "BM_LocacaoLibxlsxwriterMemoriaConstante")
+        return escreverLibxlsxwriter(folhaLocacao().front(), caminho, true);
+    return false;
+}
+
+void prepararCaso(const std::string& nome)
+{
+    if (nome.rfind("BM_Locacao", 0) == 0)
+        folhaLocacao();
+    else
+        folha();
+}
+
 struct Memoria {
-    double picoExtraMb = 0; // peak during the write above what was resident before it
-    double picoTotalMb = 0; // the process's peak during the write, input data included
+    double picoExtraMb = -1; // peak during the write above what was resident before it
+    double picoTotalMb = -1; // the process's peak during the write, input data included
     double arquivoMb = 0;
 };
 
-// Resets the peak (clear_refs 5), writes once, reads the new peak.
-Memoria medir(const std::function<bool(const QString&)>& escrever, const QString& caminho)
+// Run as a child: builds the input, resets the peak (clear_refs 5), writes once and prints what
+// was resident before and the peak after, in kilobytes.
+int medirNoFilho(const std::string& nome, const QString& caminho)
 {
-    Memoria m;
+    prepararCaso(nome);
     std::ofstream(std::string("/proc/self/clear_refs")) << "5";
     const long antes = kb("VmRSS:");
-    if (!escrever(caminho))
+    if (!escreverCaso(nome, caminho))
+        return 1;
+    std::printf("%ld %ld\n", antes, kb("VmHWM:"));
+    return 0;
+}
+
+// The memory of one write, in a fresh process of this program: in this one, memory that earlier
+// writes freed would be reused unseen.
+Memoria medirEmOutroProcesso(const std::string& nome, const QString& caminho)
+{
+    Memoria m;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
         return m;
-    const long pico = kb("VmHWM:");
-    m.picoExtraMb = double(pico - antes) / 1024.0;
-    m.picoTotalMb = double(pico) / 1024.0;
-    m.arquivoMb = double(QFileInfo(caminho).size()) / (1024.0 * 1024.0);
+    exe[n] = '\0';
+    const std::string comando = std::string("'") + exe + "' --medir-memoria=" + nome + " '"
+        + caminho.toStdString() + "'";
+    FILE* filho = popen(comando.c_str(), "r");
+    if (!filho)
+        return m;
+    long antes = 0, pico = 0;
+    const bool leu = std::fscanf(filho, "%ld %ld", &antes, &pico) == 2;
+    if (pclose(filho) == 0 && leu) {
+        m.picoExtraMb = double(pico - antes) / 1024.0;
+        m.picoTotalMb = double(pico) / 1024.0;
+        m.arquivoMb = double(QFileInfo(caminho).size()) / (1024.0 * 1024.0);
+    }
     return m;
 }
 
 std::map<std::string, Memoria> memorias;
 
-void rodar(
-    benchmark::State& state, const std::function<bool(const QString&)>& escrever, const char* nome)
+void rodar(benchmark::State& state, const std::string& nome)
 {
-    folha();
+    prepararCaso(nome);
     const QString caminho
-        = pasta() + QStringLiteral("/") + QString::fromUtf8(nome) + QStringLiteral(".xlsx");
+        = pasta() + QStringLiteral("/") + QString::fromStdString(nome) + QStringLiteral(".xlsx");
     for (auto _ : state)
-        if (!escrever(caminho))
+        if (!escreverCaso(nome, caminho))
             state.SkipWithError("the write failed");
-    const Memoria m = medir(escrever, caminho);
+    const Memoria m = medirEmOutroProcesso(nome, caminho);
     memorias[nome] = m;
     state.counters["arquivo_MB"] = m.arquivoMb;
     state.counters["pico_extra_MB"] = m.picoExtraMb;
@@ -146,15 +248,28 @@ void rodar(
 
 void BM_Nosso(benchmark::State& state)
 {
-    rodar(state, escreverNosso, "nosso");
+    rodar(state, "BM_Nosso");
 }
 void BM_Libxlsxwriter(benchmark::State& state)
 {
-    rodar(state, escreverLibxlsxwriter, "libxlsxwriter");
+    rodar(state, "BM_Libxlsxwriter");
+}
+void BM_LocacaoNosso(benchmark::State& state)
+{
+    rodar(state, "BM_LocacaoNosso");
+}
+void BM_LocacaoLibxlsxwriterMemoriaConstante(benchmark::State& state)
+{
+    rodar(state, "BM_LocacaoLibxlsxwriterMemoriaConstante");
 }
 
 BENCHMARK(BM_Nosso)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Libxlsxwriter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_LocacaoNosso)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LocacaoLibxlsxwriterMemoriaConstante)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 class Relator : public benchmark::ConsoleReporter {
 public:
@@ -168,25 +283,38 @@ public:
     std::map<std::string, double> tempos;
 };
 
+void relatar(const Relator& relator, const char* titulo, const std::string& nosso,
+    const std::string& deles, const char* alvoTempo, const char* alvoMemoria)
+{
+    const auto t = relator.tempos.find(nosso);
+    const auto u = relator.tempos.find(deles);
+    if (t != relator.tempos.end() && u != relator.tempos.end())
+        std::printf("\n%s: time ours/libxlsxwriter %.2f%s\n", titulo, t->second / u->second,
+            alvoTempo);
+    for (const std::string& nome : {nosso, deles}) {
+        const auto m = memorias.find(nome);
+        if (m != memorias.end() && m->second.arquivoMb > 0 && m->second.picoExtraMb >= 0)
+            std::printf("  %s: peak %.1f MB above the input (%.2f x the %.1f MB file%s), "
+                        "%.1f MB for the whole process, in a process of its own\n",
+                nome.c_str(), m->second.picoExtraMb, m->second.picoExtraMb / m->second.arquivoMb,
+                m->second.arquivoMb, nome == nosso ? alvoMemoria : "", m->second.picoTotalMb);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::string medir = "--medir-memoria=";
+    if (argc == 3 && std::string(argv[1]).rfind(medir, 0) == 0)
+        return medirNoFilho(std::string(argv[1]).substr(medir.size()), QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     Relator relator;
     benchmark::RunSpecifiedBenchmarks(&relator);
-    const auto nosso = relator.tempos.find("BM_Nosso");
-    const auto deles = relator.tempos.find("BM_Libxlsxwriter");
-    if (nosso != relator.tempos.end() && deles != relator.tempos.end())
-        std::printf(
-            "\ntime ours/libxlsxwriter: %.2f (target <= 1.0)\n", nosso->second / deles->second);
-    const auto m = memorias.find("nosso");
-    if (m != memorias.end() && m->second.arquivoMb > 0)
-        std::printf(
-            "our peak memory: %.1f MB above the input (%.2f x the %.1f MB file; target < 3), "
-            "%.1f MB for the whole process (%.2f x)\n",
-            m->second.picoExtraMb, m->second.picoExtraMb / m->second.arquivoMb, m->second.arquivoMb,
-            m->second.picoTotalMb, m->second.picoTotalMb / m->second.arquivoMb);
+    relatar(relator, "100,000 x 10", "BM_Nosso", "BM_Libxlsxwriter", " (target <= 1.0)",
+        "; target < 3");
+    relatar(relator, "stake-out sheet, 1,000,000 x 10", "BM_LocacaoNosso",
+        "BM_LocacaoLibxlsxwriterMemoriaConstante", "", "; target <= 1.5");
     benchmark::Shutdown();
     return 0;
 }

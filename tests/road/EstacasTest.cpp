@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -180,6 +181,96 @@ TEST(RotuloEstaca, MarcasDosPontosDeCurva)
     EXPECT_EQ(rotulo(c3.estacaTs + 0.0099), nome(c3.estacaTs + 0.0099) + QStringLiteral(" (PC3)"));
     EXPECT_EQ(rotulo(c3.estacaTs - 0.011), nome(c3.estacaTs - 0.011));
     EXPECT_EQ(rotulo(c3.estacaTs + 0.011), nome(c3.estacaTs + 0.011));
+}
+
+// Axes on which labels are decided: the fixture's touching curves, a zigzag of 1,000 curves at
+// survey coordinates (every other one with spirals), and curves set by hand that no build gives:
+// out of order, overlapping, sharing points, with stations that are not finite.
+struct EixoParaRotulos {
+    const char* nome;
+    Perfil::Eixo eixo;
+};
+
+std::vector<EixoParaRotulos> eixosParaRotulos()
+{
+    std::vector<EixoParaRotulos> eixos;
+    eixos.push_back({"curvas que se tocam", EixoDeRotulos().eixo});
+
+    std::vector<apoio::Lado> lados;
+    std::vector<double> raios{0}, espirais{0};
+    for (int i = 0; i < 1001; ++i) {
+        lados.push_back({250, i % 2 ? 20.0 : -20.0});
+        raios.push_back(400);
+        espirais.push_back(i % 2 ? 60 : 0);
+    }
+    eixos.push_back({"1.000 curvas",
+        Perfil::montarEixo(poligonal({512000, 7461000}, 17, lados), raios, espirais)});
+
+    std::mt19937_64 g(99);
+    std::uniform_real_distribution<double> ao(0, 3000);
+    Perfil::Eixo manual;
+    for (int i = 0; i < 300; ++i) {
+        Perfil::CurvaHorizontal c;
+        c.ls = i % 3 == 0 ? 0 : 30;
+        c.estacaTs = ao(g);
+        c.estacaSc = c.estacaTs + (i % 5 == 0 ? 0 : 30);
+        c.estacaCs = i % 7 == 0 ? c.estacaSc : c.estacaSc + ao(g) / 30;
+        c.estacaSt = i % 11 == 0 ? c.estacaTs : c.estacaCs + 30;
+        manual.curvas.push_back(c);
+    }
+    manual.curvas[10].estacaTs = kNaN;
+    manual.curvas[20].estacaSt = kInf;
+    manual.curvas[30].estacaSc = -kInf;
+    manual.curvas[40] = manual.curvas[41];
+    manual.curvas[50].ls = kNaN;
+    // Within 0.01 m of one another, the later curve's point first along the axis.
+    manual.curvas[60].estacaTs = 1000.004;
+    manual.curvas[61].estacaSt = 1000.0;
+    eixos.push_back({"curvas à mão", manual});
+    return eixos;
+}
+
+// The pass along the axis against the scan of every curve: on the points of a few hundred curves,
+// 0.01 m to each side of them and one step past that, at every station of the axis's list (every
+// curve point among them), at random stations, and at NaN and the infinities; in that order and
+// ascending (the pass sorts the first itself).
+TEST(RotulosEstacas, MesmosRotulosQueAVarreduraDasCurvas)
+{
+    for (const EixoParaRotulos& e : eixosParaRotulos()) {
+        SCOPED_TRACE(e.nome);
+        std::vector<double> soltas{kNaN, kInf, -kInf, 0.0};
+        const size_t passo = e.eixo.curvas.size() / 300 + 1;
+        for (size_t i = 0; i < e.eixo.curvas.size(); i += passo) {
+            const Perfil::CurvaHorizontal& c = e.eixo.curvas[i];
+            for (const double p : {c.estacaTs, c.estacaSc, c.estacaCs, c.estacaSt})
+                for (const double d : {p, p - 0.01, p + 0.01})
+                    for (const double x : {d, std::nextafter(d, -kInf), std::nextafter(d, kInf)})
+                        soltas.push_back(x);
+        }
+        for (const double d : Perfil::estacasDoEixo(e.eixo, 500))
+            soltas.push_back(d);
+        std::mt19937_64 g(3);
+        std::uniform_real_distribution<double> ao(-10, std::max(3100.0, e.eixo.comprimento + 10));
+        for (int i = 0; i < 2000; ++i)
+            soltas.push_back(ao(g));
+        std::vector<double> emOrdem = soltas;
+        std::sort(emOrdem.begin(), emOrdem.end(),
+            [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
+
+        for (const std::vector<double>* estacas : {&soltas, &emOrdem}) {
+            const std::vector<QString> rotulos = Perfil::rotulosEstacas(e.eixo, *estacas, 20);
+            ASSERT_EQ(rotulos.size(), estacas->size());
+            int diferentes = 0;
+            for (size_t k = 0; k < estacas->size(); ++k) {
+                const double d = (*estacas)[k];
+                const QString esperado = Perfil::rotuloEstaca(e.eixo, d, 20);
+                if (rotulos[k] != esperado && ++diferentes <= 5)
+                    ADD_FAILURE() << "station " << d << ": " << rotulos[k].toStdString()
+                                  << " instead of " << esperado.toStdString();
+            }
+            EXPECT_EQ(diferentes, 0);
+        }
+    }
 }
 
 bool crescente(const std::vector<double>& v, double folga)

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -117,6 +119,147 @@ TEST(CotaGreide, ListaForaDeOrdemNaoSaiDaLista)
     const Pvis p{{200, 100, 50}, {0, 90, 0}, {kNaN, 95, 30}, {100, 110, 0}};
     for (const double d : {-50.0, 0.0, 50.0, 150.0, 250.0, kNaN})
         Perfil::cotaGreide(p, d);
+}
+
+// The same double, NaN for NaN, sign of zero included.
+bool mesmoDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Random profiles of a few thousand PVIs, each kind stressing one rule of the scan.
+struct Perfis {
+    const char* nome;
+    Pvis pvis;
+};
+
+std::vector<Perfis> perfisAleatorios()
+{
+    std::mt19937_64 g(20240611);
+    const auto uniforme = [&g](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(g);
+    };
+    const auto estrada = [&](size_t n, double passo, double curvaMaxima) {
+        Pvis p;
+        double d = uniforme(-500, 500);
+        for (size_t i = 0; i < n; ++i) {
+            p.push_back({d, 800 + uniforme(-30, 30), uniforme(0, curvaMaxima)});
+            d += uniforme(0.2, 2) * passo;
+        }
+        return p;
+    };
+    std::vector<Perfis> perfis;
+    // Curves shorter than the distance to the neighbours, as a designer draws them.
+    perfis.push_back({"curvas separadas", estrada(2000, 40, 35)});
+    // Curves many PVIs long, nested and overlapping, one holding the whole road.
+    Pvis longas = estrada(2000, 30, 600);
+    longas[7].L = 1e6;
+    longas[1500].L = 2e5;
+    perfis.push_back({"curvas que se aninham", longas});
+    // PVIs sharing stations, curves of no or negative length, ends shared by two curves.
+    Pvis repetidas = estrada(2000, 20, 60);
+    for (size_t i = 0; i + 1 < repetidas.size(); i += 5)
+        repetidas[i + 1].d = repetidas[i].d;
+    for (size_t i = 2; i < repetidas.size(); i += 7)
+        repetidas[i].L = i % 2 ? 0 : -repetidas[i].L;
+    for (size_t i = 3; i + 1 < repetidas.size(); i += 11)
+        repetidas[i + 1].L = repetidas[i].L + 2 * (repetidas[i + 1].d - repetidas[i].d);
+    perfis.push_back({"estações repetidas", repetidas});
+    // What a drawing may hold once sorted: NaN stations last, infinite and NaN lengths.
+    Pvis estranhas = estrada(1500, 30, 80);
+    for (size_t i = 5; i < estranhas.size(); i += 97)
+        estranhas[i].d = kNaN;
+    estranhas[300].L = std::numeric_limits<double>::infinity();
+    estranhas[900].L = kNaN;
+    estranhas[1200].d = -std::numeric_limits<double>::infinity();
+    Perfil::ordenar(estranhas);
+    perfis.push_back({"NaN por último e comprimentos infinitos", estranhas});
+    // The answers hold for a list that was never sorted as well.
+    Pvis fora = estrada(1500, 30, 100);
+    std::shuffle(fora.begin() + 1, fora.end(), g);
+    perfis.push_back({"fora de ordem", fora});
+    return perfis;
+}
+
+// Where the scan decides: on PVIs, on both ends of their curves and one step to each side of
+// them, at random stations over the road and past both of its ends, and at NaN, the
+// infinities and both zeros.
+std::vector<double> estacasDeTeste(const Pvis& pvis)
+{
+    std::vector<double> d{kNaN, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 0.0, -0.0};
+    const auto vizinhas = [&d](double x) {
+        d.push_back(x);
+        d.push_back(std::nextafter(x, -std::numeric_limits<double>::infinity()));
+        d.push_back(std::nextafter(x, std::numeric_limits<double>::infinity()));
+    };
+    double menor = 0, maior = 0;
+    for (size_t i = 0; i < pvis.size(); ++i) {
+        const Perfil::Pvi& v = pvis[i];
+        // A third of the PVIs is enough, and keeps the scan that checks them quick.
+        if (i % 3 == 0) {
+            vizinhas(v.d);
+            vizinhas(v.d - v.L / 2.0);
+            vizinhas(v.d + v.L / 2.0);
+        }
+        if (std::isfinite(v.d)) {
+            menor = std::min(menor, v.d);
+            maior = std::max(maior, v.d);
+        }
+    }
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> ao(menor - 200, maior + 200);
+    for (int i = 0; i < 3000; ++i)
+        d.push_back(ao(g));
+    return d;
+}
+
+// The pass along the road against the scan that defines it, for the stations in the test's
+// order and in ascending order (the pass sorts the first itself).
+TEST(CotasGreide, MesmasCotasQueAVarreduraEmPerfisAleatorios)
+{
+    for (const Perfis& p : perfisAleatorios()) {
+        SCOPED_TRACE(p.nome);
+        const std::vector<double> soltas = estacasDeTeste(p.pvis);
+        std::vector<size_t> ordem(soltas.size());
+        for (size_t k = 0; k < ordem.size(); ++k)
+            ordem[k] = k;
+        std::sort(ordem.begin(), ordem.end(), [&soltas](size_t a, size_t b) {
+            return std::isnan(soltas[b]) ? !std::isnan(soltas[a]) : soltas[a] < soltas[b];
+        });
+        std::vector<double> emOrdem;
+        for (const size_t k : ordem)
+            emOrdem.push_back(soltas[k]);
+        std::vector<double> esperadas;
+        for (const double d : soltas)
+            esperadas.push_back(Perfil::cotaGreide(p.pvis, d));
+
+        const std::vector<double> deSoltas = Perfil::cotasGreide(p.pvis, soltas);
+        const std::vector<double> deEmOrdem = Perfil::cotasGreide(p.pvis, emOrdem);
+        ASSERT_EQ(deSoltas.size(), soltas.size());
+        ASSERT_EQ(deEmOrdem.size(), soltas.size());
+        int diferentes = 0;
+        for (size_t r = 0; r < ordem.size(); ++r) {
+            const size_t k = ordem[r];
+            for (const double obtida : {deSoltas[k], deEmOrdem[r]})
+                if (!mesmoDouble(obtida, esperadas[k]) && ++diferentes <= 5)
+                    ADD_FAILURE() << "station " << soltas[k] << ": " << obtida << " instead of "
+                                  << esperadas[k];
+        }
+        EXPECT_EQ(diferentes, 0);
+    }
+}
+
+TEST(CotasGreide, ListasCurtas)
+{
+    const std::vector<double> estacas{-1000.0, 0.0, 40.0, 75.0, 1000.0, kNaN, 40.0};
+    for (const Pvis& p : {Pvis{}, Pvis{{40, 87.5, 100}}, Pvis{{0, 100, 50}, {100, 110, 50}}}) {
+        const std::vector<double> cotas = Perfil::cotasGreide(p, estacas);
+        ASSERT_EQ(cotas.size(), estacas.size());
+        for (size_t k = 0; k < estacas.size(); ++k)
+            EXPECT_TRUE(mesmoDouble(cotas[k], Perfil::cotaGreide(p, estacas[k]))) << estacas[k];
+    }
+    EXPECT_TRUE(Perfil::cotasGreide({{0, 1, 0}, {1, 2, 0}}, {}).empty());
 }
 
 TEST(Ordenar, EstavelComNaNPorUltimo)

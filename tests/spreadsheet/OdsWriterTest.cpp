@@ -141,6 +141,32 @@ TEST(OdsPacote, ConteudoByteAByte)
     }
 }
 
+// A content part far larger than the pieces it is written in: every row in its place, whichever
+// piece it fell in, and the archive accepted by unzip and zipfile.
+TEST(OdsPacote, ConteudoGrandeEscritoEmPedacos)
+{
+    Sheet sheet{QStringLiteral("Pontos"), {}};
+    QByteArray esperado = "<table:table table:name=\"Pontos\">\n";
+    for (int i = 0; i < 25000; ++i) {
+        const QString nome = QStringLiteral("P%1 d'água — \"%2\"").arg(i).arg(i % 9);
+        sheet.rows.push_back({nome, QString(), QString::number(i)});
+        esperado += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>"
+            + nome.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")).toUtf8()
+            + "</text:p></table:table-cell><table:table-cell/><table:table-cell "
+              "office:value-type=\"string\"><text:p>"
+            + QByteArray::number(i) + "</text:p></table:table-cell></table:table-row>\n";
+    }
+    esperado += "</table:table>\n";
+    QString caminho;
+    const auto lido = gravarELer({sheet}, &caminho);
+    ASSERT_TRUE(lido);
+    EXPECT_TRUE((*lido)[QStringLiteral("defeito")].isNull());
+    EXPECT_EQ(leitores::dadosDaEntrada(*lido, QStringLiteral("content.xml")),
+        kInicio + esperado + kFim);
+    const leitores::Processo t = leitores::executar(QStringLiteral("unzip"), {"-tqq", caminho});
+    EXPECT_EQ(t.codigo, 0) << t.saida.toStdString() << t.erros.toStdString();
+}
+
 TEST(OdsPacote, LibreOfficeMostraOsMesmosTextos)
 {
     QString caminho;

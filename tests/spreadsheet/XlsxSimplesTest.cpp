@@ -53,6 +53,27 @@ QStringList nomesDasEntradas(const QJsonObject& arquivo)
     return nomes;
 }
 
+// Entries whose local header disagrees with their central one (version, flags, method, time,
+// CRC-32, sizes or name): a writer that completes the local header after the data must leave
+// the two alike, since readers take either.
+QStringList cabecalhosLocaisDivergentes(const QByteArray& z)
+{
+    if (z.size() < 22)
+        return {QStringLiteral("no end record")};
+    const qsizetype fim = z.size() - 22;
+    QStringList divergentes;
+    qsizetype c = leitores::u32(z, fim + 16);
+    for (int i = 0, n = leitores::u16(z, fim + 10); i < n && c + 46 <= fim; ++i) {
+        const qsizetype local = leitores::u32(z, c + 42);
+        const int nome = leitores::u16(z, c + 28);
+        if (z.mid(c + 6, 26) != z.mid(local + 4, 26)
+            || z.mid(c + 46, nome) != z.mid(local + 30, nome))
+            divergentes << QString::fromUtf8(z.mid(c + 46, nome));
+        c += 46 + nome + leitores::u16(z, c + 30) + leitores::u16(z, c + 32);
+    }
+    return divergentes;
+}
+
 // The fixed parts, byte for byte, for a workbook of two sheets.
 TEST(XlsxPacote, PartesFixasByteAByte)
 {
@@ -186,6 +207,38 @@ TEST(XlsxPlanilha, CelulasByteAByte)
         esperado);
 }
 
+// A worksheet far larger than the pieces it is written in: every row in its place, whichever
+// piece it fell in, the local headers completed with what the central directory holds, and the
+// archive accepted by unzip and zipfile (which checks the CRC-32).
+TEST(XlsxPacote, PlanilhaGrandeEscritaEmPedacos)
+{
+    const QByteArray texto = "\" t=\"inlineStr\" s=\"";
+    const QByteArray abre = "\"><is><t xml:space=\"preserve\">";
+    const QByteArray fecha = "</t></is></c>";
+    Aba aba{QStringLiteral("Estacas"), {QStringLiteral("n"), QStringLiteral("nome")}, {}};
+    QByteArray esperado = "<row r=\"1\"><c r=\"A1" + texto + "1" + abre + "n" + fecha + "<c r=\"B1"
+        + texto + "1" + abre + "nome" + fecha + "</row>";
+    for (int i = 0; i < 30000; ++i) {
+        const QString nome = QStringLiteral("E%1 — ação \"%2\" & <%3>").arg(i).arg(i % 7).arg(i % 3);
+        aba.linhas.push_back({i, nome, i * 0.25});
+        const QByteArray r = QByteArray::number(i + 2);
+        esperado += "<row r=\"" + r + "\"><c r=\"A" + r + "\" s=\"4\"><v>" + QByteArray::number(i)
+            + ".000000</v></c><c r=\"B" + r + texto + "0" + abre + nome.toHtmlEscaped().toUtf8()
+            + fecha + "<c r=\"C" + r + "\" s=\"2\"><v>" + QByteArray::number(i * 0.25, 'f', 6)
+            + "</v></c></row>";
+    }
+    QString caminho;
+    const auto lido = gravarELer({aba}, &caminho);
+    ASSERT_TRUE(lido);
+    EXPECT_TRUE((*lido)[QStringLiteral("defeito")].isNull());
+    EXPECT_EQ(
+        sheetData(leitores::dadosDaEntrada(*lido, "xl/worksheets/sheet1.xml").value_or("")),
+        esperado);
+    EXPECT_EQ(cabecalhosLocaisDivergentes(leitores::lerBytes(caminho)), QStringList());
+    const leitores::Processo t = leitores::executar(QStringLiteral("unzip"), {"-tqq", caminho});
+    EXPECT_EQ(t.codigo, 0) << t.saida.toStdString() << t.erros.toStdString();
+}
+
 struct CasoCelula {
     const char* nome;
     QVariant valor;
@@ -193,6 +246,30 @@ struct CasoCelula {
 };
 
 const QByteArray kTexto = " t=\"inlineStr\" s=\"0\"><is><t xml:space=\"preserve\">";
+
+// Writes each case's value alone in column A, one case per row from row 2, and checks the rows.
+template <std::size_t N>
+void conferirUmaPorLinha(const CasoCelula (&casos)[N])
+{
+    Aba aba{QStringLiteral("T"), {}, {}};
+    for (const CasoCelula& c : casos)
+        aba.linhas.push_back({c.valor});
+    const auto lido = gravarELer({aba});
+    ASSERT_TRUE(lido);
+    const QByteArray dados
+        = sheetData(leitores::dadosDaEntrada(*lido, "xl/worksheets/sheet1.xml").value_or(""));
+    qsizetype pos = dados.indexOf("</row>") + 6;
+    int r = 2;
+    for (const CasoCelula& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray n = QByteArray::number(r++);
+        const QByteArray esperado = "<row r=\"" + n + "\">"
+            + (c.celula.isEmpty() ? QByteArray() : "<c r=\"A" + n + "\"" + c.celula) + "</row>";
+        EXPECT_EQ(dados.mid(pos, esperado.size()), esperado);
+        pos += esperado.size();
+    }
+    EXPECT_EQ(pos, dados.size());
+}
 
 // Each QVariant type alone in column A: the type decides the kind, never the value.
 TEST(XlsxPlanilha, OTipoDoValorDecideACelula)
@@ -227,25 +304,32 @@ TEST(XlsxPlanilha, OTipoDoValorDecideACelula)
             kTexto + "2024-01-02T03:04:05.000</t></is></c>"},
         {"lista", QVariantList{1, 2}, ""},
     };
-    // One case per row, from row 2.
-    Aba aba{QStringLiteral("T"), {}, {}};
-    for (const CasoCelula& c : casos)
-        aba.linhas.push_back({c.valor});
-    const auto lido = gravarELer({aba});
-    ASSERT_TRUE(lido);
-    const QByteArray dados
-        = sheetData(leitores::dadosDaEntrada(*lido, "xl/worksheets/sheet1.xml").value_or(""));
-    qsizetype pos = dados.indexOf("</row>") + 6;
-    int r = 2;
-    for (const CasoCelula& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QByteArray n = QByteArray::number(r++);
-        const QByteArray esperado = "<row r=\"" + n + "\">"
-            + (c.celula.isEmpty() ? QByteArray() : "<c r=\"A" + n + "\"" + c.celula) + "</row>";
-        EXPECT_EQ(dados.mid(pos, esperado.size()), esperado);
-        pos += esperado.size();
-    }
-    EXPECT_EQ(pos, dados.size());
+    conferirUmaPorLinha(casos);
+}
+
+// Long texts are escaped a slice at a time: a surrogate pair where a slice would end stays whole,
+// an unpaired one there still becomes U+FFFD, and the longest escapes fill a slice.
+TEST(XlsxPlanilha, TextosLongosNoCorteDasFatias)
+{
+    const QString emoji = QStringLiteral("😀");
+    QString emojis;
+    for (int i = 0; i < 16383; ++i)
+        emojis += emoji;
+    emojis += QLatin1Char('x');
+    const auto celula = [](const QByteArray& escrito) { return kTexto + escrito + "</t></is></c>"; };
+    const auto escapado = [&](const QString& t) { return celula(t.toHtmlEscaped().toUtf8()); };
+    const QString parNoCorte = QString(4095, QLatin1Char('a')) + emoji + QStringLiteral("b");
+    const QString parDepois = QString(4096, QLatin1Char('a')) + emoji;
+    const QString aspas(32767, QLatin1Char('"'));
+    const CasoCelula casos[] = {
+        {"par no fim da fatia", parNoCorte, escapado(parNoCorte)},
+        {"par no começo da seguinte", parDepois, escapado(parDepois)},
+        {"alta sozinha no fim da fatia", QString(4095, QLatin1Char('a')) + QChar(0xD800) + 'b',
+            celula(QByteArray(4095, 'a') + "\xEF\xBF\xBD" + "b")},
+        {"aspas do começo ao fim", aspas, escapado(aspas)},
+        {"32.767 unidades de pares", emojis, escapado(emojis)},
+    };
+    conferirUmaPorLinha(casos);
 }
 
 // Numbers are written as QString::number(v, 'f', 6) does, whatever the application's and the C
@@ -621,6 +705,28 @@ TEST(XlsxLimites, AbaForaDosLimitesERecusada)
         QString erro;
         EXPECT_TRUE(XlsxSimples::escrever(caminho, {aba}, &erro)) << erro.toStdString();
     }
+}
+
+// A workbook past the ZIP format's 4 GiB is refused before a byte is written, with the archive's
+// message (not the one of a write that failed), and an earlier file of that name stays. The
+// cells share one text, so the sheet takes little memory though its part would take 4.3 GB.
+TEST(XlsxLimites, PastaAlemDe4GiBRecusadaAntesDeGravar)
+{
+    const QString pasta = leitores::novaPasta();
+    const QString caminho = pasta + QStringLiteral("/grande.xlsx");
+    ASSERT_TRUE(leitores::gravarBytes(caminho, "planilha anterior"));
+    // Each cell is 196,602 bytes of "&quot;" and about 60 of markup.
+    const QVariant aspas(QString(32767, QLatin1Char('"')));
+    Aba aba{QStringLiteral("Aspas"), {}, {}};
+    aba.linhas.resize(22000, {aspas, 1.5});
+    QString erro;
+    EXPECT_FALSE(XlsxSimples::escrever(caminho, {aba}, &erro));
+    EXPECT_EQ(erro,
+        QStringLiteral("O arquivo excede os limites do formato ZIP (4 GiB, 65.535 entradas ou "
+                       "nomes de 65.535 bytes)."));
+    EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("planilha anterior"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("grande.xlsx")});
 }
 
 // With the time stamp given, the same sheets give the same bytes.

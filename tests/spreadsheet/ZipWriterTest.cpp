@@ -46,16 +46,19 @@ TEST(ZipArquivo, ListaVaziaGravaSoORegistroFinal)
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
 }
 
-// Every header field of a small archive, read back from the raw bytes: "mimetype" moves to the
-// front, "MimeType" keeps its place, an empty entry is followed at once by the next header, and
-// only the non-ASCII name carries the UTF-8 flag with its length in bytes.
+// Every header field of an archive, read back from the raw bytes: "mimetype" moves to the front,
+// "MimeType" keeps its place, an empty entry is followed at once by the next header, only the
+// non-ASCII name carries the UTF-8 flag with its length in bytes, and an entry larger than the
+// writer's pieces has its local header completed as a small one has.
 TEST(ZipArquivo, CabecalhosCampoACampo)
 {
     const QString acentuado = QStringLiteral("pasta/ação é.txt");
     const Entradas entradas{{QStringLiteral("b"), QByteArray("xyz")},
         {QStringLiteral("mimetype"), QByteArray("m")}, {QStringLiteral("a"), QByteArray()},
-        {QStringLiteral("MimeType"), QByteArray("q")}, {acentuado, aleatorios(1000, 7)}};
-    const Entradas esperadas{entradas[1], entradas[0], entradas[2], entradas[3], entradas[4]};
+        {QStringLiteral("MimeType"), QByteArray("q")}, {acentuado, aleatorios(1000, 7)},
+        {QStringLiteral("grande.bin"), aleatorios(700000, 8)}};
+    const Entradas esperadas{
+        entradas[1], entradas[0], entradas[2], entradas[3], entradas[4], entradas[5]};
     const QString caminho = leitores::novaPasta() + QStringLiteral("/a.zip");
     const quint32 antes = instante(OdsWriter::horaDos(QDateTime::currentDateTime()));
     QString erro = QStringLiteral("intocado");
