@@ -3,6 +3,7 @@
 #include "DeclividadeInterno.h"
 
 #include "GradeAmostral.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
@@ -14,19 +15,6 @@ namespace Declividade {
 
 namespace {
 
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.declividades.size() >= static_cast<size_t>(r.nx) * static_cast<size_t>(r.ny);
-}
-
-// Share of the class in the measured area, percent; 0 when nothing was measured.
-double porcentagem(const Resultado& r, size_t k)
-{
-    const double area = k < r.areas.size() ? r.areas[k] : 0.0;
-    return r.areaTotal > 0.0 ? area / r.areaTotal * 100.0 : 0.0;
-}
-
 double areaDe(const Resultado& r, size_t k)
 {
     return k < r.areas.size() ? r.areas[k] : 0.0;
@@ -37,7 +25,7 @@ double areaDe(const Resultado& r, size_t k)
 QImage mapa(const Resultado& resultado)
 {
     QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
-    if (img.isNull() || !gradeCompleta(resultado)) {
+    if (img.isNull() || !gradeCompleta(resultado.nx, resultado.ny, resultado.declividades.size())) {
         return img;
     }
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
@@ -102,7 +90,7 @@ QImage legenda(const Resultado& resultado)
         p.drawText(QRectF(74, y, largura - 80, 32), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1 — %2 ha (%3%)")
                 .arg(tabela[ks].nome, numeroBr(areaDe(resultado, ks) / 10000.0, 4),
-                    numeroBr(porcentagem(resultado, ks), 1)));
+                    numeroBr(porcentagem(areaDe(resultado, ks), resultado.areaTotal), 1)));
     }
     p.end();
     return img;
@@ -124,7 +112,8 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
         QStringLiteral("Área (ha)"), QStringLiteral("%")};
     for (size_t k = 0; k < tabela.size(); ++k) {
         const double area = areaDe(resultado, k);
-        aba.linhas.push_back({tabela[k].nome, area, area / 10000.0, porcentagem(resultado, k)});
+        aba.linhas.push_back(
+            {tabela[k].nome, area, area / 10000.0, porcentagem(area, resultado.areaTotal)});
     }
     aba.linhas.push_back(
         {QStringLiteral("TOTAL"), resultado.areaTotal, resultado.areaTotal / 10000.0, 100.0});

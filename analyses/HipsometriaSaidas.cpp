@@ -4,6 +4,7 @@
 
 #include "GradeAmostral.h"
 #include "Terraplenagem.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
@@ -17,18 +18,6 @@
 namespace Hipsometria {
 
 namespace {
-
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.cotas.size() >= static_cast<size_t>(r.nx) * static_cast<size_t>(r.ny);
-}
-
-// Share of an area in the total, percent; 0 when nothing was measured.
-double porcentagem(double area, double total)
-{
-    return total > 0.0 ? area / total * 100.0 : 0.0;
-}
 
 // The hillshade factor of cell (i, j): 0.45 in full shadow up to 1.2 facing the light. Missing
 // neighbours (outside the grid or NaN) take the cell's own value, and both gradients are always
@@ -174,7 +163,7 @@ int decimaisDasFaixas(const Resultado& resultado)
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado)
 {
     QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
-    if (img.isNull() || !gradeCompleta(resultado)) {
+    if (img.isNull() || !gradeCompleta(resultado.nx, resultado.ny, resultado.cotas.size())) {
         return img;
     }
     const double faixa = resultado.cotaMax - resultado.cotaMin;

@@ -1,6 +1,7 @@
 // The cut/fill map, its legend and the colour ramp they share with the hypsometric map.
 
 #include "TerraplenagemInterno.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 
 #include <QFont>
@@ -29,16 +30,10 @@ struct Escala {
     }
 };
 
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.diferenca.size() >= static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
-}
-
 Escala escalaDe(const Resultado& r)
 {
     Escala e;
-    if (!gradeCompleta(r))
+    if (!gradeCompleta(r.nx, r.ny, r.diferenca.size()))
         return e;
     for (const float f : r.diferenca) {
         if (std::isnan(f))
@@ -77,7 +72,7 @@ QImage mapa(const Resultado& resultado)
     if (img.isNull())
         return img;
     img.fill(Qt::transparent);
-    if (!gradeCompleta(resultado))
+    if (!gradeCompleta(resultado.nx, resultado.ny, resultado.diferenca.size()))
         return img;
     const Escala escala = escalaDe(resultado);
     for (int r = 0; r < resultado.ny; ++r) {

@@ -2,6 +2,7 @@
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 
 #include <QComboBox>
@@ -58,11 +59,6 @@ QIcon amostraDeCor(const QColor& cor)
     QPixmap amostra(14, 14);
     amostra.fill(cor);
     return QIcon(amostra);
-}
-
-double porcentagem(double area, double total)
-{
-    return total > 0.0 ? 100.0 * area / total : 0.0;
 }
 
 } // namespace
