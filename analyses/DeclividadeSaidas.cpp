@@ -4,10 +4,10 @@
 
 #include "GradeAmostral.h"
 #include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -56,15 +56,11 @@ QImage legenda(const Resultado& resultado)
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
     const int n = static_cast<int>(tabela.size());
     const int largura = resultado.tema == Mecanizacao ? 860 : 620;
-    QImage img(largura, 44 * n + 70, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(largura, 44 * n + 70);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QFont fonte(QStringLiteral("Sans"));
-    fonte.setPixelSize(26);
-    fonte.setWeight(QFont::Bold);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(26, QFont::Bold));
     p.setPen(Qt::black);
     QString titulo;
     // A theme value other than 1 and 2 is drawn with the relief classes, so it is titled as
@@ -78,9 +74,7 @@ QImage legenda(const Resultado& resultado)
     }
     p.drawText(QRectF(16, 8, largura - 30, 40), Qt::AlignLeft | Qt::AlignVCenter, titulo);
 
-    fonte.setWeight(QFont::Normal);
-    fonte.setPixelSize(22);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     for (int k = 0; k < n; ++k) {
         const int y = 58 + 44 * k;
         const size_t ks = static_cast<size_t>(k);

@@ -5,10 +5,10 @@
 #include "GradeAmostral.h"
 #include "Terraplenagem.h"
 #include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -58,26 +58,17 @@ QColor sombrear(const QColor& cor, double f)
     return QColor::fromRgbF(canal(cor.redF()), canal(cor.greenF()), canal(cor.blueF()), 1.0f);
 }
 
-QFont fonte(int pixels, QFont::Weight peso)
-{
-    QFont f(QStringLiteral("Sans"));
-    f.setPixelSize(pixels);
-    f.setWeight(peso);
-    return f;
-}
-
 QImage legendaDasFaixas(const Resultado& r)
 {
     const int n = static_cast<int>(r.faixas.size());
-    QImage img(560, 40 * n + 64, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(560, 40 * n + 64);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(fonte(24, QFont::Bold));
+    p.setFont(fonteDeLegenda(24, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(QRectF(16, 8, 530, 40), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("HIPSOMETRIA — ALTITUDE (m)"));
-    p.setFont(fonte(20, QFont::Normal));
+    p.setFont(fonteDeLegenda(20, QFont::Normal));
     const int d = decimaisDasFaixas(r);
     for (int linha = 0; linha < n; ++linha) {
         const Faixa& f = r.faixas[static_cast<size_t>(n - 1 - linha)];
@@ -96,11 +87,10 @@ QImage legendaDasFaixas(const Resultado& r)
 
 QImage legendaDoDegrade(const Resultado& r)
 {
-    QImage img(260, 520, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(260, 520);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(fonte(24, QFont::Bold));
+    p.setFont(fonteDeLegenda(24, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(
         QRectF(14, 8, 232, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ALTITUDE (m)"));
@@ -119,7 +109,7 @@ QImage legendaDoDegrade(const Resultado& r)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(20, 56, 40, 420));
 
-    p.setFont(fonte(22, QFont::Normal));
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     for (int k = 0; k <= 4; ++k) {
         const double v = r.cotaMax - (r.cotaMax - r.cotaMin) * k * 0.25;
         const int y = 56 + static_cast<int>(std::round(419 * k * 0.25));
@@ -127,7 +117,7 @@ QImage legendaDoDegrade(const Resultado& r)
         p.drawText(QRectF(73, y - 15, 180, 30), Qt::AlignLeft | Qt::AlignVCenter,
             numeroBr(v, 2) + QStringLiteral(" m"));
     }
-    p.setFont(fonte(18, QFont::Normal));
+    p.setFont(fonteDeLegenda(18, QFont::Normal));
     p.drawText(QRectF(14, 484, 236, 30), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("Área %1 ha").arg(numeroBr(r.areaTotal / 10000.0, 4)));
     p.end();

@@ -2,9 +2,9 @@
 
 #include "TerraplenagemInterno.h"
 #include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -96,15 +96,11 @@ QImage mapa(const Resultado& resultado)
 QImage legenda(const Resultado& resultado)
 {
     const Escala escala = escalaDe(resultado);
-    QImage img(520, 250, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(520, 250);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QFont fonte(QStringLiteral("Sans"));
-    fonte.setPixelSize(26);
-    fonte.setWeight(QFont::Bold);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(26, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(QRectF(16, 8, 490, 36), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("CORTE E ATERRO (m)"));
@@ -125,9 +121,7 @@ QImage legenda(const Resultado& resultado)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(16, 60, 488, 46));
 
-    fonte.setWeight(QFont::Normal);
-    fonte.setPixelSize(22);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     p.drawText(QRectF(16, 112, 160, 30), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("−") + numeroBr(escala.maxAterro, 2));
     p.drawText(QRectF(180, 112, 160, 30), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));
