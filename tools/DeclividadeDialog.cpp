@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace DeclividadeFerramenta {
+
 namespace {
 
 using MolduraMapa::LinhaDeArea;
@@ -148,8 +150,11 @@ bool quadro(const Declividade::Resultado& r, MolduraMapa::Quadro* q)
 
 } // namespace
 
+} // namespace DeclividadeFerramenta
+
 void topoDeclividade(BrivantoHost* host)
 {
+    using namespace DeclividadeFerramenta;
     MolduraMapa::Ficha ficha;
     ficha.titulo = QStringLiteral("Mapa de Declividade");
     ficha.prefixosExcluidos = {QStringLiteral("DECLIVIDADE"), QStringLiteral("APP DECLIVIDADE")};

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace HipsometriaFerramenta {
+
 namespace {
 
 using MolduraMapa::LinhaDeArea;
@@ -104,8 +106,11 @@ bool quadro(const Hipsometria::Resultado& r, MolduraMapa::Quadro* q)
 
 } // namespace
 
+} // namespace HipsometriaFerramenta
+
 void topoHipsometria(BrivantoHost* host)
 {
+    using namespace HipsometriaFerramenta;
     MolduraMapa::Ficha ficha;
     ficha.titulo = QStringLiteral("Mapa Hipsométrico");
     ficha.prefixosExcluidos = {QStringLiteral("HIPSOMETRIA"), QStringLiteral("DECLIVIDADE"),
