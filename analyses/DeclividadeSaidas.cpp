@@ -84,7 +84,7 @@ QImage legenda(const Resultado& resultado)
         p.drawText(QRectF(74, y, largura - 80, 32), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1 — %2 ha (%3%)")
                 .arg(tabela[ks].nome, numeroBr(areaDe(resultado, ks) / 10000.0, 4),
-                    numeroBr(porcentagem(areaDe(resultado, ks), resultado.areaTotal), 1)));
+                    numeroBr(porcentagemDaRazao(areaDe(resultado, ks), resultado.areaTotal), 1)));
     }
     p.end();
     return img;
@@ -107,7 +107,7 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
     for (size_t k = 0; k < tabela.size(); ++k) {
         const double area = areaDe(resultado, k);
         aba.linhas.push_back(
-            {tabela[k].nome, area, area / 10000.0, porcentagem(area, resultado.areaTotal)});
+            {tabela[k].nome, area, area / 10000.0, porcentagemDaRazao(area, resultado.areaTotal)});
     }
     aba.linhas.push_back(
         {QStringLiteral("TOTAL"), resultado.areaTotal, resultado.areaTotal / 10000.0, 100.0});

@@ -79,7 +79,7 @@ QImage legendaDasFaixas(const Resultado& r)
         p.drawText(QRectF(72, y, 480, 30), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1 a %2 — %3 ha (%4%)")
                 .arg(numeroBr(f.de, d), numeroBr(f.ate, d), numeroBr(f.area / 10000.0, 4),
-                    numeroBr(porcentagem(f.area, r.areaTotal), 1)));
+                    numeroBr(porcentagemDaRazao(f.area, r.areaTotal), 1)));
     }
     p.end();
     return img;
@@ -198,8 +198,8 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
     aba.cabecalho = {QStringLiteral("De (m)"), QStringLiteral("Até (m)"),
         QStringLiteral("Área (m²)"), QStringLiteral("Área (ha)"), QStringLiteral("%")};
     for (const Faixa& f : resultado.faixas) {
-        aba.linhas.push_back(
-            {f.de, f.ate, f.area, f.area / 10000.0, porcentagem(f.area, resultado.areaTotal)});
+        aba.linhas.push_back({f.de, f.ate, f.area, f.area / 10000.0,
+            porcentagemDaRazao(f.area, resultado.areaTotal)});
     }
     aba.linhas.push_back({QStringLiteral("TOTAL"), QVariant(), resultado.areaTotal,
         resultado.areaTotal / 10000.0, 100.0});

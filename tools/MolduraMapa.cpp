@@ -236,7 +236,7 @@ void preencherTabela(const Moldura& m, const std::vector<LinhaDeArea>& linhas, d
     const auto numeros = [&](int linha, double area) {
         t->setItem(linha, 1, celulaNumerica(numeroBr(area, 1)));
         t->setItem(linha, 2, celulaNumerica(numeroBr(area / 10000.0, 4)));
-        t->setItem(linha, 3, celulaNumerica(numeroBr(porcentagem(area, total), 1)));
+        t->setItem(linha, 3, celulaNumerica(numeroBr(porcentagemDoProduto(area, total), 1)));
     };
     int linha = 0;
     for (const LinhaDeArea& l : linhas) {
@@ -286,7 +286,7 @@ void inserirQuadro(const Moldura& m, const Quadro& quadro, const CaixaDasCelulas
     linhas.reserve(quadro.linhas.size() + 1);
     for (const LinhaDeArea& l : quadro.linhas)
         linhas.push_back({l.texto, numeroBr(l.area / 10000.0, 4),
-            numeroBr(porcentagem(l.area, quadro.total), 1)});
+            numeroBr(porcentagemDoProduto(l.area, quadro.total), 1)});
     linhas.push_back(
         {QStringLiteral("TOTAL"), numeroBr(quadro.total / 10000.0, 4), QStringLiteral("100,0")});
 
