@@ -3,13 +3,12 @@
 // Shared by the files of the slope computation; not for other subsystems.
 
 #include "Declividade.h"
+#include "TopoCalculo.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Declividade {
-
-inline constexpr double kPi = 3.141592653589793;
 
 // classeDe(tema, valor, limite) for many values: the same answers without a class table or an
 // arc tangent per value. The Forest Code limits are turned once into percent thresholds, the

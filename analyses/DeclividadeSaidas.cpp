@@ -3,29 +3,17 @@
 #include "DeclividadeInterno.h"
 
 #include "GradeAmostral.h"
+#include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
 namespace Declividade {
 
 namespace {
-
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.declividades.size() >= static_cast<size_t>(r.nx) * static_cast<size_t>(r.ny);
-}
-
-// Share of the class in the measured area, percent; 0 when nothing was measured.
-double porcentagem(const Resultado& r, size_t k)
-{
-    const double area = k < r.areas.size() ? r.areas[k] : 0.0;
-    return r.areaTotal > 0.0 ? area / r.areaTotal * 100.0 : 0.0;
-}
 
 double areaDe(const Resultado& r, size_t k)
 {
@@ -37,7 +25,7 @@ double areaDe(const Resultado& r, size_t k)
 QImage mapa(const Resultado& resultado)
 {
     QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
-    if (img.isNull() || !gradeCompleta(resultado)) {
+    if (img.isNull() || !gradeCompleta(resultado.nx, resultado.ny, resultado.declividades.size())) {
         return img;
     }
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
@@ -68,15 +56,11 @@ QImage legenda(const Resultado& resultado)
     const std::vector<Classe> tabela = classes(resultado.tema, resultado.limite);
     const int n = static_cast<int>(tabela.size());
     const int largura = resultado.tema == Mecanizacao ? 860 : 620;
-    QImage img(largura, 44 * n + 70, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(largura, 44 * n + 70);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QFont fonte(QStringLiteral("Sans"));
-    fonte.setPixelSize(26);
-    fonte.setWeight(QFont::Bold);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(26, QFont::Bold));
     p.setPen(Qt::black);
     QString titulo;
     // A theme value other than 1 and 2 is drawn with the relief classes, so it is titled as
@@ -90,9 +74,7 @@ QImage legenda(const Resultado& resultado)
     }
     p.drawText(QRectF(16, 8, largura - 30, 40), Qt::AlignLeft | Qt::AlignVCenter, titulo);
 
-    fonte.setWeight(QFont::Normal);
-    fonte.setPixelSize(22);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     for (int k = 0; k < n; ++k) {
         const int y = 58 + 44 * k;
         const size_t ks = static_cast<size_t>(k);
@@ -102,7 +84,7 @@ QImage legenda(const Resultado& resultado)
         p.drawText(QRectF(74, y, largura - 80, 32), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1 — %2 ha (%3%)")
                 .arg(tabela[ks].nome, numeroBr(areaDe(resultado, ks) / 10000.0, 4),
-                    numeroBr(porcentagem(resultado, ks), 1)));
+                    numeroBr(porcentagemDaRazao(areaDe(resultado, ks), resultado.areaTotal), 1)));
     }
     p.end();
     return img;
@@ -124,7 +106,8 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
         QStringLiteral("Área (ha)"), QStringLiteral("%")};
     for (size_t k = 0; k < tabela.size(); ++k) {
         const double area = areaDe(resultado, k);
-        aba.linhas.push_back({tabela[k].nome, area, area / 10000.0, porcentagem(resultado, k)});
+        aba.linhas.push_back(
+            {tabela[k].nome, area, area / 10000.0, porcentagemDaRazao(area, resultado.areaTotal)});
     }
     aba.linhas.push_back(
         {QStringLiteral("TOTAL"), resultado.areaTotal, resultado.areaTotal / 10000.0, 100.0});

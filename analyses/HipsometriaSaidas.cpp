@@ -4,10 +4,11 @@
 
 #include "GradeAmostral.h"
 #include "Terraplenagem.h"
+#include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 #include "XlsxSimples.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -17,18 +18,6 @@
 namespace Hipsometria {
 
 namespace {
-
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.cotas.size() >= static_cast<size_t>(r.nx) * static_cast<size_t>(r.ny);
-}
-
-// Share of an area in the total, percent; 0 when nothing was measured.
-double porcentagem(double area, double total)
-{
-    return total > 0.0 ? area / total * 100.0 : 0.0;
-}
 
 // The hillshade factor of cell (i, j): 0.45 in full shadow up to 1.2 facing the light. Missing
 // neighbours (outside the grid or NaN) take the cell's own value, and both gradients are always
@@ -69,26 +58,17 @@ QColor sombrear(const QColor& cor, double f)
     return QColor::fromRgbF(canal(cor.redF()), canal(cor.greenF()), canal(cor.blueF()), 1.0f);
 }
 
-QFont fonte(int pixels, QFont::Weight peso)
-{
-    QFont f(QStringLiteral("Sans"));
-    f.setPixelSize(pixels);
-    f.setWeight(peso);
-    return f;
-}
-
 QImage legendaDasFaixas(const Resultado& r)
 {
     const int n = static_cast<int>(r.faixas.size());
-    QImage img(560, 40 * n + 64, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(560, 40 * n + 64);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(fonte(24, QFont::Bold));
+    p.setFont(fonteDeLegenda(24, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(QRectF(16, 8, 530, 40), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("HIPSOMETRIA — ALTITUDE (m)"));
-    p.setFont(fonte(20, QFont::Normal));
+    p.setFont(fonteDeLegenda(20, QFont::Normal));
     const int d = decimaisDasFaixas(r);
     for (int linha = 0; linha < n; ++linha) {
         const Faixa& f = r.faixas[static_cast<size_t>(n - 1 - linha)];
@@ -99,7 +79,7 @@ QImage legendaDasFaixas(const Resultado& r)
         p.drawText(QRectF(72, y, 480, 30), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("%1 a %2 — %3 ha (%4%)")
                 .arg(numeroBr(f.de, d), numeroBr(f.ate, d), numeroBr(f.area / 10000.0, 4),
-                    numeroBr(porcentagem(f.area, r.areaTotal), 1)));
+                    numeroBr(porcentagemDaRazao(f.area, r.areaTotal), 1)));
     }
     p.end();
     return img;
@@ -107,11 +87,10 @@ QImage legendaDasFaixas(const Resultado& r)
 
 QImage legendaDoDegrade(const Resultado& r)
 {
-    QImage img(260, 520, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(260, 520);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(fonte(24, QFont::Bold));
+    p.setFont(fonteDeLegenda(24, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(
         QRectF(14, 8, 232, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ALTITUDE (m)"));
@@ -130,7 +109,7 @@ QImage legendaDoDegrade(const Resultado& r)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(20, 56, 40, 420));
 
-    p.setFont(fonte(22, QFont::Normal));
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     for (int k = 0; k <= 4; ++k) {
         const double v = r.cotaMax - (r.cotaMax - r.cotaMin) * k * 0.25;
         const int y = 56 + static_cast<int>(std::round(419 * k * 0.25));
@@ -138,7 +117,7 @@ QImage legendaDoDegrade(const Resultado& r)
         p.drawText(QRectF(73, y - 15, 180, 30), Qt::AlignLeft | Qt::AlignVCenter,
             numeroBr(v, 2) + QStringLiteral(" m"));
     }
-    p.setFont(fonte(18, QFont::Normal));
+    p.setFont(fonteDeLegenda(18, QFont::Normal));
     p.drawText(QRectF(14, 484, 236, 30), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("Área %1 ha").arg(numeroBr(r.areaTotal / 10000.0, 4)));
     p.end();
@@ -174,7 +153,7 @@ int decimaisDasFaixas(const Resultado& resultado)
 QImage mapa(const Resultado& resultado, bool degrade, bool sombreado)
 {
     QImage img = GradeAmostral::imagemDaGrade(resultado.nx, resultado.ny);
-    if (img.isNull() || !gradeCompleta(resultado)) {
+    if (img.isNull() || !gradeCompleta(resultado.nx, resultado.ny, resultado.cotas.size())) {
         return img;
     }
     const double faixa = resultado.cotaMax - resultado.cotaMin;
@@ -219,8 +198,8 @@ bool escreverXlsx(const QString& caminho, const Resultado& resultado, QString* e
     aba.cabecalho = {QStringLiteral("De (m)"), QStringLiteral("Até (m)"),
         QStringLiteral("Área (m²)"), QStringLiteral("Área (ha)"), QStringLiteral("%")};
     for (const Faixa& f : resultado.faixas) {
-        aba.linhas.push_back(
-            {f.de, f.ate, f.area, f.area / 10000.0, porcentagem(f.area, resultado.areaTotal)});
+        aba.linhas.push_back({f.de, f.ate, f.area, f.area / 10000.0,
+            porcentagemDaRazao(f.area, resultado.areaTotal)});
     }
     aba.linhas.push_back({QStringLiteral("TOTAL"), QVariant(), resultado.areaTotal,
         resultado.areaTotal / 10000.0, 100.0});

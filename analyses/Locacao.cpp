@@ -2,6 +2,8 @@
 
 #include "Locacao.h"
 
+#include "TopoCalculo.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,7 +23,7 @@ constexpr long kSegundosNoCirculo = 360L * 3600L;
 // catches a tiny negative angle that the first turned into exactly 360.
 double azimuteDe(double dE, double dN)
 {
-    double a = std::atan2(dE, dN) * 180.0 / M_PI;
+    double a = std::atan2(dE, dN) * 180.0 / kPi;
     if (a < 0.0)
         a += 360.0;
     if (a >= 360.0)

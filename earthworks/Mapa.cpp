@@ -1,9 +1,10 @@
 // The cut/fill map, its legend and the colour ramp they share with the hypsometric map.
 
 #include "TerraplenagemInterno.h"
+#include "TopoCalculo.h"
+#include "TopoLegenda.h"
 #include "TopoTexto.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -29,16 +30,10 @@ struct Escala {
     }
 };
 
-bool gradeCompleta(const Resultado& r)
-{
-    return r.nx > 0 && r.ny > 0
-        && r.diferenca.size() >= static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
-}
-
 Escala escalaDe(const Resultado& r)
 {
     Escala e;
-    if (!gradeCompleta(r))
+    if (!gradeCompleta(r.nx, r.ny, r.diferenca.size()))
         return e;
     for (const float f : r.diferenca) {
         if (std::isnan(f))
@@ -77,7 +72,7 @@ QImage mapa(const Resultado& resultado)
     if (img.isNull())
         return img;
     img.fill(Qt::transparent);
-    if (!gradeCompleta(resultado))
+    if (!gradeCompleta(resultado.nx, resultado.ny, resultado.diferenca.size()))
         return img;
     const Escala escala = escalaDe(resultado);
     for (int r = 0; r < resultado.ny; ++r) {
@@ -101,15 +96,11 @@ QImage mapa(const Resultado& resultado)
 QImage legenda(const Resultado& resultado)
 {
     const Escala escala = escalaDe(resultado);
-    QImage img(520, 250, QImage::Format_ARGB32);
-    img.fill(QColor(255, 255, 255, 235));
+    QImage img = imagemDeLegenda(520, 250);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QFont fonte(QStringLiteral("Sans"));
-    fonte.setPixelSize(26);
-    fonte.setWeight(QFont::Bold);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(26, QFont::Bold));
     p.setPen(Qt::black);
     p.drawText(QRectF(16, 8, 490, 36), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("CORTE E ATERRO (m)"));
@@ -130,9 +121,7 @@ QImage legenda(const Resultado& resultado)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(16, 60, 488, 46));
 
-    fonte.setWeight(QFont::Normal);
-    fonte.setPixelSize(22);
-    p.setFont(fonte);
+    p.setFont(fonteDeLegenda(22, QFont::Normal));
     p.drawText(QRectF(16, 112, 160, 30), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("−") + numeroBr(escala.maxAterro, 2));
     p.drawText(QRectF(180, 112, 160, 30), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));

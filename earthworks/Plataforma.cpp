@@ -2,8 +2,7 @@
 // the suggested stake spacing.
 
 #include "TerraplenagemInterno.h"
-
-#include <QtMath>
+#include "TopoCalculo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +55,7 @@ Superficie::Superficie(const Plataforma& plataforma, const QPolygonF& limpo)
         cx_ = sx / static_cast<double>(limpo.size());
         cy_ = sy / static_cast<double>(limpo.size());
     }
-    const double d = plataforma.direcao * M_PI / 180.0;
+    const double d = plataforma.direcao * kPi / 180.0;
     cosD_ = std::cos(d);
     sinD_ = std::sin(d);
 }

@@ -13,7 +13,6 @@ namespace Perfil {
 
 namespace {
 
-constexpr double kGraus = 180.0 / 3.14159265358979323846;
 // The grid's last value may touch its end within this.
 constexpr double kFolgaGrade = 1e-9;
 // The profile's grade is sampled at least this many times, at most kMaxEstacas.
@@ -86,7 +85,7 @@ void desenharGreide(const std::vector<Pvi>& pvis, double L, double intervalo, do
         const QPointF delta = Q[i + 1] - Q[i];
         escrever(d, (Q[i] + Q[i + 1]) / 2.0 + QPointF(0.0, 0.9 * e),
             QStringLiteral("i = %1%").arg(numeroBr(g[i], 2)), 0.8 * e, kCentro, kBase,
-            std::atan2(delta.y(), delta.x()) * kGraus);
+            std::atan2(delta.y(), delta.x()) * kGrausPorRadiano);
     }
 
     const double b = 0.4 * e;

@@ -66,8 +66,9 @@ Cores coresDe(bool escuro)
         cor("#ffffff"), cor("#202225"), cor("#555b61"), QColor(0, 0, 0, 20), QColor(0, 0, 0, 22)};
 }
 
-// The font a preview starts from with only its pixel size (and weight) set.
-QFont fonte(const QFont& base, int pixels, bool negrito = false)
+// The painter's own font with only its pixel size (and weight) set: the previews keep the
+// application's family, where the maps' legends name theirs (fonteDeLegenda).
+QFont fonteDoPintor(const QFont& base, int pixels, bool negrito = false)
 {
     QFont f = base;
     f.setPixelSize(pixels);
@@ -256,7 +257,7 @@ void pintarPerfil(QPainter& p, const std::vector<PontoTerreno>& terreno,
         52.0, 10.0, tamanho.width() - 62.0, tamanho.height() - 34.0, L, fundo, topo - fundo};
     const auto X = [&](double d) { return g.X(d); };
     const auto Y = [&](double z) { return g.Y(z); };
-    p.setFont(fonte(p.font(), 10));
+    p.setFont(fonteDoPintor(p.font(), 10));
     const QColor grade(255, 255, 255, 28);
     const double passo = passoBonito(g.faixa, 5);
     escalaDeValores(p, g, passo, casasDaEscala(passo), grade, cinza);
@@ -392,7 +393,7 @@ Faixa extensaoVertical(const Secao& s, double Q, double R)
 void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores& c)
 {
     const QFont base = p.font();
-    const QFont normal = fonte(base, 12);
+    const QFont normal = fonteDoPintor(base, 12);
     p.setFont(normal);
     const bool projetoFinito = std::all_of(s.projeto.begin(), s.projeto.end(), finito);
     if (!s.temTerreno || s.projeto.size() < 2 || !projetoFinito) {
@@ -509,7 +510,7 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
 
     const LegendasSecao legendas = legendasDaSecao(s, g);
     const double w = tamanho.width() - 24;
-    p.setFont(fonte(base, 14, true));
+    p.setFont(fonteDoPintor(base, 14, true));
     p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter, legendas.titulo);
     p.setFont(normal);
     p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignRight | Qt::AlignVCenter, legendas.areas);
@@ -528,7 +529,7 @@ void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double 
     const QSize& tamanho, const Cores& c)
 {
     const QFont base = p.font();
-    p.setFont(fonte(base, 11));
+    p.setFont(fonteDoPintor(base, 11));
     if (notas.size() < 2 || !(L > 0.0) || !std::isfinite(L)) {
         vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semMassas());
         return;
@@ -557,7 +558,7 @@ void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double 
     p.drawPath(curva.path());
 
     p.setPen(c.texto);
-    p.setFont(fonte(base, 11, true));
+    p.setFont(fonteDoPintor(base, 11, true));
     p.drawText(QRectF(8.0, 2.0, tamanho.width() - 16, 18.0), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("Diagrama de massas (Brückner) — m³"));
 }

@@ -3,6 +3,7 @@
 // Shared by the files of the road library; not for other subsystems.
 
 #include "Perfil.h"
+#include "TopoCalculo.h"
 
 #include <QPointF>
 #include <QString>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace Perfil {
+
+// Degrees in one radian, for the angles of the drawings and the report tables.
+inline constexpr double kGrausPorRadiano = 180.0 / kPi;
 
 // Longest list of stations, or of points sampled along the axis, that the road code builds; a
 // list that would be longer is returned empty, so that a value stored in a drawing (an interval

@@ -11,8 +11,6 @@ namespace Perfil {
 
 namespace {
 
-constexpr double kGrausPorRadiano = 180.0 / 3.14159265358979323846;
-
 const QString kNao = QStringLiteral("não");
 
 // A side width of a width stretch: a negative one keeps the section type's.

@@ -16,11 +16,12 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include <memory>
+
+namespace DeclividadeFerramenta {
 
 namespace {
 
@@ -46,6 +47,12 @@ struct Ferramenta {
     std::shared_ptr<Declividade::Resultado> resultado;
 };
 
+// The theme of the combo: the relief classes at index 0, the Forest Code otherwise.
+Declividade::Tema temaEscolhido(const Ferramenta& f)
+{
+    return f.tema->currentIndex() == 0 ? Declividade::RelevoEmbrapa : Declividade::CodigoFlorestal;
+}
+
 // The classes of the theme the result was computed in, with their areas.
 std::vector<LinhaDeArea> linhasDasClasses(const Declividade::Resultado& r)
 {
@@ -56,31 +63,15 @@ std::vector<LinhaDeArea> linhasDasClasses(const Declividade::Resultado& r)
     return linhas;
 }
 
-void salvarAjustes(const Ferramenta& f)
+void escreverChaves(const Ferramenta& f, QSettings& s)
 {
-    QSettings s = topoSettings();
-    s.setValue(kChaveRecorte, MolduraMapa::recorteAtual(f.m));
     s.setValue(kChaveTema, f.tema->currentIndex());
     s.setValue(kChaveCelula, f.celula->value());
     s.setValue(kChaveMinimo, f.minimo->value());
 }
 
-void recalcular(const Ferramenta& f)
+void mostrar(const Ferramenta& f, const Declividade::Resultado& r)
 {
-    Terreno::Mdt mdt;
-    if (!MolduraMapa::terrenoMarcado(f.m, &mdt)) {
-        *f.resultado = Declividade::Resultado();
-        return;
-    }
-    const std::vector<std::vector<QPointF>> recortes = MolduraMapa::poligonosDoRecorte(f.m);
-    const Declividade::Tema tema
-        = f.tema->currentIndex() == 0 ? Declividade::RelevoEmbrapa : Declividade::CodigoFlorestal;
-    {
-        const MolduraMapa::CursorDeEspera espera;
-        *f.resultado
-            = Declividade::calcular(mdt, recortes, tema, f.celula->value(), 0.0, QString());
-    }
-    const Declividade::Resultado& r = *f.resultado;
     MolduraMapa::preencherTabela(f.m, linhasDasClasses(r), r.areaTotal);
     if (r.areaTotal > 0.0)
         f.m.resumo->setText(
@@ -92,15 +83,10 @@ void recalcular(const Ferramenta& f)
         f.m.resumo->setText(MolduraMapa::kSemTerreno);
 }
 
-void desenharMapa(const Ferramenta& f)
+MolduraMapa::Mapa mapa(const Declividade::Resultado& r)
 {
-    salvarAjustes(f);
-    const Declividade::Resultado& r = *f.resultado;
-    if (r.nx == 0)
-        return;
-    MolduraMapa::desenharMapa(f.m, MolduraMapa::caixaDaGrade(r),
-        {kCamadaMapa, QStringLiteral("#fee08b"), Declividade::mapa(r), Declividade::legenda(r), 0.4,
-            QStringLiteral("Declividade — mapa com legenda na camada DECLIVIDADE - MAPA.")});
+    return {kCamadaMapa, QStringLiteral("#fee08b"), Declividade::mapa(r), Declividade::legenda(r),
+        0.4, QStringLiteral("Declividade — mapa com legenda na camada DECLIVIDADE - MAPA.")};
 }
 
 std::vector<BrivantoLinha> contornos(
@@ -113,10 +99,10 @@ std::vector<BrivantoLinha> contornos(
     return linhas;
 }
 
-// The restricted and the protected patches, each an outline on its own layer.
+// The restricted and the protected patches, each an outline on its own layer; nothing without a
+// grid.
 void desenharAreas(const Ferramenta& f)
 {
-    salvarAjustes(f);
     const Declividade::Resultado& r = *f.resultado;
     if (r.nx == 0)
         return;
@@ -145,36 +131,30 @@ void desenharAreas(const Ferramenta& f)
                 linhas.empty() ? QStringLiteral(" — nenhuma área com mais de 25°") : QString()));
 }
 
-void inserirQuadro(const Ferramenta& f)
+// Only a result with measured terrain gives a table.
+bool quadro(const Declividade::Resultado& r, MolduraMapa::Quadro* q)
 {
-    salvarAjustes(f);
-    const Declividade::Resultado& r = *f.resultado;
-    if (r.nx == 0 || !(r.areaTotal > 0.0))
-        return;
-    std::vector<LinhaDeArea> linhas = linhasDasClasses(r);
-    for (LinhaDeArea& l : linhas)
+    if (!(r.areaTotal > 0.0))
+        return false;
+    q->titulo = r.tema != Declividade::RelevoEmbrapa
+        ? QStringLiteral("DECLIVIDADE — CÓDIGO FLORESTAL")
+        : QStringLiteral("DECLIVIDADE — CLASSES DE RELEVO (EMBRAPA)");
+    q->cabecalho = {QStringLiteral("CLASSE"), QStringLiteral("ÁREA (ha)"), QStringLiteral("%")};
+    q->linhas = linhasDasClasses(r);
+    for (LinhaDeArea& l : q->linhas)
         l.texto = l.texto.toUpper();
-    MolduraMapa::inserirQuadro(f.m,
-        r.tema != Declividade::RelevoEmbrapa
-            ? QStringLiteral("DECLIVIDADE — CÓDIGO FLORESTAL")
-            : QStringLiteral("DECLIVIDADE — CLASSES DE RELEVO (EMBRAPA)"),
-        {QStringLiteral("CLASSE"), QStringLiteral("ÁREA (ha)"), QStringLiteral("%")}, linhas,
-        r.areaTotal, MolduraMapa::caixaDaGrade(r),
-        QStringLiteral("Declividade — clique no desenho para posicionar o quadro"));
-}
-
-void salvarPlanilha(const Ferramenta& f)
-{
-    salvarAjustes(f);
-    MolduraMapa::salvarPlanilha(f.m, f.resultado, Declividade::escreverXlsx,
-        QStringLiteral("Salvar declividade"), QStringLiteral("Declividade.xlsx"),
-        QStringLiteral("Declividade"));
+    q->total = r.areaTotal;
+    q->status = QStringLiteral("Declividade — clique no desenho para posicionar o quadro");
+    return true;
 }
 
 } // namespace
 
+} // namespace DeclividadeFerramenta
+
 void topoDeclividade(BrivantoHost* host)
 {
+    using namespace DeclividadeFerramenta;
     MolduraMapa::Ficha ficha;
     ficha.titulo = QStringLiteral("Mapa de Declividade");
     ficha.prefixosExcluidos = {QStringLiteral("DECLIVIDADE"), QStringLiteral("APP DECLIVIDADE")};
@@ -215,36 +195,50 @@ void topoDeclividade(BrivantoHost* host)
 
     QPushButton* calcular
         = botaoDeDialogo(QStringLiteral("Calcular"), QStringLiteral("declCalcular"), dialogo);
-    QPushButton* mapa = botaoDeDialogo(
+    QPushButton* botaoMapa = botaoDeDialogo(
         QStringLiteral("Desenhar mapa"), QStringLiteral("declDesenharMapa"), dialogo);
     QPushButton* areas = botaoDeDialogo(
         QStringLiteral("Desenhar 25–45° e > 45°"), QStringLiteral("declDesenharAreas"), dialogo);
     areas->setToolTip(QStringLiteral(
         "Polígonos nas camadas DECLIVIDADE 25 A 45 GRAUS (USO RESTRITO) e APP DECLIVIDADE ACIMA "
         "DE 45 GRAUS — a de APP é descontada pelos Talhões e pelo Plano de Plantio"));
-    QPushButton* quadro
+    QPushButton* botaoQuadro
         = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("declQuadro"), dialogo);
     QPushButton* excel
         = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("declExcel"), dialogo);
-    MolduraMapa::colocarBotoes(f.m, {calcular, mapa, areas, quadro, excel});
+    MolduraMapa::colocarBotoes(f.m, {calcular, botaoMapa, areas, botaoQuadro, excel});
 
     // Without a stored choice the property's perimeter is the usual area of a slope map.
     MolduraMapa::restaurarRecorte(f.m, s.value(kChaveRecorte).toString(), true);
     f.resultado = std::make_shared<Declividade::Resultado>();
 
-    QObject::connect(calcular, &QPushButton::clicked, dialogo, [f] {
-        salvarAjustes(f);
-        recalcular(f);
-    });
-    QObject::connect(f.tema, &QComboBox::currentIndexChanged, dialogo, [f] { recalcular(f); });
-    QObject::connect(f.m.recorte, &QComboBox::currentIndexChanged, dialogo, [f] { recalcular(f); });
-    QObject::connect(f.m.camadas, &QListWidget::itemChanged, dialogo, [f] { recalcular(f); });
-    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { desenharMapa(f); });
-    QObject::connect(areas, &QPushButton::clicked, dialogo, [f] { desenharAreas(f); });
-    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadro(f); });
-    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilha(f); });
-    QObject::connect(dialogo, &QDialog::finished, dialogo, [f] { salvarAjustes(f); });
+    MolduraMapa::Passos<Declividade::Resultado> passos;
+    passos.chaveRecorte = kChaveRecorte;
+    passos.escreverChaves = [f](QSettings& ajustes) { escreverChaves(f, ajustes); };
+    passos.calcular = [f](const Terreno::Mdt& mdt, const MolduraMapa::Poligonos& recortes) {
+        return Declividade::calcular(
+            mdt, recortes, temaEscolhido(f), f.celula->value(), 0.0, QString());
+    };
+    passos.mostrar = [f](const Declividade::Resultado& r) { mostrar(f, r); };
+    passos.mapa = mapa;
+    passos.quadro = quadro;
+    passos.planilha = {QStringLiteral("Salvar declividade"), QStringLiteral("Declividade.xlsx"),
+        ficha.titulo, QStringLiteral("Declividade")};
+    passos.escrever = Declividade::escreverXlsx;
+    const MolduraMapa::SlotsDaMoldura daMoldura
+        = MolduraMapa::ligar(f.m, f.resultado, passos, {botaoMapa, botaoQuadro, excel});
 
-    recalcular(f);
+    QObject::connect(calcular, &QPushButton::clicked, dialogo, [daMoldura] {
+        daMoldura.salvarAjustes();
+        daMoldura.recalcular();
+    });
+    QObject::connect(
+        f.tema, &QComboBox::currentIndexChanged, dialogo, [daMoldura] { daMoldura.recalcular(); });
+    QObject::connect(areas, &QPushButton::clicked, dialogo, [f, daMoldura] {
+        daMoldura.salvarAjustes();
+        desenharAreas(f);
+    });
+
+    daMoldura.recalcular();
     host->showToolDialog(dialogo);
 }

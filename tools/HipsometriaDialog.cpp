@@ -16,11 +16,12 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include <memory>
+
+namespace HipsometriaFerramenta {
 
 namespace {
 
@@ -31,13 +32,12 @@ const QString kChaveIntervalo = QStringLiteral("TOPO/hipsoIntervalo");
 const QString kChaveEstilo = QStringLiteral("TOPO/hipsoEstilo");
 const QString kChaveSombra = QStringLiteral("TOPO/hipsoSombra");
 
-// What the dialog's slots share; each holds a copy.
+// The widgets the tool's steps read; each closure holds a copy.
 struct Ferramenta {
     MolduraMapa::Moldura m;
     QDoubleSpinBox* intervalo = nullptr;
     QComboBox* estilo = nullptr;
     QCheckBox* sombra = nullptr;
-    std::shared_ptr<Hipsometria::Resultado> resultado;
 };
 
 // The bands from the highest down, named by their limits.
@@ -52,29 +52,15 @@ std::vector<LinhaDeArea> linhasDasFaixas(const Hipsometria::Resultado& r)
     return linhas;
 }
 
-void salvarAjustes(const Ferramenta& f)
+void escreverChaves(const Ferramenta& f, QSettings& s)
 {
-    QSettings s = topoSettings();
-    s.setValue(kChaveRecorte, MolduraMapa::recorteAtual(f.m));
     s.setValue(kChaveIntervalo, f.intervalo->value());
     s.setValue(kChaveEstilo, f.estilo->currentIndex());
     s.setValue(kChaveSombra, f.sombra->isChecked());
 }
 
-void recalcular(const Ferramenta& f)
+void mostrar(const Ferramenta& f, const Hipsometria::Resultado& r)
 {
-    Terreno::Mdt mdt;
-    if (!MolduraMapa::terrenoMarcado(f.m, &mdt)) {
-        *f.resultado = Hipsometria::Resultado();
-        return;
-    }
-    const std::vector<std::vector<QPointF>> recortes = MolduraMapa::poligonosDoRecorte(f.m);
-    const double digitado = f.intervalo->value();
-    {
-        const MolduraMapa::CursorDeEspera espera;
-        *f.resultado = Hipsometria::calcular(mdt, recortes, digitado, 0.0);
-    }
-    const Hipsometria::Resultado& r = *f.resultado;
     if (r.nx == 0) {
         f.m.tabela->setRowCount(0);
         f.m.resumo->setText(MolduraMapa::kSemTerreno);
@@ -83,6 +69,7 @@ void recalcular(const Ferramenta& f)
     MolduraMapa::preencherTabela(f.m, linhasDasFaixas(r), r.areaTotal);
     // The computation widens an interval that would give too many bands: the field still shows
     // what was typed, so the summary says why the bands are wider.
+    const double digitado = f.intervalo->value();
     const QString alargado = digitado > 0.0 && r.intervalo != digitado
         ? QStringLiteral(" (o intervalo de %1 m daria mais de 200 faixas)")
               .arg(numeroBr(digitado, 2))
@@ -96,44 +83,34 @@ void recalcular(const Ferramenta& f)
                 numeroBr(r.celula, 2)));
 }
 
-void desenharMapa(const Ferramenta& f)
+// Style and shading are read only here, when the map is drawn.
+MolduraMapa::Mapa mapa(const Ferramenta& f, const Hipsometria::Resultado& r)
 {
-    salvarAjustes(f);
-    const Hipsometria::Resultado& r = *f.resultado;
-    if (r.nx == 0)
-        return;
     const bool degrade = f.estilo->currentIndex() == 0;
-    MolduraMapa::desenharMapa(f.m, MolduraMapa::caixaDaGrade(r),
-        {QStringLiteral("HIPSOMETRIA - MAPA"), QStringLiteral("#00c83c"),
-            Hipsometria::mapa(r, degrade, f.sombra->isChecked()), Hipsometria::legenda(r, degrade),
-            degrade ? 0.22 : 0.4,
-            QStringLiteral("Hipsometria — mapa com legenda na camada HIPSOMETRIA - MAPA.")});
+    return {QStringLiteral("HIPSOMETRIA - MAPA"), QStringLiteral("#00c83c"),
+        Hipsometria::mapa(r, degrade, f.sombra->isChecked()), Hipsometria::legenda(r, degrade),
+        degrade ? 0.22 : 0.4,
+        QStringLiteral("Hipsometria — mapa com legenda na camada HIPSOMETRIA - MAPA.")};
 }
 
-void inserirQuadro(const Ferramenta& f)
+bool quadro(const Hipsometria::Resultado& r, MolduraMapa::Quadro* q)
 {
-    salvarAjustes(f);
-    const Hipsometria::Resultado& r = *f.resultado;
-    if (r.nx == 0)
-        return;
-    MolduraMapa::inserirQuadro(f.m, QStringLiteral("HIPSOMETRIA — FAIXAS DE ALTITUDE"),
-        {QStringLiteral("ALTITUDE (m)"), QStringLiteral("ÁREA (ha)"), QStringLiteral("%")},
-        linhasDasFaixas(r), r.areaTotal, MolduraMapa::caixaDaGrade(r),
-        QStringLiteral("Hipsometria — clique no desenho para posicionar o quadro"));
-}
-
-void salvarPlanilha(const Ferramenta& f)
-{
-    salvarAjustes(f);
-    MolduraMapa::salvarPlanilha(f.m, f.resultado, Hipsometria::escreverXlsx,
-        QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
-        QStringLiteral("Hipsometria"));
+    q->titulo = QStringLiteral("HIPSOMETRIA — FAIXAS DE ALTITUDE");
+    q->cabecalho
+        = {QStringLiteral("ALTITUDE (m)"), QStringLiteral("ÁREA (ha)"), QStringLiteral("%")};
+    q->linhas = linhasDasFaixas(r);
+    q->total = r.areaTotal;
+    q->status = QStringLiteral("Hipsometria — clique no desenho para posicionar o quadro");
+    return true;
 }
 
 } // namespace
 
+} // namespace HipsometriaFerramenta
+
 void topoHipsometria(BrivantoHost* host)
 {
+    using namespace HipsometriaFerramenta;
     MolduraMapa::Ficha ficha;
     ficha.titulo = QStringLiteral("Mapa Hipsométrico");
     ficha.prefixosExcluidos = {QStringLiteral("HIPSOMETRIA"), QStringLiteral("DECLIVIDADE"),
@@ -171,27 +148,36 @@ void topoHipsometria(BrivantoHost* host)
 
     f.m.tabela->setMinimumHeight(200);
 
-    QPushButton* mapa
+    QPushButton* botaoMapa
         = botaoDeDialogo(QStringLiteral("Desenhar mapa"), QStringLiteral("hipsoDesenhar"), dialogo);
-    QPushButton* quadro
+    QPushButton* botaoQuadro
         = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("hipsoQuadro"), dialogo);
     QPushButton* excel
         = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("hipsoExcel"), dialogo);
-    MolduraMapa::colocarBotoes(f.m, {mapa, quadro, excel});
+    MolduraMapa::colocarBotoes(f.m, {botaoMapa, botaoQuadro, excel});
 
     MolduraMapa::restaurarRecorte(f.m, s.value(kChaveRecorte).toString(), false);
-    f.resultado = std::make_shared<Hipsometria::Resultado>();
+    auto resultado = std::make_shared<Hipsometria::Resultado>();
+
+    MolduraMapa::Passos<Hipsometria::Resultado> passos;
+    passos.chaveRecorte = kChaveRecorte;
+    passos.escreverChaves = [f](QSettings& ajustes) { escreverChaves(f, ajustes); };
+    passos.calcular = [f](const Terreno::Mdt& mdt, const MolduraMapa::Poligonos& recortes) {
+        return Hipsometria::calcular(mdt, recortes, f.intervalo->value(), 0.0);
+    };
+    passos.mostrar = [f](const Hipsometria::Resultado& r) { mostrar(f, r); };
+    passos.mapa = [f](const Hipsometria::Resultado& r) { return mapa(f, r); };
+    passos.quadro = quadro;
+    passos.planilha = {QStringLiteral("Salvar hipsometria"), QStringLiteral("Hipsometria.xlsx"),
+        ficha.titulo, QStringLiteral("Hipsometria")};
+    passos.escrever = Hipsometria::escreverXlsx;
+    const MolduraMapa::SlotsDaMoldura daMoldura
+        = MolduraMapa::ligar(f.m, resultado, passos, {botaoMapa, botaoQuadro, excel});
 
     // Style and shading change nothing until the map is drawn: they have no connection.
-    QObject::connect(
-        f.intervalo, &QDoubleSpinBox::editingFinished, dialogo, [f] { recalcular(f); });
-    QObject::connect(f.m.recorte, &QComboBox::currentIndexChanged, dialogo, [f] { recalcular(f); });
-    QObject::connect(f.m.camadas, &QListWidget::itemChanged, dialogo, [f] { recalcular(f); });
-    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { desenharMapa(f); });
-    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadro(f); });
-    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilha(f); });
-    QObject::connect(dialogo, &QDialog::finished, dialogo, [f] { salvarAjustes(f); });
+    QObject::connect(f.intervalo, &QDoubleSpinBox::editingFinished, dialogo,
+        [daMoldura] { daMoldura.recalcular(); });
 
-    recalcular(f);
+    daMoldura.recalcular();
     host->showToolDialog(dialogo);
 }

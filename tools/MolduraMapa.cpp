@@ -2,6 +2,8 @@
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
+#include "TopoCalculo.h"
+#include "TopoSettings.h"
 #include "TopoTexto.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -60,9 +63,19 @@ QIcon amostraDeCor(const QColor& cor)
     return QIcon(amostra);
 }
 
-double porcentagem(double area, double total)
+// Text height of a table in the drawing: a 150th of the larger side of the box, to the half
+// metre, within 0.5 and 50.
+double alturaDoQuadro(const CaixaDasCelulas& caixa)
 {
-    return total > 0.0 ? 100.0 * area / total : 0.0;
+    // std::round takes halves away from zero; a NaN box falls to the smallest height.
+    const double h = std::round(std::max(caixa.largura, caixa.altura) / 75.0) * 0.5;
+    return h >= 0.5 ? std::min(h, 50.0) : 0.5;
+}
+
+// The clip combo's current layer; empty for the whole terrain.
+QString recorteAtual(const Moldura& m)
+{
+    return m.recorte->currentData().toString();
 }
 
 } // namespace
@@ -163,11 +176,6 @@ void restaurarRecorte(const Moldura& m, const QString& guardado, bool procurarIm
         }
 }
 
-QString recorteAtual(const Moldura& m)
-{
-    return m.recorte->currentData().toString();
-}
-
 bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt)
 {
     const QSet<QString> marcadas = camadasMarcadas(m.camadas);
@@ -185,9 +193,9 @@ bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt)
     return true;
 }
 
-std::vector<std::vector<QPointF>> poligonosDoRecorte(const Moldura& m)
+Poligonos poligonosDoRecorte(const Moldura& m)
 {
-    std::vector<std::vector<QPointF>> poligonos;
+    Poligonos poligonos;
     const QString camada = recorteAtual(m);
     if (camada.isEmpty())
         return poligonos;
@@ -200,6 +208,14 @@ std::vector<std::vector<QPointF>> poligonosDoRecorte(const Moldura& m)
             poligonos.push_back(std::move(vertices));
     }
     return poligonos;
+}
+
+void salvarAjustes(
+    const Moldura& m, const QString& chaveRecorte, const std::function<void(QSettings&)>& chaves)
+{
+    QSettings s = topoSettings();
+    s.setValue(chaveRecorte, recorteAtual(m));
+    chaves(s);
 }
 
 CursorDeEspera::CursorDeEspera()
@@ -220,7 +236,7 @@ void preencherTabela(const Moldura& m, const std::vector<LinhaDeArea>& linhas, d
     const auto numeros = [&](int linha, double area) {
         t->setItem(linha, 1, celulaNumerica(numeroBr(area, 1)));
         t->setItem(linha, 2, celulaNumerica(numeroBr(area / 10000.0, 4)));
-        t->setItem(linha, 3, celulaNumerica(numeroBr(porcentagem(area, total), 1)));
+        t->setItem(linha, 3, celulaNumerica(numeroBr(porcentagemDoProduto(area, total), 1)));
     };
     int linha = 0;
     for (const LinhaDeArea& l : linhas) {
@@ -238,7 +254,7 @@ void preencherTabela(const Moldura& m, const std::vector<LinhaDeArea>& linhas, d
     numeros(linha, total);
 }
 
-void desenharMapa(const Moldura& m, const Caixa& caixa, const Mapa& mapa)
+void desenharMapa(const Moldura& m, const CaixaDasCelulas& caixa, const Mapa& mapa)
 {
     BrivantoDesenho& d = *m.desenho;
     if (d.layers().contains(mapa.camada))
@@ -264,30 +280,44 @@ void desenharMapa(const Moldura& m, const Caixa& caixa, const Mapa& mapa)
     m.host->showStatus(mapa.status);
 }
 
-double alturaDoQuadro(const Caixa& caixa)
+void inserirQuadro(const Moldura& m, const Quadro& quadro, const CaixaDasCelulas& caixa)
 {
-    // std::round takes halves away from zero; a NaN box falls to the smallest height.
-    const double h = std::round(std::max(caixa.largura, caixa.altura) / 75.0) * 0.5;
-    return h >= 0.5 ? std::min(h, 50.0) : 0.5;
-}
-
-void inserirQuadro(const Moldura& m, const QString& titulo, const QStringList& cabecalho,
-    const std::vector<LinhaDeArea>& linhas, double total, const Caixa& caixa, const QString& status)
-{
-    std::vector<QStringList> quadro;
-    quadro.reserve(linhas.size() + 1);
-    for (const LinhaDeArea& l : linhas)
-        quadro.push_back(
-            {l.texto, numeroBr(l.area / 10000.0, 4), numeroBr(porcentagem(l.area, total), 1)});
-    quadro.push_back(
-        {QStringLiteral("TOTAL"), numeroBr(total / 10000.0, 4), QStringLiteral("100,0")});
+    std::vector<QStringList> linhas;
+    linhas.reserve(quadro.linhas.size() + 1);
+    for (const LinhaDeArea& l : quadro.linhas)
+        linhas.push_back({l.texto, numeroBr(l.area / 10000.0, 4),
+            numeroBr(porcentagemDoProduto(l.area, quadro.total), 1)});
+    linhas.push_back(
+        {QStringLiteral("TOTAL"), numeroBr(quadro.total / 10000.0, 4), QStringLiteral("100,0")});
 
     // The dialog goes first: the host places the table at the user's next click.
     BrivantoHost* host = m.host;
     BrivantoDesenho* desenho = m.desenho;
     m.dialogo->close();
-    desenho->insertTable(titulo, cabecalho, quadro, alturaDoQuadro(caixa));
-    host->showStatus(status);
+    desenho->insertTable(quadro.titulo, quadro.cabecalho, linhas, alturaDoQuadro(caixa));
+    host->showStatus(quadro.status);
+}
+
+void ligarSaidas(const Moldura& m, const SlotsDaMoldura& slotsDaMoldura,
+    const BotoesDeSaida& botoes, const std::function<void()>& mapa,
+    const std::function<void()>& quadro, const std::function<void()>& planilha)
+{
+    QDialog* dialogo = m.dialogo;
+    const std::function<void()> recalcular = slotsDaMoldura.recalcular;
+    const std::function<void()> salvar = slotsDaMoldura.salvarAjustes;
+    QObject::connect(
+        m.recorte, &QComboBox::currentIndexChanged, dialogo, [recalcular] { recalcular(); });
+    QObject::connect(m.camadas, &QListWidget::itemChanged, dialogo, [recalcular] { recalcular(); });
+    const auto saida = [&](QPushButton* botao, const std::function<void()>& fazer) {
+        QObject::connect(botao, &QPushButton::clicked, dialogo, [salvar, fazer] {
+            salvar();
+            fazer();
+        });
+    };
+    saida(botoes.mapa, mapa);
+    saida(botoes.quadro, quadro);
+    saida(botoes.planilha, planilha);
+    QObject::connect(dialogo, &QDialog::finished, dialogo, [salvar] { salvar(); });
 }
 
 } // namespace MolduraMapa

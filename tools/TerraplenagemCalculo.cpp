@@ -1,7 +1,7 @@
 // The earthworks dialog's computing slots: the terrain from the checked layers, the platform
 // pick, the recalculation with its stakes, the balance elevation and the reservoir table.
 
-#include "TerraplenagemDialogo.h"
+#include "TerraplenagemFerramenta.h"
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DialogoTerra {
+namespace TerraplenagemFerramenta {
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr double kTolerancia = 0.05;
 // A stored platform polygon repeats its first vertex, so a closed triangle has four.
 constexpr std::size_t kMinVertices = 4;
 
-void lerPlataforma(const Estado& t)
+void lerPlataforma(const Ferramenta& t)
 {
     t.plataforma->cota = t.cota->value();
     t.plataforma->caimento = t.caimento->value();
@@ -52,7 +52,7 @@ QTableWidgetItem* celulaColorida(const QString& texto, const QString& cor)
 }
 
 // The stake list from the chosen source, its table and its summary.
-void atualizarEstacas(const Estado& t)
+void atualizarEstacas(const Ferramenta& t)
 {
     const bool grade = t.estFonte->currentIndex() == 1;
     double espacamento = 0.0;
@@ -176,7 +176,7 @@ QString resumo(const Terraplenagem::Resultado& r, double fator, double empolamen
 
 // The picked outline becomes the platform; its mean terrain elevation is proposed as the design
 // elevation, set quietly since the recalculation below uses it anyway.
-void poligonoEscolhido(const Estado& t, const std::vector<QPointF>& vertices)
+void poligonoEscolhido(const Ferramenta& t, const std::vector<QPointF>& vertices)
 {
     t.plataforma->poligono = vertices;
     const std::size_t distintos = vertices.empty() ? 0 : vertices.size() - 1;
@@ -208,7 +208,7 @@ void poligonoEscolhido(const Estado& t, const std::vector<QPointF>& vertices)
 
 } // namespace
 
-Terraplenagem::Taludes lerTaludes(const Estado& t)
+Terraplenagem::Taludes lerTaludes(const Ferramenta& t)
 {
     Terraplenagem::Taludes taludes;
     taludes.ativo = t.taludes->isChecked();
@@ -217,7 +217,7 @@ Terraplenagem::Taludes lerTaludes(const Estado& t)
     return taludes;
 }
 
-void reconstruirTerreno(const Estado& t)
+void reconstruirTerreno(const Ferramenta& t)
 {
     const QSet<QString> marcadas = camadasMarcadas(t.camadas);
     std::vector<Terreno::Ponto3> pontos;
@@ -238,7 +238,7 @@ void reconstruirTerreno(const Estado& t)
                 numeroBr(mdt.zmin, 2), numeroBr(mdt.zmax, 2)));
 }
 
-void escolherPlataforma(const Estado& t)
+void escolherPlataforma(const Ferramenta& t)
 {
     // With nothing to click the pick could only wait for Esc.
     if (!haPoligonoComArea(*t.desenho)) {
@@ -277,7 +277,7 @@ void escolherPlataforma(const Estado& t)
         });
 }
 
-void recalcular(const Estado& t)
+void recalcular(const Ferramenta& t)
 {
     lerPlataforma(t);
     t.estacas->clear();
@@ -313,7 +313,7 @@ void recalcular(const Estado& t)
     t.resultado->setText(resumo(*t.ultimo, t.fator->value(), t.empolamento->value()));
 }
 
-void buscarEquilibrio(const Estado& t)
+void buscarEquilibrio(const Ferramenta& t)
 {
     if (t.plataforma->poligono.size() < kMinVertices) {
         t.host->showWarning(
@@ -344,7 +344,7 @@ void buscarEquilibrio(const Estado& t)
             .arg(numeroBr(cota, 3), numeroBr(fator, 2)));
 }
 
-void atualizarReservatorio(const Estado& t)
+void atualizarReservatorio(const Ferramenta& t)
 {
     t.reservatorio->clear();
     if (t.mdt->triangulos.empty()) {
@@ -385,4 +385,4 @@ void atualizarReservatorio(const Estado& t)
                                numeroBr(cheio.area / 10000.0, 4)));
 }
 
-} // namespace DialogoTerra
+} // namespace TerraplenagemFerramenta

@@ -6,7 +6,7 @@
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
-#include "TerraplenagemDialogo.h"
+#include "TerraplenagemFerramenta.h"
 #include "TopoSettings.h"
 #include "TopoTexto.h"
 
@@ -23,7 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace DialogoTerra {
+namespace TerraplenagemFerramenta {
 
 namespace {
 
@@ -58,7 +58,7 @@ struct Botoes {
     QPushButton* fechar = nullptr;
 };
 
-QGroupBox* grupoTerreno(Estado& t, const std::vector<CamadaDePontos>& camadas, QWidget* pai)
+QGroupBox* grupoTerreno(Ferramenta& t, const std::vector<CamadaDePontos>& camadas, QWidget* pai)
 {
     auto* grupo = new QGroupBox(QStringLiteral("Terreno (pontos com cota)"), pai);
     auto* layout = new QVBoxLayout(grupo);
@@ -73,7 +73,7 @@ QGroupBox* grupoTerreno(Estado& t, const std::vector<CamadaDePontos>& camadas, Q
     return grupo;
 }
 
-QWidget* abaPlataforma(Estado& t, Botoes& b, const QSettings& s, QWidget* pai)
+QWidget* abaPlataforma(Ferramenta& t, Botoes& b, const QSettings& s, QWidget* pai)
 {
     auto* aba = new QWidget(pai);
     auto* form = new QFormLayout(aba);
@@ -150,7 +150,7 @@ QWidget* abaPlataforma(Estado& t, Botoes& b, const QSettings& s, QWidget* pai)
     return aba;
 }
 
-QWidget* abaReservatorio(Estado& t, Botoes& b, const QSettings& s, QWidget* pai)
+QWidget* abaReservatorio(Ferramenta& t, Botoes& b, const QSettings& s, QWidget* pai)
 {
     auto* aba = new QWidget(pai);
     auto* layout = new QVBoxLayout(aba);
@@ -190,7 +190,7 @@ QWidget* abaReservatorio(Estado& t, Botoes& b, const QSettings& s, QWidget* pai)
     return aba;
 }
 
-QWidget* abaEstacas(Estado& t, const QSettings& s, QWidget* pai)
+QWidget* abaEstacas(Ferramenta& t, const QSettings& s, QWidget* pai)
 {
     auto* aba = new QWidget(pai);
     auto* layout = new QVBoxLayout(aba);
@@ -235,7 +235,7 @@ QWidget* abaEstacas(Estado& t, const QSettings& s, QWidget* pai)
     return aba;
 }
 
-void conectar(const Estado& t, const Botoes& b, QDialog* dialogo)
+void conectar(const Ferramenta& t, const Botoes& b, QDialog* dialogo)
 {
     QObject::connect(b.escolher, &QPushButton::clicked, dialogo, [t] { escolherPlataforma(t); });
     QObject::connect(b.equilibrio, &QPushButton::clicked, dialogo, [t] { buscarEquilibrio(t); });
@@ -263,7 +263,7 @@ void conectar(const Estado& t, const Botoes& b, QDialog* dialogo)
 
 } // namespace
 
-void salvarConfiguracoes(const Estado& t)
+void salvarConfiguracoes(const Ferramenta& t)
 {
     QSettings s = topoSettings();
     s.setValue(kChaveEstEscrever, t.estEscrever->isChecked());
@@ -279,11 +279,11 @@ void salvarConfiguracoes(const Estado& t)
     s.setValue(kChaveCavPasso, t.cavPasso->value());
 }
 
-} // namespace DialogoTerra
+} // namespace TerraplenagemFerramenta
 
 void topoTerraplenagem(BrivantoHost* host)
 {
-    using namespace DialogoTerra;
+    using namespace TerraplenagemFerramenta;
     BrivantoDesenho* desenho = host->currentDrawing();
     if (!desenho) {
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
@@ -309,7 +309,7 @@ void topoTerraplenagem(BrivantoHost* host)
     dialogo->setWindowTitle(QStringLiteral("Corte e Aterro / Platô — Topografia"));
     dialogo->setMinimumWidth(640);
 
-    Estado t;
+    Ferramenta t;
     t.host = host;
     t.desenho = desenho;
     t.dialogo = dialogo;

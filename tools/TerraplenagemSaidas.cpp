@@ -1,7 +1,7 @@
 // What the earthworks dialog hands on: the map, limit, label and stakes drawn into the drawing,
 // the table of the current tab placed at the next click, and the workbook.
 
-#include "TerraplenagemDialogo.h"
+#include "TerraplenagemFerramenta.h"
 
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace DialogoTerra {
+namespace TerraplenagemFerramenta {
 
 namespace {
 
@@ -96,7 +96,7 @@ Quadro quadroDoReservatorio(const std::vector<Terraplenagem::LinhaCAV>& linhas)
     return q;
 }
 
-Quadro quadroDoResumo(const Estado& t)
+Quadro quadroDoResumo(const Ferramenta& t)
 {
     const Terraplenagem::Plataforma& p = *t.plataforma;
     const Terraplenagem::Resultado& r = *t.ultimo;
@@ -139,7 +139,7 @@ Quadro quadroDoResumo(const Estado& t)
 
 } // namespace
 
-void desenharMapa(const Estado& t)
+void desenharMapa(const Ferramenta& t)
 {
     salvarConfiguracoes(t);
     const Terraplenagem::Resultado& r = *t.ultimo;
@@ -250,7 +250,7 @@ void desenharMapa(const Estado& t)
     t.host->showStatus(status);
 }
 
-void inserirQuadro(const Estado& t)
+void inserirQuadro(const Ferramenta& t)
 {
     salvarConfiguracoes(t);
     // Text height in steps of 0.5 with the extent shown; an emptied result counts as 60 m.
@@ -283,7 +283,7 @@ void inserirQuadro(const Estado& t)
     host->showStatus(QStringLiteral("Corte e Aterro — clique no desenho para posicionar o quadro"));
 }
 
-void exportarExcel(const Estado& t)
+void exportarExcel(const Ferramenta& t)
 {
     salvarConfiguracoes(t);
     if (t.ultimo->nx == 0 && t.reservatorio->empty()) {
@@ -305,4 +305,4 @@ void exportarExcel(const Estado& t)
         });
 }
 
-} // namespace DialogoTerra
+} // namespace TerraplenagemFerramenta

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace VolumeRapidoFerramenta {
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Volume Rápido");
@@ -240,8 +242,11 @@ void exportarExcel(const Ferramenta& f)
 
 } // namespace
 
+} // namespace VolumeRapidoFerramenta
+
 void topoVolumeRapido(BrivantoHost* host)
 {
+    using namespace VolumeRapidoFerramenta;
     BrivantoDesenho* desenho = host->currentDrawing();
     if (!desenho) {
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));

@@ -3,6 +3,7 @@
 #include "Locacao.h"
 
 #include "TestSupport.h"
+#include "TopoCalculo.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,7 @@ struct CasoGeometrico {
 TEST(LocacaoCalculo, RightTrianglesAndCardinalDirections)
 {
     const double r3 = std::sqrt(3.0);
-    const double atan34 = std::atan2(3.0, 4.0) * 180.0 / M_PI; // 36.8698976...°
+    const double atan34 = std::atan2(3.0, 4.0) * 180.0 / kPi; // 36.8698976...°
     const CasoGeometrico casos[] = {
         {"3-4-5 north-east", {3, 4}, atan34, 5},
         {"3-4-5 south-west", {-3, -4}, 180 + atan34, 5},
@@ -210,7 +211,7 @@ TEST(LocacaoCalculo, AnglesFromTheBacksightDoNotChangeWhenEverythingTurns)
         desl.emplace_back((g.generateDouble() * 2 - 1) * 900, (g.generateDouble() * 2 - 1) * 900);
     const QPointF reDesl(-140.0, 415.0);
     const auto girado = [](const QPointF& p, double graus) {
-        const double t = graus * M_PI / 180.0;
+        const double t = graus * kPi / 180.0;
         return QPointF(
             p.x() * std::cos(t) - p.y() * std::sin(t), p.x() * std::sin(t) + p.y() * std::cos(t));
     };

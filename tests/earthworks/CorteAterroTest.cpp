@@ -1,6 +1,7 @@
 #include "Terraplenagem.h"
 
 #include "Terrenos.h"
+#include "TopoCalculo.h"
 
 #include <QPolygonF>
 #include <QRectF>
@@ -59,7 +60,7 @@ std::vector<CasoFechado> casosFechados()
     // A square of side L, depth H and slope k: the prism, four wedges along the edges and four
     // quarter cones at the corners.
     const auto comTalude = [](double L, double H, double k) {
-        return L * L * H + 4 * L * k * H * H / 2 + M_PI * k * k * H * H * H / 3;
+        return L * L * H + 4 * L * k * H * H / 2 + kPi * k * k * H * H * H / 3;
     };
     Plataforma caindo;
     caindo.poligono = teste::retangulo(400, 0, 500, 100);

@@ -1,5 +1,7 @@
 #include "Terrenos.h"
 
+#include "TopoCalculo.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -69,7 +71,7 @@ Terreno::Mdt cone(double cx, double cy, double r, double zApice, double zBorda, 
     std::vector<Terreno::Ponto3> p{{cx, cy, zApice}};
     std::vector<int> t;
     for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * M_PI * i / n;
+        const double a = 2.0 * kPi * i / n;
         p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), zBorda});
         t.insert(t.end(), {0, 1 + i, 1 + (i + 1) % n});
     }
@@ -107,7 +109,7 @@ std::vector<QPointF> poligonoRegular(double cx, double cy, double raio, int n, d
 {
     std::vector<QPointF> p;
     for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * M_PI * i / n;
+        const double a = 2.0 * kPi * i / n;
         const double r = (raioInterno > 0 && i % 2 == 1) ? raioInterno : raio;
         p.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
     }

@@ -24,14 +24,14 @@ class QListWidget;
 class QTabWidget;
 class QTableWidget;
 
-namespace DialogoTerra {
+namespace TerraplenagemFerramenta {
 
 inline const QString kTitulo = QStringLiteral("Corte e Aterro");
 
 // What every slot and pick callback of one dialog shares. Each closure holds a copy: the records
 // behind the shared pointers are changed in place, so each sees the others' changes; the widgets
 // belong to the dialog and are touched only while it is open.
-struct Estado {
+struct Ferramenta {
     BrivantoHost* host = nullptr;
     BrivantoDesenho* desenho = nullptr;
     QPointer<QDialog> dialogo;
@@ -70,19 +70,19 @@ struct Estado {
 };
 
 // Settings: read when the dialog is built (TerraplenagemDialog.cpp), written back here.
-void salvarConfiguracoes(const Estado& t);
+void salvarConfiguracoes(const Ferramenta& t);
 
 // Terrain, platform and computations (TerraplenagemCalculo.cpp).
-void reconstruirTerreno(const Estado& t);
-void escolherPlataforma(const Estado& t);
-void recalcular(const Estado& t);
-void buscarEquilibrio(const Estado& t);
-void atualizarReservatorio(const Estado& t);
-Terraplenagem::Taludes lerTaludes(const Estado& t);
+void reconstruirTerreno(const Ferramenta& t);
+void escolherPlataforma(const Ferramenta& t);
+void recalcular(const Ferramenta& t);
+void buscarEquilibrio(const Ferramenta& t);
+void atualizarReservatorio(const Ferramenta& t);
+Terraplenagem::Taludes lerTaludes(const Ferramenta& t);
 
 // Outputs (TerraplenagemSaidas.cpp).
-void desenharMapa(const Estado& t);
-void inserirQuadro(const Estado& t);
-void exportarExcel(const Estado& t);
+void desenharMapa(const Ferramenta& t);
+void inserirQuadro(const Ferramenta& t);
+void exportarExcel(const Ferramenta& t);
 
-} // namespace DialogoTerra
+} // namespace TerraplenagemFerramenta

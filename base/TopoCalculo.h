@@ -1,0 +1,32 @@
+#pragma once
+
+// Small rules of arithmetic that several layers share, written once.
+
+#include <cstddef>
+#include <cstdint>
+
+// π as a double: every conversion between degrees and radians uses this one value.
+inline constexpr double kPi = 3.141592653589793;
+
+// The share of parte in total, in percent; 0 when nothing was measured (total not above 0). Two
+// roundings of one share, named for the order of their operations: the computations' legends
+// and workbooks divide first (parte / total × 100), the map tools' tables multiply first
+// (100 × parte / total); the two can differ in the last bit, and so, rarely, in the last digit
+// shown.
+inline double porcentagemDaRazao(double parte, double total)
+{
+    return total > 0.0 ? parte / total * 100.0 : 0.0;
+}
+
+inline double porcentagemDoProduto(double parte, double total)
+{
+    return total > 0.0 ? 100.0 * parte / total : 0.0;
+}
+
+// Whether a cell grid of nx × ny cells holds a value (NaN included) for each of them: both counts
+// positive and at least nx · ny values. Maps are drawn only from a complete grid.
+inline bool gradeCompleta(int32_t nx, int32_t ny, std::size_t valores)
+{
+    return nx > 0 && ny > 0
+        && valores >= static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+}
