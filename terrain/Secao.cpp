@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Terreno {
 
@@ -32,60 +33,76 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
         return trechos;
     }
     const IndiceMdt& ind = indiceDe(mdt);
-    const double amostras = std::ceil(L / (0.25 * ind.celula));
-    if (!(amostras <= kMaxAmostras)) {
+    if (!ind.valido) {
         return trechos;
     }
-    const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(amostras));
     const double ax = a.x(), ay = a.y();
     const double dx = b.x() - ax, dy = b.y() - ay;
 
-    // Candidates: the 3 × 3 cells around every sample, each triangle once at its first sighting.
-    const size_t nTri = mdt.triangulos.size() / 3;
-    std::vector<unsigned char> visto(nTri, 0);
-    std::vector<int> candidatos;
-    const double inverso = 1.0 / ind.celula;
-    // The 3 × 3 block around a sample, as integer ranges clamped to the grid: the sample's cell
-    // is taken in doubles (a point far from the grid lies beyond any int) and only the part of
-    // the block inside [0, nx) × [0, ny) is converted.
-    auto faixa = [](double centro, int32_t n, int32_t& de, int32_t& ate) {
+    // Candidates, level by level: the 3 × 3 cells around samples a quarter of a cell apart, so
+    // that every cell the segment passes through, and its neighbours, is read; each triangle
+    // once. The work follows the cells crossed, not the model's size.
+    std::vector<IndiceMdt::Lista> candidatos;
+    // The 3 × 3 block around a sample, as integer ranges clamped to the level's cells: the
+    // sample's cell is taken in doubles (a point far from the grid lies beyond any integer) and
+    // only the part of the block inside the cells is converted.
+    auto faixa = [](double centro, int64_t n, int64_t& de, int64_t& ate) {
         const double menor = std::max(centro - 1.0, 0.0);
         const double maior = std::min(centro + 1.0, static_cast<double>(n) - 1.0);
         if (!(menor <= maior)) {
             return false;
         }
-        de = static_cast<int32_t>(menor);
-        ate = static_cast<int32_t>(maior);
+        de = static_cast<int64_t>(menor);
+        ate = static_cast<int64_t>(maior);
         return true;
     };
-    for (int64_t s = 0; s <= n; ++s) {
-        const double t = static_cast<double>(s) / static_cast<double>(n);
-        int32_t c0, c1, r0, r1;
-        if (!faixa(std::floor((ax + t * dx - ind.x0) * inverso), ind.nx, c0, c1)
-            || !faixa(std::floor((ay + t * dy - ind.y0) * inverso), ind.ny, r0, r1)) {
-            continue;
+    for (const int nivel : ind.ocupados) {
+        const IndiceMdt::Nivel& nv = ind.niveis[nivel];
+        const double amostras = std::ceil(L * nv.inverso * 4.0);
+        if (!(amostras <= kMaxAmostras)) {
+            return {};
         }
-        for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t c = c0; c <= c1; ++c) {
-                const size_t celula
-                    = static_cast<size_t>(r) * static_cast<size_t>(ind.nx) + static_cast<size_t>(c);
-                for (int k = ind.inicio[celula]; k < ind.inicio[celula + 1]; ++k) {
-                    const int tri = ind.ids[static_cast<size_t>(k)];
-                    if (!visto[static_cast<size_t>(tri)]) {
-                        visto[static_cast<size_t>(tri)] = 1;
-                        candidatos.push_back(tri);
+        const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(amostras));
+        double cAnterior = std::numeric_limits<double>::quiet_NaN(), rAnterior = cAnterior;
+        for (int64_t s = 0; s <= n; ++s) {
+            const double t = static_cast<double>(s) / static_cast<double>(n);
+            const double cs = std::floor((ax + t * dx - ind.x0) * nv.inverso);
+            const double rs = std::floor((ay + t * dy - ind.y0) * nv.inverso);
+            if (cs == cAnterior && rs == rAnterior) {
+                continue; // the same block as the sample before
+            }
+            cAnterior = cs;
+            rAnterior = rs;
+            int64_t c0, c1, r0, r1;
+            if (!faixa(cs, nv.colunas, c0, c1) || !faixa(rs, nv.linhas, r0, r1)) {
+                continue;
+            }
+            for (int64_t r = r0; r <= r1; ++r) {
+                for (int64_t c = c0; c <= c1; ++c) {
+                    if (const uint32_t* o = ind.celula(nivel, c, r)) {
+                        candidatos.insert(candidatos.end(), ind.listas.begin() + o[0],
+                            ind.listas.begin() + o[1]);
                     }
                 }
             }
         }
     }
+    for (IndiceMdt::Lista& l : candidatos) {
+        l.v[0] &= ~IndiceMdt::kLimitado;
+    }
+    const auto menor = [](const IndiceMdt::Lista& p, const IndiceMdt::Lista& q) {
+        return std::lexicographical_compare(p.v, p.v + 3, q.v, q.v + 3);
+    };
+    const auto igual = [](const IndiceMdt::Lista& p, const IndiceMdt::Lista& q) {
+        return std::equal(p.v, p.v + 3, q.v);
+    };
+    std::sort(candidatos.begin(), candidatos.end(), menor);
+    candidatos.erase(std::unique(candidatos.begin(), candidatos.end(), igual), candidatos.end());
 
     // Parametric clip of the segment against each candidate triangle.
-    const Ponto3* pts = mdt.pontos.data();
-    for (int tri : candidatos) {
-        const Ponto3* v[3] = {&pts[mdt.triangulos[3 * static_cast<size_t>(tri)]],
-            &pts[mdt.triangulos[3 * static_cast<size_t>(tri) + 1]],
-            &pts[mdt.triangulos[3 * static_cast<size_t>(tri) + 2]]};
+    for (const IndiceMdt::Lista& tri : candidatos) {
+        const Ponto3* v[3] = {&ind.vizinhos[tri.v[0]], &ind.vizinhos[tri.v[1]],
+            &ind.vizinhos[tri.v[2]]};
         const double S
             = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
         if (std::fabs(S) < 1e-15) {

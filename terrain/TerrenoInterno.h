@@ -4,6 +4,9 @@
 
 #include "Terreno.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +16,283 @@
 
 namespace Terreno {
 
+// ---------------------------------------------------------------------------------------------
+// The triangle test of an elevation query. The index, the query, the vertical section and the
+// grid sampler all apply it, so that they answer alike to the bit. For triangle A, B, C:
+//   w  = (yA − yC)(xC − xB) + (yB − yC)(xA − xC)             (|w| < 1e−15: holds nothing)
+//   λ1 = ((yB − yC)(px − xC) + (xC − xB)(py − yC)) / w
+//   λ2 = ((yC − yA)(px − xC) + (xA − xC)(py − yC)) / w
+// P is held when λ1, λ2 and 1 − λ1 − λ2 are all ≥ −1e−9, and its elevation is then
+// zC + λ1(zA − zC) + λ2(zB − zC), written around zC so that a flat triangle gives its elevation
+// exactly. V is any vertex type with x, y and z.
+//
+// This form takes w, known not to be below 1e−15 in size, and its sign. limiar (0 or below)
+// lets a numerator reject its point before the division: λ = n / w < −1e−9 follows from
+// n·sign(w) < −(1e−9 + 1e−6)·|w| with room to spare for the division's rounding; points nearer
+// the edges take the division. A limiar of −infinity turns that off; either way the answer and
+// the elevation are the same.
+template <class V>
+inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double sinalW,
+    double limiar, double px, double py, double* z)
+{
+    const double n1 = (B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y);
+    if (n1 * sinalW < limiar) {
+        return false;
+    }
+    const double l1 = n1 / w;
+    if (l1 < -1e-9) {
+        return false;
+    }
+    const double n2 = (C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y);
+    if (n2 * sinalW < limiar) {
+        return false;
+    }
+    const double l2 = n2 / w;
+    if (l2 < -1e-9) {
+        return false;
+    }
+    if (1.0 - l1 - l2 < -1e-9) {
+        return false;
+    }
+    if (z) {
+        *z = C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
+    }
+    return true;
+}
+
+// The limiar of a triangle's w: the early rejection needs a finite w.
+inline double limiarDe(double w)
+{
+    return std::isfinite(w) ? -(1e-9 + 1e-6) * std::fabs(w) : -INFINITY;
+}
+
+template <class V>
+inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double px, double py, double* z)
+{
+    const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+    if (!(std::fabs(w) >= 1e-15)) {
+        return false;
+    }
+    return cotaNoTriangulo(A, B, C, w, w > 0.0 ? 1.0 : -1.0, limiarDe(w), px, py, z);
+}
+
+// Where a triangle can hold points. Every point that its test accepts lies within `folga` of
+// its own box: 1e−9 of a height from the barycentric tolerance, and the rounding of the
+// barycentric expressions, which grows with the triangle's aspect (razao bounds its longest side
+// over its lowest height). For a sliver beyond razao 1e6, or a triangle with a coordinate that
+// is not finite, rounding can make the test accept points anywhere: the box is then part of the
+// rule (`limitado`), and such a triangle holds only the points that its test accepts inside it.
+struct CaixaDoTriangulo {
+    bool valido = false; // |w| ≥ 1e−15: the test can accept a point
+    bool limitado = false;
+    double w = 0.0;
+    double folga = 0.0;
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0; // the box, widened by folga
+    double lado() const { return std::max(x1 - x0, y1 - y0); }
+};
+
+template <class V> CaixaDoTriangulo caixaDoTriangulo(const V& A, const V& B, const V& C)
+{
+    CaixaDoTriangulo c;
+    c.w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+    if (!(std::fabs(c.w) >= 1e-15)) {
+        return c;
+    }
+    const double xmin = std::min({A.x, B.x, C.x});
+    const double xmax = std::max({A.x, B.x, C.x});
+    const double ymin = std::min({A.y, B.y, C.y});
+    const double ymax = std::max({A.y, B.y, C.y});
+    const double lado = std::max(xmax - xmin, ymax - ymin);
+    const double escala
+        = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
+    const double razao = 1.5 * lado * lado / std::fabs(c.w);
+    c.valido = true;
+    c.limitado = !(razao <= 1e6) || !std::isfinite(escala);
+    c.folga = 4e-9 * lado + 64.0 * DBL_EPSILON * std::min(razao, 1e6) * (lado + escala);
+    c.x0 = xmin - c.folga;
+    c.x1 = xmax + c.folga;
+    c.y0 = ymin - c.folga;
+    c.y1 = ymax + c.folga;
+    return c;
+}
+
+// Whether a point that a query maps to the box [x0, x1] × [y0, y1] could pass the triangle's
+// test: false when one of its three coordinates stays below −1e−9 over the whole box, by a
+// margin that covers the rounding of the query's arithmetic many times over. Each coordinate is
+// affine in the point, λ = (a·(px − xC) + b·(py − yC) + k) / w, so its largest value over the box
+// is found term by term at the corners.
+class FiltroTriangulo {
+public:
+    template <class V> FiltroTriangulo(const V& A, const V& B, const V& C)
+        : xc(C.x), yc(C.y), a{B.y - C.y, C.y - A.y, A.y - B.y}, b{C.x - B.x, A.x - C.x, B.x - A.x}
+    {
+        const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+        valido = std::fabs(w) >= 1e-15;
+        sinal = w > 0 ? 1.0 : -1.0;
+        inverso = 1.0 / std::fabs(w);
+        k[0] = k[1] = 0.0;
+        k[2] = sinal * w;
+        cancelamento = (std::fabs((A.y - C.y) * (C.x - B.x)) + std::fabs((B.y - C.y) * (A.x - C.x)))
+            * inverso;
+    }
+
+    bool podeConter(double x0, double x1, double y0, double y1) const
+    {
+        if (!valido) {
+            return false;
+        }
+        const double dx0 = x0 - xc, dx1 = x1 - xc, dy0 = y0 - yc, dy1 = y1 - yc;
+        const double alcance = std::max(std::fabs(dx0), std::fabs(dx1))
+            + std::max(std::fabs(dy0), std::fabs(dy1)) + std::fabs(xc) + std::fabs(yc);
+        for (int i = 0; i < 3; ++i) {
+            const double sa = sinal * a[i], sb = sinal * b[i];
+            const double maior = std::max(sa * dx0, sa * dx1) + std::max(sb * dy0, sb * dy1) + k[i];
+            const double escala = (std::fabs(a[i]) + std::fabs(b[i])) * alcance * inverso;
+            const double folga = 1e-9 + 1e-10 * (1.0 + escala) * (1.0 + cancelamento);
+            if (!(maior * inverso >= -folga)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    double xc, yc;
+    double a[3], b[3], k[3];
+    double sinal = 1.0, inverso = 0.0, cancelamento = 0.0;
+    bool valido = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The triangle index: square cells at levels of side celula0 · 2^L. A triangle belongs to the
+// lowest level where its box spans at most two cells, and is listed in the cells of that level
+// where it could hold a point, and beneath them in the cells of lower levels that list
+// triangles of their own (Indice.cpp). celula0 comes from the model's density (the median
+// triangle), so that one stray point far away, or a survey along a diagonal road, leaves the
+// cells where the survey is as small as its triangles. Only the cells that list a triangle
+// exist: tiles of 16 × 16 cells found through a hash table.
+//
+// A query reads the lowest level whose cell at its point lists any triangle; that list holds
+// every triangle that could hold the point, in ascending number, so the first whose test holds
+// it is the lowest-numbered of all, whatever the cells. The grid sampler answers by that rule.
+
+// Cells along a tile's side, and the tiles' cells.
+inline constexpr int kLadoDoLadrilho = 16;
+inline constexpr int kCelulasPorLadrilho = kLadoDoLadrilho * kLadoDoLadrilho;
+// Levels at most; the cells per side of level 0 are kept within 2^31, so level 31 is one cell.
+inline constexpr int kMaxNiveis = 33;
+
+// The level of a triangle's box for a model's celula0.
+inline int nivelDaCaixa(const CaixaDoTriangulo& c, double celula0)
+{
+    const double lado = c.lado();
+    int nivel = 0;
+    double celula = celula0;
+    while (nivel + 1 < kMaxNiveis && !(lado <= 2.0 * celula)) {
+        celula *= 2.0;
+        ++nivel;
+    }
+    return nivel;
+}
+
+struct IndiceMdt {
+    // Stamps of the model the index was built from: its counts and where its two lists live. A
+    // copy of a model has lists of its own, so its first query builds its own index; a model is
+    // not edited in place once queried (or its `indice` is reset after the edit).
+    int64_t nPontos = 0;
+    int64_t nTriangulos = 0;
+    const void* dadosPontos = nullptr;
+    const void* dadosTriangulos = nullptr;
+
+    // False: the model has no triangles, or is too large or malformed to index (a triangle index
+    // out of range, a non-finite vertex); every query then answers false.
+    bool valido = false;
+    // West and south edges of the cells of every level, and the side of level 0's.
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double celula0 = 1.0;
+    struct Nivel {
+        double inverso = 0.0;      // 1 / its cell's side
+        int64_t colunas = 0;       // cells along x
+        int64_t linhas = 0;        // cells along y
+    };
+    Nivel niveis[kMaxNiveis];
+    // The levels that list any triangle, lowest first.
+    std::vector<int> ocupados;
+
+    // The tiles: key (level, tile column, tile row) in an open-addressing table of a power of two
+    // slots; each tile's cells have their kCelulasPorLadrilho + 1 offsets into `listas` at
+    // `inicio[kCelulasPorLadrilho + 1 … ]`, cell (column, row) of the tile at row·16 + column.
+    static constexpr uint64_t kVazio = ~uint64_t{0};
+    struct Ladrilho {
+        uint64_t chave = kVazio;
+        uint32_t primeira = 0; // its first offset in `inicio`
+    };
+    std::vector<Ladrilho> tabela;
+    uint64_t mascara = 0;
+    std::vector<uint32_t> inicio;
+    // Per cell, its triangles in ascending number, each as the positions of its three vertices
+    // in `vizinhos`, in the model's order; the top bit of the first marks a triangle whose box
+    // is part of its rule.
+    static constexpr uint32_t kLimitado = uint32_t{1} << 31;
+    struct Lista {
+        uint32_t v[3];
+    };
+    std::vector<Lista> listas;
+    // The triangles' vertices laid out tile by tile, so that the points of one cell sit together.
+    std::vector<Ponto3> vizinhos;
+
+    static uint64_t chave(int nivel, int64_t coluna, int64_t linha)
+    {
+        return (static_cast<uint64_t>(nivel) << 58)
+            | (static_cast<uint64_t>(coluna / kLadoDoLadrilho) << 29)
+            | static_cast<uint64_t>(linha / kLadoDoLadrilho);
+    }
+    static uint64_t espalhar(uint64_t chave)
+    {
+        chave ^= chave >> 31;
+        chave *= 0x9e3779b97f4a7c15ull;
+        return chave ^ (chave >> 29);
+    }
+    // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
+    const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
+    {
+        const uint64_t k = chave(nivel, coluna, linha);
+        for (uint64_t s = espalhar(k) & mascara;; s = (s + 1) & mascara) {
+            const Ladrilho& l = tabela[s];
+            if (l.chave == k) {
+                return &inicio[l.primeira
+                    + static_cast<size_t>(linha % kLadoDoLadrilho) * kLadoDoLadrilho
+                    + static_cast<size_t>(coluna % kLadoDoLadrilho)];
+            }
+            if (l.chave == kVazio) {
+                return nullptr;
+            }
+        }
+    }
+    // The cell of a coordinate at a level: false outside the level's cells. The build maps boxes
+    // with the same expression, so a point in a box lands in the box's cells.
+    bool celulaDe(int nivel, double x, double y, int64_t* coluna, int64_t* linha) const
+    {
+        const Nivel& n = niveis[nivel];
+        const double u = (x - x0) * n.inverso;
+        const double v = (y - y0) * n.inverso;
+        if (!(u >= 0.0 && v >= 0.0 && u < static_cast<double>(n.colunas)
+                && v < static_cast<double>(n.linhas))) {
+            return false;
+        }
+        *coluna = static_cast<int64_t>(u);
+        *linha = static_cast<int64_t>(v);
+        return true;
+    }
+};
+
 // The model's current triangle index, built or rebuilt when absent or stale.
 const IndiceMdt& indiceDe(const Mdt& mdt);
+
+// Whether the model can be indexed: triangles, every index in range, every vertex finite, and
+// counts within the index's bounds. The grid sampler asks the same before it samples.
+bool indexavel(const Mdt& mdt);
 
 // Reserves room for n elements and, for buffers of several MiB, asks the kernel to back them
 // with 2 MiB pages: with transparent huge pages in "madvise" mode (Debian's default), faulting a
