@@ -81,7 +81,9 @@ bool GravacaoSegura::concluir()
     // Each step can fail on its own: a short write, data the system took but could not flush,
     // and the rename that replaces the old file. The failure is taken before cancelling, which
     // puts a text of its own in its place.
-    ok_ = ok_ && arquivo_.flush() && arquivo_.error() == QFileDevice::NoError && arquivo_.commit();
+    const bool escrito = ok_ && arquivo_.flush() && arquivo_.error() == QFileDevice::NoError;
+    ok_ = escrito && arquivo_.commit();
+    naoTomouOLugar_ = escrito && !ok_;
     if (!ok_) {
         falhou();
         arquivo_.cancelWriting();

@@ -29,6 +29,11 @@ public:
     // discards it otherwise. Returns whether the file is now in place.
     bool concluir();
 
+    // Whether concluir() failed after every byte was written: the new file could not take its
+    // place (on Windows, an old file that another program holds open). To the person saving, the
+    // file was not created.
+    bool naoTomouOLugar() const { return naoTomouOLugar_; }
+
     // The system's text for the first failure of the file, as Qt gives it (in English, unless
     // the application loaded Qt's translations).
     QString motivo() const { return motivo_; }
@@ -38,8 +43,9 @@ public:
     // file), else what the file's error code says.
     QString explicacao() const;
 
-    // The writers' message when the file cannot be created: "Não foi possível criar o arquivo: "
-    // followed by the path, in the platform's separators, and the explanation in parentheses.
+    // The writers' message when the file cannot be created or cannot take its place: "Não foi
+    // possível criar o arquivo: " followed by the path, in the platform's separators, and the
+    // explanation in parentheses.
     QString erroAoCriar() const;
 
 private:
@@ -49,6 +55,7 @@ private:
     bool aberto_ = false;
     bool ok_ = true;
     bool criado_ = false;
+    bool naoTomouOLugar_ = false;
     QFileDevice::FileError falha_ = QFileDevice::NoError;
     QString motivo_;
 };

@@ -282,7 +282,9 @@ bool gravarZip(const QString& caminho, const std::vector<Entrada>& entradas, QSt
     despeja();
 
     if (!arquivo.concluir()) {
-        falhar(erro, kErroGravarArquivo);
+        // Written whole but not put in place, the file was not created: the message says which
+        // and why, as when it cannot be opened.
+        falhar(erro, arquivo.naoTomouOLugar() ? arquivo.erroAoCriar() : kErroGravarArquivo);
         return false;
     }
     return true;

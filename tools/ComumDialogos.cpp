@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai)
@@ -163,7 +164,14 @@ QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalh
     t->setObjectName(nome);
     t->setHorizontalHeaderLabels(cabecalho);
     t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QHeaderView* colunas = t->horizontalHeader();
+    colunas->setSectionResizeMode(QHeaderView::Stretch);
+    // Stretched columns share the width equally; none gets narrower than the widest header
+    // asks, so no header is cut short (a narrow dialog scrolls instead).
+    int maisLargo = colunas->minimumSectionSize();
+    for (int c = 0; c < colunas->count(); ++c)
+        maisLargo = std::max(maisLargo, colunas->sectionSizeHint(c));
+    colunas->setMinimumSectionSize(maisLargo);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return t;
 }

@@ -91,7 +91,8 @@ int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const Q
 QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
     const QString& prefixo, const QString& sufixo, QWidget* pai);
 
-// A read-only result table without row numbers, every column stretched.
+// A read-only result table without row numbers, every column stretched and none narrower than
+// the widest header.
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai);
 
 // A table cell for a number: right-aligned, vertically centred.

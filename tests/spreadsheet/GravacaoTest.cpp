@@ -47,6 +47,7 @@ TEST_P(CriacaoRecusada, SaysWhyAndNamesTheFile)
             .arg(QDir::toNativeSeparators(caminho), QString::fromUtf8(GetParam().explicacao)));
     EXPECT_FALSE(arquivo.motivo().isEmpty());
     EXPECT_FALSE(arquivo.concluir());
+    EXPECT_FALSE(arquivo.naoTomouOLugar());
 }
 
 INSTANTIATE_TEST_SUITE_P(GravacaoSegura, CriacaoRecusada,
@@ -68,16 +69,18 @@ TEST(GravacaoSegura, AFailedWriteKeepsItsOwnReason)
             return false;
         arquivo.gravar(QByteArray(5000, 'x'));
         const bool ok = arquivo.concluir();
-        *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo();
+        *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo() + QLatin1Char('|')
+            + (arquivo.naoTomouOLugar() ? QStringLiteral("no lugar") : QStringLiteral("escrita"));
         return ok;
     });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     const QStringList partes = r.erro.split(QLatin1Char('|'));
-    ASSERT_EQ(partes.size(), 2);
+    ASSERT_EQ(partes.size(), 3);
     EXPECT_EQ(partes[0], QStringLiteral("erro de gravação no disco"));
     EXPECT_FALSE(partes[1].isEmpty());
     EXPECT_FALSE(partes[1].contains(QStringLiteral("canceled"))) << partes[1].toStdString();
+    EXPECT_EQ(partes[2], QStringLiteral("escrita"));
     EXPECT_FALSE(QFile::exists(caminho));
 }
 
@@ -93,7 +96,11 @@ TEST(GravacaoSegura, ASaveThatCannotTakeTheOldFilesPlaceSaysSo)
     ASSERT_TRUE(arquivo.abrir());
     arquivo.gravar("novo");
     EXPECT_FALSE(arquivo.concluir());
+    EXPECT_TRUE(arquivo.naoTomouOLugar());
     EXPECT_EQ(arquivo.explicacao(), QStringLiteral("erro do sistema de arquivos"));
+    EXPECT_EQ(arquivo.erroAoCriar(),
+        QStringLiteral("Não foi possível criar o arquivo: %1 (erro do sistema de arquivos)")
+            .arg(QDir::toNativeSeparators(longo)));
     EXPECT_FALSE(arquivo.motivo().isEmpty());
     EXPECT_EQ(leitores::lerBytes(longo), QByteArray("anterior"));
 }

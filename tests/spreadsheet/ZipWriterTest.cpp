@@ -337,6 +337,23 @@ TEST(ZipArquivo, DiscoCheioNuncaViraSucesso)
     EXPECT_EQ(QFileInfo(caminho).size(), qint64(tamanho));
 }
 
+// Written whole but unable to take the old file's place (a name at the length limit leaves the
+// atomic save no room for its temporary name on Linux): the file was not created, and the
+// message names it and says why; the old file keeps its bytes.
+TEST(ZipArquivo, SemLugarParaOArquivoNovoDizQualEPorque)
+{
+    const QString pasta = leitores::novaPasta();
+    const QString longo = QDir(pasta).filePath(QString(250, QLatin1Char('c')));
+    ASSERT_TRUE(leitores::gravarBytes(longo, "anterior"));
+    QString erro;
+    EXPECT_FALSE(OdsWriter::writeZip(longo, {{QStringLiteral("a"), QByteArray("1")}}, &erro));
+    EXPECT_EQ(erro,
+        kPrefixoCriar + QDir::toNativeSeparators(longo)
+            + QStringLiteral(" (erro do sistema de arquivos)"));
+    EXPECT_EQ(leitores::lerBytes(longo), QByteArray("anterior"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 // The extractor's save checks every write: an entry that cannot reach the file (the child's
 // files may not pass 64 KiB) fails with its message and leaves the earlier file of its name.
 TEST(Extracao, GravacaoQueFalhaNaoEDadaComoFeita)

@@ -67,18 +67,19 @@ inline QString caminhoSemPasta(const QString& arquivo)
     return falsaPasta + QLatin1Char('/') + arquivo;
 }
 
-// A failed save to a path made by caminhoSemPasta, as the user meets it: one error over the
-// dialog, under the tool's title, with the writer's message, which names the file and says why
-// in Portuguese; nothing reported as saved, and the dialog still open.
-inline void esperarFalhaAoSalvar(
-    const host::RecordingHost& host, QDialog* d, const QString& titulo, const QString& caminho)
+// A failed save, as the user meets it: one error over the dialog, under the tool's title, with
+// the writer's message, which names the file and says why in Portuguese (by default, why a path
+// made by caminhoSemPasta fails); nothing reported as saved, and the dialog still open.
+inline void esperarFalhaAoSalvar(const host::RecordingHost& host, QDialog* d, const QString& titulo,
+    const QString& caminho,
+    const QString& porque = QStringLiteral("parte do caminho é um arquivo, não uma pasta"))
 {
     ASSERT_EQ(host.errors().size(), 1u);
     EXPECT_EQ(host.errors()[0].parent, d);
     EXPECT_EQ(host.errors()[0].title, titulo);
     EXPECT_EQ(host.errors()[0].text.toStdString(),
-        ("Não foi possível salvar:\nNão foi possível criar o arquivo: "
-            + QDir::toNativeSeparators(caminho) + " (parte do caminho é um arquivo, não uma pasta)")
+        (QStringLiteral("Não foi possível salvar:\nNão foi possível criar o arquivo: %1 (%2)")
+                .arg(QDir::toNativeSeparators(caminho), porque))
             .toStdString());
     EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
     EXPECT_THAT(

@@ -1,6 +1,7 @@
 // The stake-out tool's failed saves as the surveyor meets them: the workbook's message names the
-// file and says why; the collector file that cannot be created is named after the fixed prefix;
-// one whose content cannot be put in place gets its path and the reason.
+// file and says why, whether it cannot be created or cannot take the old one's place; the
+// collector file that cannot be created is named after the fixed prefix; one whose content
+// cannot be put in place gets its path and the reason.
 
 #include "TopoFerramentas.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -43,15 +45,39 @@ TEST_F(SalvarLocacao, AWorkbookThatCannotBeCreatedNamesTheFileAndWhy)
     teste::esperarFalhaAoSalvar(host, d, QStringLiteral("Locação"), caminho);
 }
 
+// An earlier file, alone in a fresh folder, whose name is at the length limit: it leaves the
+// atomic save no room for its temporary name, so the file opens, and the save fails when the
+// new file should take the old one's place.
+QString anteriorNoLimite(const char* extensao)
+{
+    const QString caminho = QDir(leitores::novaPasta())
+                                .filePath(QString(250, QLatin1Char('c')) + QLatin1String(extensao));
+    EXPECT_TRUE(leitores::gravarBytes(caminho, "anterior"));
+    return caminho;
+}
+
+// The earlier file is as it was, and nothing was left beside it.
+void esperarAnterior(const QString& caminho)
+{
+    EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("anterior"));
+    EXPECT_EQ(QFileInfo(caminho).dir().entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(SalvarLocacao, AWorkbookThatCannotTakeTheOldOnesPlaceNamesTheFileAndWhy)
+{
+    QDialog* d = abrir();
+    const QString longo = anteriorNoLimite(".xlsx");
+    host.answerSaveWith(longo);
+    clicar(d, "locExcel");
+    teste::esperarFalhaAoSalvar(
+        host, d, QStringLiteral("Locação"), longo, QStringLiteral("erro do sistema de arquivos"));
+    esperarAnterior(longo);
+}
+
 TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
 {
     QDialog* d = abrir();
-    // A name at the length limit leaves the atomic save no room for its temporary name: the
-    // file opens, and the save fails afterwards.
-    const QString pasta = leitores::novaPasta();
-    const QString longo
-        = QDir(pasta).filePath(QString(250, QLatin1Char('c')) + QStringLiteral(".txt"));
-    ASSERT_TRUE(leitores::gravarBytes(longo, "coletora anterior"));
+    const QString longo = anteriorNoLimite(".txt");
     host.answerSaveWith(longo);
     clicar(d, "locColetora");
     ASSERT_EQ(host.errors().size(), 1u);
@@ -60,8 +86,7 @@ TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
     EXPECT_EQ(host.errors()[0].text,
         QStringLiteral("Não foi possível salvar %1: erro do sistema de arquivos")
             .arg(QDir::toNativeSeparators(longo)));
-    EXPECT_EQ(leitores::lerBytes(longo), QByteArray("coletora anterior"));
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    esperarAnterior(longo);
     EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
     EXPECT_TRUE(d->isVisible());
 }
