@@ -206,13 +206,15 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
         return Vertice{p.x, p.y, p.z};
     };
 
-    // Counting pass, then the buckets filled in ascending triangle number; an entry takes 72
+    // Counting pass, then the buckets filled in the order of the query: ascending number, the
+    // slivers whose box is part of their rule after every other triangle. An entry takes 72
     // bytes, and a triangle usually reaches one band, sometimes two. A model whose triangles
     // would fill more than 4 entries each on average (huge triangles over a grid of many bands)
     // is sampled one query per point instead, with no buckets at all.
     constexpr uint32_t kFora = UINT32_MAX;
     std::vector<uint32_t> primeira(nTriangulos, kFora);
     std::vector<uint32_t> ultimaFaixa(nTriangulos, 0);
+    std::vector<char> limitado(nTriangulos, 0);
     inicioFaixa_.assign(nFaixas + 1, 0);
     int64_t total = 0;
     for (size_t t = 0; t < nTriangulos; ++t) {
@@ -222,6 +224,7 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
         if (caixa.valido && faixas(caixa, &b0, &b1)) {
             primeira[t] = b0;
             ultimaFaixa[t] = b1;
+            limitado[t] = caixa.limitado;
             for (size_t b = b0; b <= b1; ++b) {
                 ++inicioFaixa_[b + 1];
             }
@@ -238,13 +241,15 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
     }
     entradas_.reset(new Entrada[static_cast<size_t>(total)]);
     std::vector<int64_t> livre(inicioFaixa_.begin(), inicioFaixa_.end() - 1);
-    for (size_t t = 0; t < nTriangulos; ++t) {
-        if (primeira[t] == kFora) {
-            continue;
-        }
-        const Entrada e{{verticeDe(3 * t), verticeDe(3 * t + 1), verticeDe(3 * t + 2)}};
-        for (size_t b = primeira[t]; b <= ultimaFaixa[t]; ++b) {
-            entradas_[static_cast<size_t>(livre[b]++)] = e;
+    for (const char slivers : {0, 1}) {
+        for (size_t t = 0; t < nTriangulos; ++t) {
+            if (primeira[t] == kFora || limitado[t] != slivers) {
+                continue;
+            }
+            const Entrada e{{verticeDe(3 * t), verticeDe(3 * t + 1), verticeDe(3 * t + 2)}};
+            for (size_t b = primeira[t]; b <= ultimaFaixa[t]; ++b) {
+                entradas_[static_cast<size_t>(livre[b]++)] = e;
+            }
         }
     }
 }

@@ -32,8 +32,9 @@ struct Amostras {
 // [y0 + b·alturaFaixa, y0 + (b + 1)·alturaFaixa), b < nFaixas, whose points it then samples one
 // band at a time.
 //
-// It rasterises the triangles in ascending number over the points of a band, each point taking
-// the first triangle whose test holds it: the triangle cotaEm takes. The triangles are put in
+// It rasterises the triangles over the points of a band in the order in which cotaEm takes them
+// (ascending number, the slivers whose box is part of their rule after all others), each point
+// taking the first triangle whose test holds it. The triangles are put in
 // buckets by band once, so a band only meets those that can reach it.
 class Amostrador {
 public:

@@ -57,7 +57,6 @@ bool lerVertices(const Mdt& mdt, Vertices* v)
 bool tamanhoIndexavel(const Mdt& mdt)
 {
     const int64_t nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
-    // Vertex positions keep their top bit for a flag.
     return nTriangulos > 0 && nTriangulos <= kMaxTriangulos
         && mdt.pontos.size() < (size_t{1} << 31);
 }
@@ -72,14 +71,16 @@ double margemDasCaixas(const Vertices& v)
     return 1e-8 * lado + 2e-8 * (lado + escala) + 1e-300;
 }
 
-// The side of level 0's cells: √(kTriangulosPorCelula × the median area of the triangles that
-// can hold points), never below what keeps 2^31 cells across the box; 0 without such a triangle.
+// The side of level 0's cells from the triangles that can hold points: √(kTriangulosPorCelula ×
+// their median area), or their median extent when longer, and never below what keeps 2^31 cells
+// across the box; 0 without such a triangle.
 double celulaDosVertices(const Mdt& mdt, const Vertices& v)
 {
     const std::vector<Ponto3>& p = mdt.pontos;
     const std::vector<int>& tri = mdt.triangulos;
-    std::vector<double> areas;
+    std::vector<double> areas, lados;
     areas.reserve(tri.size() / 3);
+    lados.reserve(tri.size() / 3);
     for (size_t t = 0; t + 2 < tri.size(); t += 3) {
         const Ponto3& A = p[static_cast<size_t>(tri[t])];
         const Ponto3& B = p[static_cast<size_t>(tri[t + 1])];
@@ -87,16 +88,23 @@ double celulaDosVertices(const Mdt& mdt, const Vertices& v)
         const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
         if (std::fabs(w) >= 1e-15) {
             areas.push_back(0.5 * std::fabs(w));
+            lados.push_back(std::max(std::max({A.x, B.x, C.x}) - std::min({A.x, B.x, C.x}),
+                std::max({A.y, B.y, C.y}) - std::min({A.y, B.y, C.y})));
         }
     }
     if (areas.empty()) {
         return 0.0;
     }
-    const auto meio = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
-    std::nth_element(areas.begin(), meio, areas.end());
+    const auto mediana = [](std::vector<double>& x) {
+        const auto meio = x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2);
+        std::nth_element(x.begin(), meio, x.end());
+        return *meio;
+    };
     const double margem = margemDasCaixas(v);
     const double lado = std::max(v.maxX - v.minX, v.maxY - v.minY) + 2.0 * margem;
-    double celula = std::sqrt(kTriangulosPorCelula * *meio);
+    // Long thin triangles (a road's sections, survey lines) would be listed in many cells of
+    // their area's size: the cell is at least their median extent.
+    double celula = std::max(std::sqrt(kTriangulosPorCelula * mediana(areas)), mediana(lados));
     celula = std::max(celula, lado / (kMaxCelulasPorLado - 2.0));
     return std::isfinite(celula) && celula > 0.0 ? celula : 0.0;
 }
@@ -121,64 +129,8 @@ Faixa faixaDaCaixa(const IndiceMdt& ind, int nivel, const CaixaDoTriangulo& c)
         emCelulas((c.y1 - ind.y0) * n.inverso, n.linhas)};
 }
 
-// The tiles while they are made: the open-addressing table grows at half full.
-class Ladrilhos {
-public:
-    explicit Ladrilhos(IndiceMdt& ind) : ind_(ind)
-    {
-        ind_.tabela.assign(1024, IndiceMdt::Ladrilho{});
-        ind_.mascara = 1023;
-    }
-
-    // The tile's number, the tile made when new.
-    uint32_t obter(uint64_t chave)
-    {
-        uint64_t s = IndiceMdt::espalhar(chave) & ind_.mascara;
-        for (;; s = (s + 1) & ind_.mascara) {
-            IndiceMdt::Ladrilho& l = ind_.tabela[s];
-            if (l.chave == chave) {
-                return l.primeira / (kCelulasPorLadrilho + 1);
-            }
-            if (l.chave == IndiceMdt::kVazio) {
-                break;
-            }
-        }
-        const uint32_t numero = static_cast<uint32_t>(chaves_.size());
-        ind_.tabela[s] = {chave, numero * (kCelulasPorLadrilho + 1)};
-        ind_.inicio.resize(ind_.inicio.size() + kCelulasPorLadrilho + 1, 0);
-        chaves_.push_back(chave);
-        if (2 * chaves_.size() > ind_.tabela.size()) {
-            crescer();
-        }
-        return numero;
-    }
-
-    const std::vector<uint64_t>& chaves() const { return chaves_; }
-
-private:
-    void crescer()
-    {
-        std::vector<IndiceMdt::Ladrilho> velha;
-        velha.swap(ind_.tabela);
-        ind_.tabela.assign(2 * velha.size(), IndiceMdt::Ladrilho{});
-        ind_.mascara = ind_.tabela.size() - 1;
-        for (const IndiceMdt::Ladrilho& l : velha) {
-            if (l.chave == IndiceMdt::kVazio) {
-                continue;
-            }
-            uint64_t s = IndiceMdt::espalhar(l.chave) & ind_.mascara;
-            while (ind_.tabela[s].chave != IndiceMdt::kVazio) {
-                s = (s + 1) & ind_.mascara;
-            }
-            ind_.tabela[s] = l;
-        }
-    }
-
-    IndiceMdt& ind_;
-    std::vector<uint64_t> chaves_;
-};
-
-// A set of 64-bit keys (never the all-ones key), open addressing, growing at half full.
+// An open-addressing table of 64-bit keys (never the all-ones key), growing at half full.
+// Ladrilhos keeps a grid's tiles in it; ConjuntoDeChaves only keys.
 class ConjuntoDeChaves {
 public:
     ConjuntoDeChaves() : slots_(1024, IndiceMdt::kVazio) { }
@@ -222,24 +174,77 @@ private:
     size_t n_ = 0;
 };
 
-size_t posicaoNoLadrilho(int64_t coluna, int64_t linha)
-{
-    return static_cast<size_t>(linha % kLadoDoLadrilho) * kLadoDoLadrilho
-        + static_cast<size_t>(coluna % kLadoDoLadrilho);
-}
+class Ladrilhos {
+public:
+    explicit Ladrilhos(IndiceMdt::Grade& g) : g_(g)
+    {
+        g_.tabela.assign(1024, IndiceMdt::Chave{});
+        g_.mascara = 1023;
+    }
 
-// The cells that list each triangle. A triangle is listed in the cells of its own level where
-// it could hold a point (its own cells), and also in every cell of a lower level, beneath those,
-// that lists a triangle of its own and where it could hold a point. A cell exists when it has
-// triangles of its own. A query reads the lowest level whose cell at its point exists: any
-// triangle that could hold the point is listed there (one of a lower level would have made a
-// lower cell exist), so the cell's list, in ascending number, gives the lowest-numbered
-// triangle that holds the point, as a scan of every triangle would.
+    // The tile's number, the tile made when new.
+    uint32_t obter(uint64_t chave)
+    {
+        uint64_t s = IndiceMdt::espalhar(chave) & g_.mascara;
+        for (;; s = (s + 1) & g_.mascara) {
+            IndiceMdt::Chave& l = g_.tabela[s];
+            if (l.chave == chave) {
+                return l.ladrilho / (kCelulasPorLadrilho + 1);
+            }
+            if (l.chave == IndiceMdt::kVazio) {
+                break;
+            }
+        }
+        const uint32_t numero = static_cast<uint32_t>(chaves_.size());
+        g_.tabela[s] = {chave, numero * (kCelulasPorLadrilho + 1)};
+        g_.inicio.resize(g_.inicio.size() + kCelulasPorLadrilho + 1, 0);
+        chaves_.push_back(chave);
+        if (2 * chaves_.size() > g_.tabela.size()) {
+            crescer();
+        }
+        return numero;
+    }
+
+    const std::vector<uint64_t>& chaves() const { return chaves_; }
+
+private:
+    void crescer()
+    {
+        std::vector<IndiceMdt::Chave> velha;
+        velha.swap(g_.tabela);
+        g_.tabela.assign(2 * velha.size(), IndiceMdt::Chave{});
+        g_.mascara = g_.tabela.size() - 1;
+        for (const IndiceMdt::Chave& l : velha) {
+            if (l.chave == IndiceMdt::kVazio) {
+                continue;
+            }
+            uint64_t s = IndiceMdt::espalhar(l.chave) & g_.mascara;
+            while (g_.tabela[s].chave != IndiceMdt::kVazio) {
+                s = (s + 1) & g_.mascara;
+            }
+            g_.tabela[s] = l;
+        }
+    }
+
+    IndiceMdt::Grade& g_;
+    std::vector<uint64_t> chaves_;
+};
+
+// The cells of one grid while they are made, and the cells that list each triangle. A triangle
+// is listed in the cells of its own level where it could hold a point (its own cells) and, in
+// the grid that descends, also in every cell of a lower level beneath those that has triangles
+// of its own (an existing cell) and where it could hold a point. A query reads the lowest level
+// whose cell at its point exists: any triangle that could hold the point is listed there (one of
+// a lower level would have made a lower cell exist), so the cell's list, in ascending number,
+// gives the lowest-numbered triangle that holds the point, as a scan of every triangle would.
 class Celulas {
 public:
-    explicit Celulas(IndiceMdt& ind) : ind_(ind), ladrilhos_(ind) { }
+    Celulas(const IndiceMdt& ind, IndiceMdt::Grade& g, bool desce)
+        : ind_(ind), g_(g), ladrilhos_(g), desce_(desce)
+    {
+    }
 
-    // Counting pass for the own cells, making their tiles and marking them existing.
+    // Counting pass of the own cells, which makes their tiles and marks them existing.
     void contarProprias(const Ponto3& A, const Ponto3& B, const Ponto3& C,
         const CaixaDoTriangulo& caixa, int64_t* listagens)
     {
@@ -248,16 +253,16 @@ public:
             if (existe_.size() < 4 * (size_t{l} + 1)) {
                 existe_.resize(4 * (size_t{l} + 1), 0);
             }
-            const size_t k = posicaoNoLadrilho(c, r);
+            const size_t k = IndiceMdt::posicao(c, r);
             existe_[4 * size_t{l} + k / 64] |= uint64_t{1} << (k % 64);
-            ++ind_.inicio[size_t{l} * (kCelulasPorLadrilho + 1) + k + 1];
+            ++g_.inicio[size_t{l} * (kCelulasPorLadrilho + 1) + k + 1];
             ocupado_[nivel] = true;
             ++*listagens;
         });
     }
 
-    // Once every own cell is known: the tiles of each level that hold an existing cell of a
-    // lower level beneath them.
+    // Once every own cell is known: the tiles of each level with an existing cell of a lower
+    // level beneath them.
     void marcarCobertos()
     {
         for (const uint64_t chave : ladrilhos_.chaves()) {
@@ -274,63 +279,115 @@ public:
         }
     }
 
-    // Counting pass for the cells beneath the own cells.
+    // Counting pass of the cells beneath the own cells.
     void contarAbaixo(const Ponto3& A, const Ponto3& B, const Ponto3& C,
         const CaixaDoTriangulo& caixa, int64_t* listagens)
     {
-        if (nivelDaCaixa(caixa, ind_.celula0) == 0) {
-            return;
-        }
-        const FiltroTriangulo filtro(A, B, C);
-        proprias(A, B, C, caixa, [&](int nivel, int64_t c, int64_t r) {
-            abaixo(filtro, nivel, c, r, [&](size_t celula) {
-                ++ind_.inicio[celula + 1];
+        todas(A, B, C, caixa, [&](size_t onde, bool propria, int, int64_t, int64_t) {
+            if (!propria) {
+                ++g_.inicio[onde + 1];
                 ++*listagens;
-            });
-        });
-    }
-
-    // Calls f with the place of every cell that lists the triangle, in `inicio`.
-    template <class F>
-    void todas(const Ponto3& A, const Ponto3& B, const Ponto3& C, const CaixaDoTriangulo& caixa,
-        F&& f)
-    {
-        const bool desce = nivelDaCaixa(caixa, ind_.celula0) > 0;
-        const FiltroTriangulo filtro(A, B, C);
-        proprias(A, B, C, caixa, [&](int nivel, int64_t c, int64_t r) {
-            f(lugar(nivel, c, r));
-            if (desce) {
-                abaixo(filtro, nivel, c, r, f);
             }
+            return true;
         });
     }
 
-    size_t quantosLadrilhos() const { return ladrilhos_.chaves().size(); }
-    bool ocupado(int nivel) const { return ocupado_[nivel]; }
+    // Turns the counts into offsets; the listings' total.
+    uint32_t somar()
+    {
+        uint32_t total = 0;
+        for (size_t l = 0; l < ladrilhos_.chaves().size(); ++l) {
+            uint32_t* o = &g_.inicio[l * (kCelulasPorLadrilho + 1)];
+            o[0] = total;
+            for (int c = 1; c <= kCelulasPorLadrilho; ++c) {
+                total += o[c];
+                o[c] = total;
+            }
+        }
+        for (int nivel = 0; nivel < kMaxNiveis; ++nivel) {
+            if (ocupado_[nivel]) {
+                g_.ocupados.push_back(nivel);
+            }
+        }
+        return total;
+    }
+
+    // Filling pass, triangles in ascending number: each cell's next free place is kept in its
+    // offset, which ends at the next cell's start; terminar moves them back one place. With
+    // `caixas`, each listing's box in sixteenths of its cell (IndiceMdt::Entrada).
+    void preencher(const Ponto3& A, const Ponto3& B, const Ponto3& C,
+        const CaixaDoTriangulo& caixa, const IndiceMdt::Trio32& lista, uint32_t numero,
+        std::vector<uint16_t>* caixas)
+    {
+        todas(A, B, C, caixa, [&](size_t onde, bool, int nivel, int64_t c, int64_t r) {
+            const uint32_t k = g_.inicio[onde]++;
+            g_.listas[k] = lista;
+            if (!g_.numeros.empty()) {
+                g_.numeros[k] = numero;
+            }
+            if (caixas) {
+                const IndiceMdt::Nivel& n = ind_.niveis[nivel];
+                const auto nibbles = [&](double a, double b, double origem, int64_t celula) {
+                    const int q0 = IndiceMdt::dezesseisAvos((a - origem) * n.inverso, celula);
+                    const int q1 = IndiceMdt::dezesseisAvos((b - origem) * n.inverso, celula);
+                    return (q0 << 4) | q1;
+                };
+                (*caixas)[k] = static_cast<uint16_t>(
+                    (nibbles(caixa.x0, caixa.x1, ind_.x0, c) << 8)
+                    | nibbles(caixa.y0, caixa.y1, ind_.y0, r));
+            }
+            return true;
+        });
+    }
+
+    void terminar()
+    {
+        for (size_t l = 0; l < ladrilhos_.chaves().size(); ++l) {
+            uint32_t* o = &g_.inicio[l * (kCelulasPorLadrilho + 1)];
+            for (int c = kCelulasPorLadrilho; c > 0; --c) {
+                o[c] = o[c - 1];
+            }
+            o[0] = l == 0 ? 0 : g_.inicio[l * (kCelulasPorLadrilho + 1) - 1];
+        }
+    }
+
+    const std::vector<uint64_t>& chaves() const { return ladrilhos_.chaves(); }
 
 private:
     static constexpr uint64_t kMascara29 = (uint64_t{1} << 29) - 1;
 
-    // The cell's place in `inicio` (its tile exists).
-    size_t lugar(int nivel, int64_t c, int64_t r) const
+    // Calls f(place in `inicio`, own) for every cell that lists the triangle; f answers whether
+    // the cells beneath an own cell are wanted.
+    template <class F>
+    void todas(const Ponto3& A, const Ponto3& B, const Ponto3& C, const CaixaDoTriangulo& caixa,
+        F&& f) const
     {
-        return static_cast<size_t>(ind_.celula(nivel, c, r) - ind_.inicio.data());
+        const bool desce = desce_ && nivelDaCaixa(caixa, ind_.celula0) > 0;
+        const FiltroTriangulo filtro(A, B, C);
+        proprias(A, B, C, caixa, [&](int nivel, int64_t c, int64_t r) {
+            const size_t onde = static_cast<size_t>(g_.celula(nivel, c, r) - g_.inicio.data());
+            if (f(onde, true, nivel, c, r) && desce) {
+                abaixo(filtro, nivel, c, r, [&](size_t baixo, int nb, int64_t cb, int64_t rb) {
+                    f(baixo, false, nb, cb, rb);
+                });
+            }
+        });
     }
 
     // Whether the cell has triangles of its own; its place in `inicio` then.
     bool existe(int nivel, int64_t c, int64_t r, size_t* onde) const
     {
-        const uint32_t* o = ind_.celula(nivel, c, r);
+        const uint32_t* o = g_.celula(nivel, c, r);
         if (!o) {
             return false;
         }
-        *onde = static_cast<size_t>(o - ind_.inicio.data());
+        *onde = static_cast<size_t>(o - g_.inicio.data());
         const size_t l = *onde / (kCelulasPorLadrilho + 1);
         const size_t k = *onde % (kCelulasPorLadrilho + 1);
         return (existe_[4 * l + k / 64] >> (k % 64)) & 1u;
     }
 
-    // The cell's world box at its level, widened by the rounding of the mapping: points that a
+    // The cell's box at its level, widened by the rounding of the mapping: the points that a
     // query maps to the cell lie in it.
     void caixaDaCelula(int nivel, int64_t c, int64_t r, double* x0, double* x1, double* y0,
         double* y1) const
@@ -347,7 +404,7 @@ private:
         *y1 = ind_.y0 + static_cast<double>(r + 1) * celula + margem;
     }
 
-    // The own cells: those of its level's cells over its box where it could hold a point.
+    // The own cells: those of its level over its box where it could hold a point.
     template <class F>
     void proprias(const Ponto3& A, const Ponto3& B, const Ponto3& C,
         const CaixaDoTriangulo& caixa, F&& f) const
@@ -376,37 +433,177 @@ private:
     template <class F>
     void abaixo(const FiltroTriangulo& filtro, int nivel, int64_t c, int64_t r, F&& f) const
     {
-        if (nivel == 0
-            || !cobertos_.contem(IndiceMdt::chave(nivel, c, r))) {
+        if (nivel == 0 || !cobertos_.contem(IndiceMdt::chave(nivel, c, r))) {
             return;
         }
+        const IndiceMdt::Nivel& n = ind_.niveis[nivel - 1];
         for (int64_t j = 0; j < 2; ++j) {
             for (int64_t i = 0; i < 2; ++i) {
-                const int64_t cf = 2 * c + i, rf = 2 * r + j;
-                const IndiceMdt::Nivel& n = ind_.niveis[nivel - 1];
-                if (cf >= n.colunas || rf >= n.linhas) {
+                const int64_t cb = 2 * c + i, rb = 2 * r + j;
+                if (cb >= n.colunas || rb >= n.linhas) {
                     continue;
                 }
                 double x0, x1, y0, y1;
-                caixaDaCelula(nivel - 1, cf, rf, &x0, &x1, &y0, &y1);
+                caixaDaCelula(nivel - 1, cb, rb, &x0, &x1, &y0, &y1);
                 if (!filtro.podeConter(x0, x1, y0, y1)) {
                     continue;
                 }
                 size_t onde;
-                if (existe(nivel - 1, cf, rf, &onde)) {
-                    f(onde);
+                if (existe(nivel - 1, cb, rb, &onde)) {
+                    f(onde, nivel - 1, cb, rb);
                 }
-                abaixo(filtro, nivel - 1, cf, rf, f);
+                abaixo(filtro, nivel - 1, cb, rb, f);
             }
         }
     }
 
-    IndiceMdt& ind_;
+    const IndiceMdt& ind_;
+    IndiceMdt::Grade& g_;
     Ladrilhos ladrilhos_;
+    const bool desce_;
     std::vector<uint64_t> existe_; // 256 bits a tile: its existing cells
     ConjuntoDeChaves cobertos_;    // tiles with an existing cell of a lower level beneath
     bool ocupado_[kMaxNiveis] = {};
 };
+
+// The grid of every triangle but the slivers, made in the plain form (cells' offsets and lists
+// of the model's point numbers), laid out in tiles of their own vertices and one-line cells.
+void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const std::vector<uint16_t>& caixas,
+    const std::vector<uint64_t>& chaves, IndiceMdt& ind)
+{
+    const size_t nLadrilhos = chaves.size();
+    ind.tabela.assign(std::max<size_t>(1024, 2 * (size_t{1} << (64 - __builtin_clzll(
+                                                      std::max<size_t>(1, nLadrilhos))))),
+        IndiceMdt::Chave{});
+    ind.mascara = ind.tabela.size() - 1;
+    ind.ladrilhos.resize(nLadrilhos);
+    size_t nCelulas = 0;
+    for (size_t l = 0; l < nLadrilhos; ++l) {
+        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+        IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
+        t.celulas = static_cast<uint32_t>(nCelulas);
+        for (int k = 0; k < kCelulasPorLadrilho; ++k) {
+            if (o[k + 1] > o[k]) {
+                t.ocupadas[k / 64] |= uint64_t{1} << (k % 64);
+            }
+        }
+        uint32_t antes = 0;
+        for (int w = 0; w < 4; ++w) {
+            t.antes[w] = static_cast<uint16_t>(antes);
+            antes += static_cast<uint32_t>(__builtin_popcountll(t.ocupadas[w]));
+        }
+        nCelulas += antes;
+        uint64_t s = IndiceMdt::espalhar(chaves[l]) & ind.mascara;
+        while (ind.tabela[s].chave != IndiceMdt::kVazio) {
+            s = (s + 1) & ind.mascara;
+        }
+        ind.tabela[s] = {chaves[l], static_cast<uint32_t>(l)};
+    }
+    reservarGrande(ind.celulas, nCelulas);
+    ind.celulas.resize(nCelulas);
+
+    // Each tile's vertices in the order its cells first use them, numbered through `local`
+    // while `marca` holds the tile's number: counted first, so that the copy is allocated once.
+    std::vector<uint32_t> marca(mdt.pontos.size(), UINT32_MAX);
+    std::vector<uint32_t> local(mdt.pontos.size(), 0);
+    size_t nVertices = 0;
+    for (size_t l = 0; l < nLadrilhos; ++l) {
+        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+        for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
+            for (const uint32_t v : g.listas[k].v) {
+                nVertices += marca[v] != l;
+                marca[v] = static_cast<uint32_t>(l);
+            }
+        }
+    }
+    std::fill(marca.begin(), marca.end(), UINT32_MAX);
+    reservarGrande(ind.vizinhos, nVertices);
+    std::vector<uint32_t> usados;
+    for (size_t l = 0; l < nLadrilhos; ++l) {
+        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+        IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
+        t.vertices = static_cast<uint32_t>(ind.vizinhos.size());
+        usados.clear();
+        for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
+            for (const uint32_t v : g.listas[k].v) {
+                if (marca[v] != l) {
+                    marca[v] = static_cast<uint32_t>(l);
+                    local[v] = static_cast<uint32_t>(usados.size());
+                    usados.push_back(v);
+                }
+            }
+        }
+        for (const uint32_t v : usados) {
+            ind.vizinhos.push_back(mdt.pontos[v]);
+        }
+        t.largo = usados.size() > 65536;
+        uint32_t celula = t.celulas;
+        for (int k = 0; k < kCelulasPorLadrilho; ++k) {
+            if (o[k + 1] == o[k]) {
+                continue;
+            }
+            IndiceMdt::Celula& c = ind.celulas[celula++];
+            c.n = o[k + 1] - o[k];
+            c.resto = static_cast<uint32_t>(t.largo ? ind.largas.size() : ind.excessos.size());
+            for (uint32_t j = 0; j < c.n; ++j) {
+                const IndiceMdt::Trio32& tri = g.listas[o[k] + j];
+                if (t.largo) {
+                    ind.largas.push_back({{local[tri.v[0]], local[tri.v[1]], local[tri.v[2]]}});
+                    continue;
+                }
+                const uint16_t caixa = caixas[o[k] + j];
+                const IndiceMdt::Entrada e{{static_cast<uint16_t>(local[tri.v[0]]),
+                                               static_cast<uint16_t>(local[tri.v[1]]),
+                                               static_cast<uint16_t>(local[tri.v[2]])},
+                    static_cast<uint8_t>(caixa >> 8), static_cast<uint8_t>(caixa & 0xff)};
+                if (j < static_cast<uint32_t>(IndiceMdt::kNaCelula)) {
+                    c.e[j] = e;
+                } else {
+                    ind.excessos.push_back(e);
+                }
+            }
+        }
+    }
+    ind.ocupados = g.ocupados;
+}
+
+// The slivers' grid keeps its plain form, with its own copy of their vertices.
+void copiarVerticesLimitados(const Mdt& mdt, IndiceMdt& ind)
+{
+    std::vector<uint32_t> posicao(mdt.pontos.size(), UINT32_MAX);
+    for (IndiceMdt::Trio32& tri : ind.limitados.listas) {
+        for (uint32_t& v : tri.v) {
+            if (posicao[v] == UINT32_MAX) {
+                posicao[v] = static_cast<uint32_t>(ind.verticesLimitados.size());
+                ind.verticesLimitados.push_back(mdt.pontos[v]);
+            }
+            v = posicao[v];
+        }
+    }
+}
+
+// The first triangle of the cell (nivel, c, r) whose test holds the point: whether there is
+// one; false also when the cell lists nothing.
+bool noLimitado(const IndiceMdt& ind, int nivel, int64_t c, int64_t r, double px, double py,
+    double* z, uint32_t* numero)
+{
+    const uint32_t* o = ind.limitados.celula(nivel, c, r);
+    if (!o) {
+        return false;
+    }
+    const Ponto3* v = ind.verticesLimitados.data();
+    for (uint32_t k = o[0]; k < o[1]; ++k) {
+        const IndiceMdt::Trio32& t = ind.limitados.listas[k];
+        const Ponto3 &A = v[t.v[0]], &B = v[t.v[1]], &C = v[t.v[2]];
+        const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
+        if (px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1
+            && cotaNoTriangulo(A, B, C, px, py, z)) {
+            *numero = ind.limitados.numeros[k];
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -439,6 +636,7 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     if (!tamanhoIndexavel(mdt) || !lerVertices(mdt, &vertices)) {
         return ind;
     }
+    vertices.usado = {};
     ind.celula0 = celulaDosVertices(mdt, vertices);
     if (!(ind.celula0 > 0.0)) {
         return ind;
@@ -461,107 +659,72 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     auto vertice = [&](int64_t t, int j) -> const Ponto3& {
         return p[static_cast<size_t>(tri[static_cast<size_t>(3 * t + j)])];
     };
-    // Each pass visits the triangles that can hold a point, with their boxes.
+    // Each pass visits the triangles that can hold a point, with their boxes, and the grid that
+    // lists each: the slivers whose box is part of their rule in their own.
+    IndiceMdt::Grade plana;
+    Celulas principal(ind, plana, true);
+    Celulas limitadas(ind, ind.limitados, false);
+    // A pass visits the triangles that can hold a point, with their boxes, and the grid that
+    // lists each (the slivers whose box is part of their rule in their own); the vertices are
+    // read at random, so they are fetched a few triangles ahead.
     auto paraCada = [&](auto&& f) {
+        constexpr int64_t kAdiante = 8;
         for (int64_t t = 0; t < nTriangulos; ++t) {
+            if (t + kAdiante < nTriangulos) {
+                for (int j = 0; j < 3; ++j) {
+                    __builtin_prefetch(&vertice(t + kAdiante, j));
+                }
+            }
             const Ponto3 &A = vertice(t, 0), &B = vertice(t, 1), &C = vertice(t, 2);
             const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
             if (caixa.valido) {
-                f(t, A, B, C, caixa);
+                f(t, A, B, C, caixa, caixa.limitado ? limitadas : principal);
             }
         }
     };
 
     // Counting passes, each cell's count one place after it, then the counts turned into
     // offsets.
-    Celulas celulas(ind);
     int64_t listagens = 0;
-    paraCada([&](int64_t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
-                 const CaixaDoTriangulo& caixa) {
+    std::vector<int64_t> altos; // the triangles above level 0: only they reach lower cells
+    paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
+                 const CaixaDoTriangulo& caixa, Celulas& celulas) {
         celulas.contarProprias(A, B, C, caixa, &listagens);
+        if (&celulas == &principal && nivelDaCaixa(caixa, ind.celula0) > 0) {
+            altos.push_back(t);
+        }
     });
-    celulas.marcarCobertos();
-    paraCada([&](int64_t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
-                 const CaixaDoTriangulo& caixa) {
-        celulas.contarAbaixo(A, B, C, caixa, &listagens);
-    });
+    principal.marcarCobertos();
+    for (const int64_t t : altos) {
+        const Ponto3 &A = vertice(t, 0), &B = vertice(t, 1), &C = vertice(t, 2);
+        principal.contarAbaixo(A, B, C, caixaDoTriangulo(A, B, C), &listagens);
+    }
+    altos = {};
     if (listagens >= std::numeric_limits<uint32_t>::max()) {
-        ind.inicio.clear();
         return ind;
     }
-    const size_t nLadrilhos = celulas.quantosLadrilhos();
-    uint32_t total = 0;
-    for (size_t l = 0; l < nLadrilhos; ++l) {
-        uint32_t* o = &ind.inicio[l * (kCelulasPorLadrilho + 1)];
-        o[0] = total;
-        for (int c = 1; c <= kCelulasPorLadrilho; ++c) {
-            total += o[c];
-            o[c] = total;
-        }
-    }
-    for (int nivel = 0; nivel < kMaxNiveis; ++nivel) {
-        if (celulas.ocupado(nivel)) {
-            ind.ocupados.push_back(nivel);
-        }
-    }
+    const uint32_t total = principal.somar();
+    const uint32_t totalLimitados = limitadas.somar();
 
-    // The copy of the vertices, tile by tile in the order the tiles were made and by cell within
-    // a tile (a counting sort on the level-0 cell of each vertex); vertices in no level-0 cell
-    // (every triangle of theirs a sliver on a higher level) come last.
-    const size_t semCelula = nLadrilhos * (kCelulasPorLadrilho + 1);
-    std::vector<uint32_t> porCelula(semCelula + 2, 0);
-    std::vector<uint32_t> posicao(p.size(), 0);
-    auto celulaDoVertice = [&](const Ponto3& v) {
-        int64_t c, r;
-        if (!ind.celulaDe(0, v.x, v.y, &c, &r)) {
-            return semCelula;
-        }
-        const uint32_t* o = ind.celula(0, c, r);
-        return o ? static_cast<size_t>(o - ind.inicio.data()) : semCelula;
-    };
-    for (size_t v = 0; v < p.size(); ++v) {
-        if (vertices.usado[v]) {
-            posicao[v] = static_cast<uint32_t>(celulaDoVertice(p[v]));
-            ++porCelula[posicao[v] + 1];
-        }
-    }
-    for (size_t c = 0; c + 1 < porCelula.size(); ++c) {
-        porCelula[c + 1] += porCelula[c];
-    }
-    reservarGrande(ind.vizinhos, porCelula.back());
-    ind.vizinhos.resize(porCelula.back());
-    for (size_t v = 0; v < p.size(); ++v) {
-        if (vertices.usado[v]) {
-            const uint32_t onde = porCelula[posicao[v]]++;
-            posicao[v] = onde;
-            ind.vizinhos[onde] = p[v];
-        }
-    }
-    porCelula = {};
-    vertices.usado = {};
-
-    // Filling pass: triangles in ascending number, each cell's next free place kept in its
-    // offset, which ends at the next cell's start and is then moved back one place.
-    reservarGrande(ind.listas, total);
-    ind.listas.resize(total);
+    // Filling pass, triangles in ascending number, each listing as the model's point numbers.
+    reservarGrande(plana.listas, total);
+    plana.listas.resize(total);
+    std::vector<uint16_t> caixas(total);
+    ind.limitados.listas.resize(totalLimitados);
+    ind.limitados.numeros.resize(totalLimitados);
     paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
-                 const CaixaDoTriangulo& caixa) {
-        IndiceMdt::Lista lista;
+                 const CaixaDoTriangulo& caixa, Celulas& celulas) {
+        IndiceMdt::Trio32 lista;
         for (int j = 0; j < 3; ++j) {
-            lista.v[j] = posicao[static_cast<size_t>(tri[static_cast<size_t>(3 * t + j)])];
+            lista.v[j] = static_cast<uint32_t>(tri[static_cast<size_t>(3 * t + j)]);
         }
-        if (caixa.limitado) {
-            lista.v[0] |= IndiceMdt::kLimitado;
-        }
-        celulas.todas(A, B, C, caixa, [&](size_t onde) { ind.listas[ind.inicio[onde]++] = lista; });
+        celulas.preencher(A, B, C, caixa, lista, static_cast<uint32_t>(t),
+            &celulas == &principal ? &caixas : nullptr);
     });
-    for (size_t l = 0; l < nLadrilhos; ++l) {
-        uint32_t* o = &ind.inicio[l * (kCelulasPorLadrilho + 1)];
-        for (int c = kCelulasPorLadrilho; c > 0; --c) {
-            o[c] = o[c - 1];
-        }
-        o[0] = l == 0 ? 0 : ind.inicio[l * (kCelulasPorLadrilho + 1) - 1];
-    }
+    principal.terminar();
+    limitadas.terminar();
+    compactar(mdt, plana, caixas, principal.chaves(), ind);
+    copiarVerticesLimitados(mdt, ind);
     ind.valido = true;
     return ind;
 }
@@ -580,36 +743,51 @@ bool cotaEm(const Mdt& mdt, const QPointF& p, double* z)
     if (!ind.valido) {
         return false;
     }
-    const Ponto3* v = ind.vizinhos.data();
     // The lowest level whose cell here lists a triangle: that list holds every triangle that
     // could hold the point.
     for (const int nivel : ind.ocupados) {
+        const IndiceMdt::Nivel& n = ind.niveis[nivel];
+        const double u = (px - ind.x0) * n.inverso;
+        const double v = (py - ind.y0) * n.inverso;
+        if (!(u >= 0.0 && v >= 0.0 && u < static_cast<double>(n.colunas)
+                && v < static_cast<double>(n.linhas))) {
+            continue;
+        }
+        const int64_t c = static_cast<int64_t>(u), r = static_cast<int64_t>(v);
+        const IndiceMdt::Ladrilho* l;
+        const IndiceMdt::Celula* celula = ind.celula(nivel, c, r, &l);
+        if (!celula) {
+            continue;
+        }
+        if (ind.paraCada(*l, *celula, IndiceMdt::dezesseisAvos(u, c),
+                IndiceMdt::dezesseisAvos(v, r),
+                [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+                    return cotaNoTriangulo(A, B, C, px, py, z);
+                })) {
+            return true;
+        }
+        break;
+    }
+    // Else the lowest-numbered sliver that holds it, from the cells of every level.
+    uint32_t melhor = UINT32_MAX;
+    double zMelhor = 0.0;
+    for (const int nivel : ind.limitados.ocupados) {
         int64_t c, r;
-        if (!ind.celulaDe(nivel, px, py, &c, &r)) {
-            continue;
+        double zAqui;
+        uint32_t numero;
+        if (ind.celulaDe(nivel, px, py, &c, &r)
+            && noLimitado(ind, nivel, c, r, px, py, &zAqui, &numero) && numero < melhor) {
+            melhor = numero;
+            zMelhor = zAqui;
         }
-        const uint32_t* o = ind.celula(nivel, c, r);
-        if (!o || o[0] == o[1]) {
-            continue;
-        }
-        for (uint32_t k = o[0]; k < o[1]; ++k) {
-            const IndiceMdt::Lista& l = ind.listas[k];
-            const Ponto3& A = v[l.v[0] & ~IndiceMdt::kLimitado];
-            const Ponto3& B = v[l.v[1]];
-            const Ponto3& C = v[l.v[2]];
-            if (l.v[0] & IndiceMdt::kLimitado) {
-                const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
-                if (!(px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1)) {
-                    continue;
-                }
-            }
-            if (cotaNoTriangulo(A, B, C, px, py, z)) {
-                return true;
-            }
-        }
+    }
+    if (melhor == UINT32_MAX) {
         return false;
     }
-    return false;
+    if (z) {
+        *z = zMelhor;
+    }
+    return true;
 }
 
 } // namespace Terreno

@@ -48,8 +48,9 @@ struct Mdt {
 
 Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes);
 
-// Elevation at a plan point, linear inside the lowest-numbered triangle that holds it. z is
-// written only when the answer is true and z is not null.
+// Elevation at a plan point, linear inside the lowest-numbered triangle that holds it (slivers
+// too thin for their test to be trusted count only inside their box, and only where no other
+// triangle holds the point). z is written only when the answer is true and z is not null.
 bool cotaEm(const Mdt& mdt, const QPointF& p, double* z);
 
 // One piece of a vertical section: distances from the segment's start and elevations there.

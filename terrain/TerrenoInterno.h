@@ -174,7 +174,11 @@ private:
 //
 // A query reads the lowest level whose cell at its point lists any triangle; that list holds
 // every triangle that could hold the point, in ascending number, so the first whose test holds
-// it is the lowest-numbered of all, whatever the cells. The grid sampler answers by that rule.
+// it is the lowest-numbered of all, whatever the cells. Slivers whose box is part of their rule
+// (CaixaDoTriangulo::limitado) could hold points anywhere in their box, which would list them in
+// every cell there: they have cells of their own, asked only when no other triangle holds the
+// point, and the lowest-numbered of them that holds it answers. The grid sampler answers by
+// the same rule.
 
 // Cells along a tile's side, and the tiles' cells.
 inline constexpr int kLadoDoLadrilho = 16;
@@ -212,35 +216,83 @@ struct IndiceMdt {
     double y0 = 0.0;
     double celula0 = 1.0;
     struct Nivel {
-        double inverso = 0.0;      // 1 / its cell's side
-        int64_t colunas = 0;       // cells along x
-        int64_t linhas = 0;        // cells along y
+        double inverso = 0.0; // 1 / its cell's side
+        int64_t colunas = 0;  // cells along x
+        int64_t linhas = 0;   // cells along y
     };
     Nivel niveis[kMaxNiveis];
     // The levels that list any triangle, lowest first.
     std::vector<int> ocupados;
 
-    // The tiles: key (level, tile column, tile row) in an open-addressing table of a power of two
-    // slots; each tile's cells have their kCelulasPorLadrilho + 1 offsets into `listas` at
-    // `inicio[kCelulasPorLadrilho + 1 … ]`, cell (column, row) of the tile at row·16 + column.
+    // The tiles that list any triangle, found by key (level, tile column, tile row) in an
+    // open-addressing table of a power of two slots.
     static constexpr uint64_t kVazio = ~uint64_t{0};
-    struct Ladrilho {
+    struct Chave {
         uint64_t chave = kVazio;
-        uint32_t primeira = 0; // its first offset in `inicio`
+        uint32_t ladrilho = 0;
     };
-    std::vector<Ladrilho> tabela;
+    std::vector<Chave> tabela;
     uint64_t mascara = 0;
-    std::vector<uint32_t> inicio;
-    // Per cell, its triangles in ascending number, each as the positions of its three vertices
-    // in `vizinhos`, in the model's order; the top bit of the first marks a triangle whose box
-    // is part of its rule.
-    static constexpr uint32_t kLimitado = uint32_t{1} << 31;
-    struct Lista {
+    // A tile: which of its cells (column, row) list triangles, bit row·16 + column, and the
+    // places of those cells in `celulas`, in bit order; the tile's own copy of the vertices its
+    // cells' triangles use, so that a triangle names its vertices in 16 bits and a query reads
+    // them from a few nearby lines. A tile with more than 65,536 vertices (long slivers crowding
+    // a few cells) is wide: its triangles are in `largas`, with 32-bit vertex numbers.
+    struct Ladrilho {
+        uint64_t ocupadas[4] = {};
+        uint16_t antes[4] = {};  // listed cells in the words before each
+        uint32_t celulas = 0;    // its first cell in `celulas`
+        uint32_t vertices = 0;   // its first vertex in `vizinhos`
+        uint32_t largo = 0;
+    };
+    std::vector<Ladrilho> ladrilhos;
+    // A triangle in a cell: the tile's numbers of its three vertices in the model's order, and
+    // its box in sixteenths of the cell, x and y each as first (high nibble) and last sixteenth:
+    // a query loads the vertices only of triangles whose box holds its sixteenth. Both map with
+    // the query's own expression, so a point in the box has its sixteenth in the box's (box
+    // ends beyond the cell are clamped to it).
+    struct Entrada {
+        uint16_t v[3];
+        uint8_t x;
+        uint8_t y;
+    };
+    // A cell that lists triangles, in ascending number: their count, the first kNaCelula of them
+    // inline, the rest from `excessos[resto]`; in a wide tile all of them from `largas[resto]`,
+    // with no boxes. One cache line.
+    static constexpr int kNaCelula = 7;
+    struct alignas(64) Celula {
+        uint32_t n = 0;
+        uint32_t resto = 0;
+        Entrada e[kNaCelula] = {};
+    };
+    struct Trio32 {
         uint32_t v[3];
     };
-    std::vector<Lista> listas;
-    // The triangles' vertices laid out tile by tile, so that the points of one cell sit together.
+    std::vector<Celula> celulas;
+    std::vector<Entrada> excessos;
+    std::vector<Trio32> largas;
     std::vector<Ponto3> vizinhos;
+
+    // The slivers whose box is part of their rule, rare, each in the cells of its own level only:
+    // per cell the triangles in ascending number, as positions of their vertices in
+    // `verticesLimitados`, with their numbers.
+    struct Grade {
+        std::vector<int> ocupados;
+        std::vector<Chave> tabela; // `ladrilho`: the tile's first offset in `inicio`
+        uint64_t mascara = 0;
+        std::vector<uint32_t> inicio; // per tile, its cells' kCelulasPorLadrilho + 1 offsets
+        std::vector<Trio32> listas;
+        std::vector<uint32_t> numeros;
+
+        // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
+        const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
+        {
+            const Chave* c = procurar(tabela, mascara, chave(nivel, coluna, linha));
+            return c ? &inicio[c->ladrilho + posicao(coluna, linha)] : nullptr;
+        }
+    };
+    Grade limitados;
+    std::vector<Ponto3> verticesLimitados;
 
     static uint64_t chave(int nivel, int64_t coluna, int64_t linha)
     {
@@ -254,22 +306,26 @@ struct IndiceMdt {
         chave *= 0x9e3779b97f4a7c15ull;
         return chave ^ (chave >> 29);
     }
-    // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
-    const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
+    static size_t posicao(int64_t coluna, int64_t linha)
     {
-        const uint64_t k = chave(nivel, coluna, linha);
+        return static_cast<size_t>(linha % kLadoDoLadrilho) * kLadoDoLadrilho
+            + static_cast<size_t>(coluna % kLadoDoLadrilho);
+    }
+    static const Chave* procurar(const std::vector<Chave>& t, uint64_t mascara, uint64_t k)
+    {
+        if (t.empty()) {
+            return nullptr;
+        }
         for (uint64_t s = espalhar(k) & mascara;; s = (s + 1) & mascara) {
-            const Ladrilho& l = tabela[s];
-            if (l.chave == k) {
-                return &inicio[l.primeira
-                    + static_cast<size_t>(linha % kLadoDoLadrilho) * kLadoDoLadrilho
-                    + static_cast<size_t>(coluna % kLadoDoLadrilho)];
+            if (t[s].chave == k) {
+                return &t[s];
             }
-            if (l.chave == kVazio) {
+            if (t[s].chave == kVazio) {
                 return nullptr;
             }
         }
     }
+
     // The cell of a coordinate at a level: false outside the level's cells. The build maps boxes
     // with the same expression, so a point in a box lands in the box's cells.
     bool celulaDe(int nivel, double x, double y, int64_t* coluna, int64_t* linha) const
@@ -284,6 +340,69 @@ struct IndiceMdt {
         *coluna = static_cast<int64_t>(u);
         *linha = static_cast<int64_t>(v);
         return true;
+    }
+
+    // The cell (nivel, coluna, linha) when it lists triangles, with its tile; else null.
+    const Celula* celula(int nivel, int64_t coluna, int64_t linha, const Ladrilho** l) const
+    {
+        const Chave* c = procurar(tabela, mascara, chave(nivel, coluna, linha));
+        if (!c) {
+            return nullptr;
+        }
+        const Ladrilho& t = ladrilhos[c->ladrilho];
+        const size_t k = posicao(coluna, linha);
+        const uint64_t palavra = t.ocupadas[k / 64];
+        const uint64_t bit = uint64_t{1} << (k % 64);
+        if (!(palavra & bit)) {
+            return nullptr;
+        }
+        *l = &t;
+        return &celulas[t.celulas + t.antes[k / 64]
+            + static_cast<uint32_t>(__builtin_popcountll(palavra & (bit - 1)))];
+    }
+
+    // The sixteenth of the cell (coluna, linha) of level `nivel` that holds a coordinate mapped
+    // to it, along one axis: ⌊((x − x0) / celula − coluna)·16⌋, the subtraction exact.
+    static int dezesseisAvos(double u, int64_t celula)
+    {
+        const int q = static_cast<int>((u - static_cast<double>(celula)) * 16.0);
+        return std::clamp(q, 0, 15);
+    }
+
+    // Calls f(A, B, C) for each triangle that the cell lists, in list order, until f answers
+    // true; whether it did. With sixteenths qx, qy (0 … 15) of a point, only the triangles whose
+    // box holds them; with −1, all.
+    template <class F>
+    bool paraCada(const Ladrilho& l, const Celula& c, int qx, int qy, F&& f) const
+    {
+        const Ponto3* v = &vizinhos[l.vertices];
+        if (l.largo) {
+            for (uint32_t k = 0; k < c.n; ++k) {
+                const Trio32& t = largas[c.resto + k];
+                if (f(v[t.v[0]], v[t.v[1]], v[t.v[2]])) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        const auto tem = [qx, qy](const Entrada& e) {
+            return qx < 0
+                || ((e.x >> 4) <= qx && qx <= (e.x & 15) && (e.y >> 4) <= qy && qy <= (e.y & 15));
+        };
+        const uint32_t dentro = std::min<uint32_t>(c.n, kNaCelula);
+        for (uint32_t k = 0; k < dentro; ++k) {
+            const Entrada& e = c.e[k];
+            if (tem(e) && f(v[e.v[0]], v[e.v[1]], v[e.v[2]])) {
+                return true;
+            }
+        }
+        for (uint32_t k = dentro; k < c.n; ++k) {
+            const Entrada& e = excessos[c.resto + k - dentro];
+            if (tem(e) && f(v[e.v[0]], v[e.v[1]], v[e.v[2]])) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 

@@ -33,9 +33,11 @@ Mdt quadrado()
 }
 
 // What the index holds, read back: for every cell of every level that lists a triangle, the
-// numbers of its triangles in list order.
+// numbers of its triangles in list order; `limitados` marks the cells of the slivers whose box
+// is part of their rule.
 struct Listagens {
     struct Celula {
+        bool limitados;
         int nivel;
         int64_t coluna, linha;
         std::vector<int64_t> triangulos;
@@ -58,27 +60,55 @@ Listagens lerListagens(const Mdt& m)
             = static_cast<int64_t>(t);
     }
     Listagens r;
-    for (const Terreno::IndiceMdt::Ladrilho& l : ind.tabela) {
-        if (l.chave == Terreno::IndiceMdt::kVazio) {
+    auto ler = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+        return triangulo.at({ponto.at({A.x, A.y}), ponto.at({B.x, B.y}), ponto.at({C.x, C.y})});
+    };
+    auto decodificar = [](uint64_t chave, int k, int* nivel, int64_t* coluna, int64_t* linha) {
+        *nivel = static_cast<int>(chave >> 58);
+        *coluna = static_cast<int64_t>((chave >> 29) & ((uint64_t{1} << 29) - 1))
+                * Terreno::kLadoDoLadrilho
+            + k % Terreno::kLadoDoLadrilho;
+        *linha = static_cast<int64_t>(chave & ((uint64_t{1} << 29) - 1)) * Terreno::kLadoDoLadrilho
+            + k / Terreno::kLadoDoLadrilho;
+    };
+    for (const Terreno::IndiceMdt::Chave& ch : ind.tabela) {
+        if (ch.chave == Terreno::IndiceMdt::kVazio) {
             continue;
         }
-        const int nivel = static_cast<int>(l.chave >> 58);
-        const int64_t tc = static_cast<int64_t>((l.chave >> 29) & ((uint64_t{1} << 29) - 1));
-        const int64_t tl = static_cast<int64_t>(l.chave & ((uint64_t{1} << 29) - 1));
         for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            const uint32_t* o = &ind.inicio[l.primeira + static_cast<uint32_t>(k)];
+            Listagens::Celula c{false, 0, 0, 0, {}};
+            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            const Terreno::IndiceMdt::Ladrilho* l;
+            const Terreno::IndiceMdt::Celula* cel = ind.celula(c.nivel, c.coluna, c.linha, &l);
+            if (!cel) {
+                continue;
+            }
+            EXPECT_GT(cel->n, 0u);
+            ind.paraCada(*l, *cel, -1, -1, [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+                c.triangulos.push_back(ler(A, B, C));
+                return false;
+            });
+            r.maior = std::max(r.maior, c.triangulos.size());
+            r.celulas.push_back(std::move(c));
+        }
+    }
+    const Terreno::IndiceMdt::Grade& g = ind.limitados;
+    for (const Terreno::IndiceMdt::Chave& ch : g.tabela) {
+        if (ch.chave == Terreno::IndiceMdt::kVazio) {
+            continue;
+        }
+        for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
+            const uint32_t* o = &g.inicio[ch.ladrilho + static_cast<uint32_t>(k)];
             if (o[0] == o[1]) {
                 continue;
             }
-            Listagens::Celula c{nivel, tc * Terreno::kLadoDoLadrilho + k % 16,
-                tl * Terreno::kLadoDoLadrilho + k / 16, {}};
+            Listagens::Celula c{true, 0, 0, 0, {}};
+            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
             for (uint32_t j = o[0]; j < o[1]; ++j) {
-                std::array<int, 3> v;
-                for (int e = 0; e < 3; ++e) {
-                    const Ponto3& q = ind.vizinhos[ind.listas[j].v[e] & ~Terreno::IndiceMdt::kLimitado];
-                    v[static_cast<size_t>(e)] = ponto.at({q.x, q.y});
-                }
-                c.triangulos.push_back(triangulo.at(v));
+                const auto& v = g.listas[j].v;
+                c.triangulos.push_back(ler(ind.verticesLimitados[v[0]],
+                    ind.verticesLimitados[v[1]], ind.verticesLimitados[v[2]]));
+                EXPECT_EQ(g.numeros[j], c.triangulos.back());
             }
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
@@ -88,19 +118,22 @@ Listagens lerListagens(const Mdt& m)
 }
 
 // The answer the index promises, by a scan of every triangle: the lowest-numbered whose test
-// holds the point (within its box, for a sliver whose box is its rule).
+// holds the point, or else the lowest-numbered sliver whose box is part of its rule that holds
+// it within that box.
 bool primeiroQueContem(const Mdt& m, double px, double py, double* z)
 {
-    for (size_t t = 0; t < m.triangulos.size() / 3; ++t) {
-        const Ponto3& A = m.pontos[size_t(m.triangulos[3 * t])];
-        const Ponto3& B = m.pontos[size_t(m.triangulos[3 * t + 1])];
-        const Ponto3& C = m.pontos[size_t(m.triangulos[3 * t + 2])];
-        const Terreno::CaixaDoTriangulo caixa = Terreno::caixaDoTriangulo(A, B, C);
-        if (caixa.valido
-            && (!caixa.limitado
-                || (px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1))
-            && Terreno::cotaNoTriangulo(A, B, C, px, py, z)) {
-            return true;
+    for (const bool limitados : {false, true}) {
+        for (size_t t = 0; t < m.triangulos.size() / 3; ++t) {
+            const Ponto3& A = m.pontos[size_t(m.triangulos[3 * t])];
+            const Ponto3& B = m.pontos[size_t(m.triangulos[3 * t + 1])];
+            const Ponto3& C = m.pontos[size_t(m.triangulos[3 * t + 2])];
+            const Terreno::CaixaDoTriangulo caixa = Terreno::caixaDoTriangulo(A, B, C);
+            if (caixa.valido && caixa.limitado == limitados
+                && (!limitados
+                    || (px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1))
+                && Terreno::cotaNoTriangulo(A, B, C, px, py, z)) {
+                return true;
+            }
         }
     }
     return false;
@@ -114,8 +147,8 @@ TEST(CotaEm, ModelWithoutTrianglesAnswersFalseAndBuildsNoCells)
     EXPECT_EQ(z, 99);
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
     EXPECT_FALSE(ind.valido);
-    EXPECT_TRUE(ind.inicio.empty());
-    EXPECT_TRUE(ind.listas.empty());
+    EXPECT_TRUE(ind.celulas.empty());
+    EXPECT_TRUE(ind.limitados.listas.empty());
 }
 
 TEST(CotaEm, EdgeCasesOfTheSquare)
@@ -245,14 +278,15 @@ TEST(IndiceMdt, EveryTriangleIsListedWhereverItCanHoldAPoint)
         const Mdt& m = c.mdt;
         const Listagens l = lerListagens(m);
         const int64_t T = static_cast<int64_t>(m.triangulos.size() / 3);
-        std::map<std::tuple<int, int64_t, int64_t>, std::set<int64_t>> listas;
+        std::map<std::tuple<bool, int, int64_t, int64_t>, std::set<int64_t>> listas;
         std::set<int64_t> listados;
         for (const Listagens::Celula& cel : l.celulas) {
             for (size_t k = 0; k < cel.triangulos.size(); ++k) {
                 if (k > 0) {
                     ASSERT_LT(cel.triangulos[k - 1], cel.triangulos[k]);
                 }
-                listas[{cel.nivel, cel.coluna, cel.linha}].insert(cel.triangulos[k]);
+                listas[{cel.limitados, cel.nivel, cel.coluna, cel.linha}].insert(
+                    cel.triangulos[k]);
                 listados.insert(cel.triangulos[k]);
             }
         }
@@ -282,14 +316,27 @@ TEST(IndiceMdt, EveryTriangleIsListedWhereverItCanHoldAPoint)
                 if (!Terreno::cotaNoTriangulo(*v[0], *v[1], *v[2], q.x(), q.y(), &z)) {
                     continue;
                 }
-                // The lowest level whose cell here lists anything lists this triangle.
-                bool visto = false;
+                // The lowest level whose cell here lists anything lists this triangle; a sliver
+                // whose box is part of its rule, the cell of its own level in its own cells.
+                const Terreno::CaixaDoTriangulo caixa
+                    = Terreno::caixaDoTriangulo(*v[0], *v[1], *v[2]);
+                if (caixa.limitado) {
+                    if (!(q.x() >= caixa.x0 && q.x() <= caixa.x1 && q.y() >= caixa.y0
+                            && q.y() <= caixa.y1)) {
+                        continue;
+                    }
+                    const int nivel = Terreno::nivelDaCaixa(caixa, ind.celula0);
+                    int64_t coluna, linha;
+                    ASSERT_TRUE(ind.celulaDe(nivel, q.x(), q.y(), &coluna, &linha));
+                    ASSERT_TRUE((listas[{true, nivel, coluna, linha}].count(t)));
+                }
+                bool visto = caixa.limitado;
                 for (int nivel = 0; nivel < Terreno::kMaxNiveis && !visto; ++nivel) {
                     int64_t coluna, linha;
                     if (!ind.celulaDe(nivel, q.x(), q.y(), &coluna, &linha)) {
                         continue;
                     }
-                    const auto cel = listas.find({nivel, coluna, linha});
+                    const auto cel = listas.find({false, nivel, coluna, linha});
                     if (cel != listas.end()) {
                         ASSERT_TRUE(cel->second.count(t))
                             << "triangle " << t << " at " << q.x() << " " << q.y() << ", level "
@@ -383,8 +430,13 @@ TEST(IndiceMdt, LongSliversAreListedWithinABound)
     ASSERT_GT(T, 9000);
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
     EXPECT_TRUE(ind.valido);
-    EXPECT_LE(static_cast<int64_t>(ind.listas.size()), 16 * T);
-    EXPECT_LE(static_cast<int64_t>(ind.inicio.size()), 16 * T + 257);
+    const Listagens l = lerListagens(m);
+    size_t listagens = 0;
+    for (const Listagens::Celula& c : l.celulas) {
+        listagens += c.triangulos.size();
+    }
+    EXPECT_LE(static_cast<int64_t>(listagens), 16 * T);
+    EXPECT_LE(static_cast<int64_t>(l.celulas.size()), 16 * T);
 
     std::mt19937_64 g(5);
     std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 1e6);
