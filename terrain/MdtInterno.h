@@ -91,16 +91,54 @@ struct DistanciaAoCentro {
     }
 };
 
-// Point indices 0 … n − 1 sorted by squared distance, ties by index: the order of
-//   std::sort(..., [](a, b) { return d(a) < d(b) || (d(a) == d(b) && a < b); })
-// The distances are finite and not negative, so their IEEE bit patterns order like the values.
-// Each entry packs the upper 32 bits of its distance's pattern above its index; a stable LSD
-// radix sort on those upper bits, starting from index order, orders the entries by (upper bits,
-// index), and the short runs that share the upper bits are then sorted by the full distance.
-// Passes whose digit is the same for every entry (the high exponent bits, mostly) are skipped.
-// The result goes to `lista`, whose memory, when it has room for 2n entries, holds the two
-// halves of the sort.
-void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<uint64_t>& lista);
+// The pseudo-angle of (x, y) seen from (ox, oy), in [0, 4], growing counter-clockwise from the
+// west: dx / (|dx| + |dy|) folded by the sign of dy, the angular hash's measure.
+inline double pseudoAngulo(double x, double y, double ox, double oy)
+{
+    const double dx = x - ox, dy = y - oy;
+    const double soma = std::fabs(dx) + std::fabs(dy);
+    const double p = soma > 0.0 ? dx / soma : 0.0;
+    return dy > 0.0 ? 3.0 - p : 1.0 + p;
+}
+
+// The pseudo-angle of the point of rank k in a flat coordinate list, seen from (ox, oy).
+struct AnguloEmTorno {
+    const double* xy;
+    double ox, oy;
+    double operator()(int k) const
+    {
+        return pseudoAngulo(xy[2 * static_cast<size_t>(k)], xy[2 * static_cast<size_t>(k) + 1], ox,
+            oy);
+    }
+};
+
+// Point indices 0 … n − 1 sorted by a key that is finite and not negative (a squared distance, a
+// pseudo-angle), ties by index: the order of
+//   std::sort(..., [](a, b) { return k(a) < k(b) || (k(a) == k(b) && a < b); })
+// Such keys' IEEE bit patterns order like the values. Each entry packs the upper 32 bits of its
+// key's pattern above its index; a stable LSD radix sort on those upper bits, starting from index
+// order, orders the entries by (upper bits, index), and the short runs that share the upper bits
+// are then sorted by the full key. Passes whose digit is the same for every entry (the high
+// exponent bits, mostly) are skipped. The result goes to `lista`, whose memory, when it has room
+// for 2n entries, holds the two halves of the sort.
+template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vector<uint64_t>& lista);
+extern template void ordenarPorChave(int, const DistanciaAoCentro&, std::vector<uint64_t>&);
+extern template void ordenarPorChave(int, const AnguloEmTorno&, std::vector<uint64_t>&);
+
+// A set of the numbers 0 … n − 1 that answers the smallest member from a given number on: a bit
+// per number, and above it levels of a bit per non-zero word of the level below, so that the
+// answer takes a few words per level however sparse the set is.
+class ConjuntoDeBits {
+public:
+    void iniciar(size_t n);
+    void incluir(size_t k);
+    void retirar(size_t k);
+    // The smallest member ≥ k, or −1 when there is none.
+    int64_t desde(size_t k) const;
+
+private:
+    std::vector<std::vector<uint64_t>> niveis;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Sweep-hull Delaunay triangulation: a seed triangle near the middle, the other points added by
@@ -150,11 +188,8 @@ private:
 
     int chave(double x, double y) const
     {
-        const double dx = x - cx, dy = y - cy;
-        const double soma = std::fabs(dx) + std::fabs(dy);
         // The pseudo-angle is undefined at the centre itself; that point takes the angle of p = 0.
-        const double p = soma > 0.0 ? dx / soma : 0.0;
-        const double a = (dy > 0.0 ? 3.0 - p : 1.0 + p) / 4.0;
+        const double a = pseudoAngulo(x, y, cx, cy) / 4.0;
         const double k = std::floor(a * tamHash);
         const int ki = (k >= 0.0 && k <= static_cast<double>(tamHash)) ? static_cast<int>(k) : 0;
         return ki % tamHash;
@@ -195,6 +230,15 @@ private:
 
     int legalizar(int a);
 
+    // The first edge, in forward order from `inicio`, of the run of hull edges that the point of
+    // rank i sees; −1 when it sees none.
+    int arestaVisivel(int i, int inicio);
+    // The first edge of the run of visible edges that holds the edge starting at e.
+    int inicioDaSequencia(double x, double y, int e);
+    // Sorts every point by angle and enters the hull's points: from then on `porAngulo` follows
+    // the hull.
+    void ativarPorAngulo();
+
     // The flip test of legalizar when its first filter cannot tell the sign; out of line, so
     // that the flip loop keeps no coordinates across the call.
     [[gnu::noinline]] bool dentroIncerto(int p0, int pr, int pl, int p1) const
@@ -224,6 +268,32 @@ private:
     double cx = 0.0;
     double cy = 0.0;
     std::vector<int> pilha;
+    // The hull's points by angle around a point inside the seed triangle (ox, oy), kept once the
+    // walks for a visible edge have run long: on a hull that stays for many points at almost one
+    // angle from the circumcentre (two survey lines far apart, a long road strip), the hash finds
+    // a start point that may lie a whole hull away from the edges a new point sees. The ray from
+    // an inside point through P crosses the hull at an edge that P sees, and the hull point that
+    // follows P in angle starts that edge. Only a hint: its edge is tested exactly, and when the
+    // test fails the walk goes on.
+    double ox = 0.0;
+    double oy = 0.0;
+    int64_t passosLongos = 0;
+    bool angularAtivo = false;
+    std::vector<int32_t> porAnguloPonto; // rank by angle → point
+    std::vector<int32_t> porAnguloPosicao; // point → rank by angle
+    ConjuntoDeBits porAngulo; // ranks by angle of the points on the hull
+    void entrarNoCasco(int i)
+    {
+        if (angularAtivo) {
+            porAngulo.incluir(static_cast<size_t>(porAnguloPosicao[static_cast<size_t>(i)]));
+        }
+    }
+    void sairDoCasco(int i)
+    {
+        if (angularAtivo) {
+            porAngulo.retirar(static_cast<size_t>(porAnguloPosicao[static_cast<size_t>(i)]));
+        }
+    }
     int64_t trocasRestantes = 0;
     bool esgotado = false;
 };

@@ -14,7 +14,7 @@ struct Ordem {
 
 } // namespace
 
-void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<uint64_t>& lista)
+template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vector<uint64_t>& lista)
 {
     constexpr int kBits = 11;
     constexpr uint32_t kBaldes = uint32_t{1} << kBits;
@@ -33,7 +33,7 @@ void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<
     uint64_t* para = de + total;
     for (int i = 0; i < n; ++i) {
         de[i]
-            = (bitsDe(distancia(i)) >> 32 << 32) | static_cast<uint64_t>(static_cast<uint32_t>(i));
+            = (bitsDe(chave(i)) >> 32 << 32) | static_cast<uint64_t>(static_cast<uint32_t>(i));
     }
     std::vector<uint32_t> contagem(kBaldes);
     for (int deslocamento = 32; deslocamento < 64; deslocamento += kBits) {
@@ -71,7 +71,7 @@ void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<
             trecho.clear();
             for (size_t k = a; k < b; ++k) {
                 const int i = static_cast<int>(static_cast<uint32_t>(v[k]));
-                trecho.push_back({distancia(i), i});
+                trecho.push_back({chave(i), i});
             }
             std::sort(trecho.begin(), trecho.end(), [](const Ordem& p, const Ordem& q) {
                 return p.d < q.d || (p.d == q.d && p.i < q.i);
@@ -82,6 +82,66 @@ void ordenarPorDistancia(int n, const DistanciaAoCentro& distancia, std::vector<
         }
         a = b;
     }
+}
+
+template void ordenarPorChave(int, const DistanciaAoCentro&, std::vector<uint64_t>&);
+template void ordenarPorChave(int, const AnguloEmTorno&, std::vector<uint64_t>&);
+
+void ConjuntoDeBits::iniciar(size_t n)
+{
+    niveis.clear();
+    size_t palavras = n;
+    do {
+        palavras = (palavras + 63) / 64;
+        niveis.emplace_back(palavras, 0);
+    } while (palavras > 1);
+}
+
+void ConjuntoDeBits::incluir(size_t k)
+{
+    for (std::vector<uint64_t>& nivel : niveis) {
+        uint64_t& palavra = nivel[k / 64];
+        const bool tinha = palavra != 0;
+        palavra |= uint64_t{1} << (k % 64);
+        if (tinha) {
+            return;
+        }
+        k /= 64;
+    }
+}
+
+void ConjuntoDeBits::retirar(size_t k)
+{
+    for (std::vector<uint64_t>& nivel : niveis) {
+        uint64_t& palavra = nivel[k / 64];
+        palavra &= ~(uint64_t{1} << (k % 64));
+        if (palavra != 0) {
+            return;
+        }
+        k /= 64;
+    }
+}
+
+int64_t ConjuntoDeBits::desde(size_t k) const
+{
+    // Up while the rest of k's word is empty, from the next word on; then down by lowest bits.
+    size_t nivel = 0;
+    for (;; ++nivel) {
+        if (nivel == niveis.size() || k / 64 >= niveis[nivel].size()) {
+            return -1;
+        }
+        const uint64_t resto = niveis[nivel][k / 64] & (~uint64_t{0} << (k % 64));
+        if (resto != 0) {
+            k = k / 64 * 64 + static_cast<size_t>(__builtin_ctzll(resto));
+            break;
+        }
+        k = k / 64 + 1;
+    }
+    while (nivel > 0) {
+        --nivel;
+        k = k * 64 + static_cast<size_t>(__builtin_ctzll(niveis[nivel][k]));
+    }
+    return static_cast<int64_t>(k);
 }
 
 } // namespace Terreno::interno

@@ -157,6 +157,96 @@ int Delaunator::legalizar(int a)
     }
 }
 
+int Delaunator::arestaVisivel(int i, int inicio)
+{
+    const double x = X(i), y = Y(i);
+    if (V(x, y, inicio, cascoProx(inicio)) < 0.0) {
+        return inicio;
+    }
+    // The edges that P sees form one run of the convex ring, and the start's edge is not in it:
+    // the answer is the run's first edge. The walk goes forward from the start, where it meets
+    // that edge first, and backward at the same pace, where it meets the run's last edge first
+    // and then steps back along the run. The edges between f and b are those not yet tested; the
+    // ring has at most n points, so the walk ends within n rounds.
+    constexpr int kPassosCurtos = 32;
+    int f = cascoProx(inicio);
+    int b = inicio;
+    bool consultado = false;
+    for (int passos = 1; f != b && passos <= n; ++passos) {
+        const int q = cascoProx(f);
+        if (V(x, y, f, q) < 0.0) {
+            return f;
+        }
+        f = q;
+        if (f == b) {
+            break;
+        }
+        const int a = cascoAnt(b);
+        if (V(x, y, a, b) < 0.0) {
+            return inicioDaSequencia(x, y, a);
+        }
+        b = a;
+        if (passos < kPassosCurtos || consultado) {
+            continue;
+        }
+        // A long walk asks the angular order once; that order is set up when the long walks
+        // have cost as many steps as there are points.
+        if (!angularAtivo && ++passosLongos > n) {
+            ativarPorAngulo();
+        }
+        if (angularAtivo) {
+            consultado = true;
+            const size_t depois = static_cast<size_t>(porAnguloPosicao[static_cast<size_t>(i)]) + 1;
+            int64_t r = porAngulo.desde(depois);
+            if (r == -1) {
+                r = porAngulo.desde(0);
+            }
+            if (r != -1) {
+                const int g = porAnguloPonto[static_cast<size_t>(r)];
+                if (V(x, y, g, cascoProx(g)) < 0.0) {
+                    return inicioDaSequencia(x, y, g);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+int Delaunator::inicioDaSequencia(double x, double y, int e)
+{
+    for (int passos = 0; passos <= n; ++passos) {
+        const int anterior = cascoAnt(e);
+        if (!(V(x, y, anterior, e) < 0.0)) {
+            break;
+        }
+        e = anterior;
+    }
+    return e;
+}
+
+void Delaunator::ativarPorAngulo()
+{
+    angularAtivo = true;
+    std::vector<uint64_t> lista;
+    ordenarPorChave(n, AnguloEmTorno{xy, ox, oy}, lista);
+    porAnguloPonto.resize(static_cast<size_t>(n));
+    porAnguloPosicao.resize(static_cast<size_t>(n));
+    for (size_t r = 0; r < static_cast<size_t>(n); ++r) {
+        const int ponto = static_cast<int>(static_cast<uint32_t>(lista[r]));
+        porAnguloPonto[r] = ponto;
+        porAnguloPosicao[static_cast<size_t>(ponto)] = static_cast<int32_t>(r);
+    }
+    porAngulo.iniciar(static_cast<size_t>(n));
+    int e = cascoInicio;
+    for (int passos = 0; passos <= n; ++passos) {
+        entrarNoCasco(e);
+        e = cascoProx(e);
+        if (e == cascoInicio) {
+            break;
+        }
+    }
+}
+
 bool Delaunator::update(int limiteTrocas)
 {
     nEntradas = 0;
@@ -244,7 +334,7 @@ bool Delaunator::update(int limiteTrocas)
 
     // Order of insertion: by squared distance from the circumcentre, ties by point index.
     std::vector<uint64_t> ordem = std::move(rascunho);
-    ordenarPorDistancia(n, DistanciaAoCentro{entrada, xRef, yRef, cx, cy}, ordem);
+    ordenarPorChave(n, DistanciaAoCentro{entrada, xRef, yRef, cx, cy}, ordem);
     reservarGrande(ordenadas, 2 * static_cast<size_t>(n));
     ordenadas.resize(2 * static_cast<size_t>(n));
     const int s0 = i0, s1 = i1, s2 = i2;
@@ -265,6 +355,10 @@ bool Delaunator::update(int limiteTrocas)
         }
     }
     xy = ordenadas.data();
+    ox = (X(i0) + X(i1) + X(i2)) / 3.0;
+    oy = (Y(i0) + Y(i1) + Y(i2)) / 3.0;
+    angularAtivo = false;
+    passosLongos = 0;
     // Ranks stand for points from here on; the triangle list gets input indices back at the end,
     // from the low half of each sorted entry.
     auto devolverIndices = [&] {
@@ -325,21 +419,8 @@ bool Delaunator::update(int limiteTrocas)
             return false;
         }
 
-        // The hull is a ring of at most n points, so every walk below is bounded by n steps.
-        int e = inicio;
-        bool semAresta = false;
-        for (int passos = 0;; ++passos) {
-            const int q = prox(e);
-            if (V(x, y, e, q) < 0.0) {
-                break;
-            }
-            e = q;
-            if (e == inicio || passos > n) {
-                semAresta = true;
-                break;
-            }
-        }
-        if (semAresta) {
+        int e = arestaVisivel(i, inicio);
+        if (e == -1) {
             continue;
         }
 
@@ -362,6 +443,7 @@ bool Delaunator::update(int limiteTrocas)
             t = adicionar(m, i, q, triCasco(i), -1, triCasco(m));
             triCasco(i) = legalizar(t + 2);
             prox(m) = m;
+            sairDoCasco(m);
             m = q;
         }
         if (e == inicio) {
@@ -377,6 +459,7 @@ bool Delaunator::update(int limiteTrocas)
                 legalizar(t + 2);
                 triCasco(q) = t;
                 prox(e) = e;
+                sairDoCasco(e);
                 e = q;
             }
         }
@@ -389,6 +472,7 @@ bool Delaunator::update(int limiteTrocas)
         prox(e) = i;
         ant(m) = i;
         prox(i) = m;
+        entrarNoCasco(i);
         hash[static_cast<size_t>(chaveP)] = i;
         hash[static_cast<size_t>(chave(X(e), Y(e)))] = e;
     }
