@@ -43,6 +43,10 @@ enum Forma {
     kFaixaEstreita,
     kDuplicadosMilimetricos,
     kZerosComSinal,
+    kSecoesEixoNorte,
+    kSecoesEixoLeste,
+    kSecoesEixo45,
+    kDuasLinhasLonge,
 };
 
 std::vector<Ponto3> gerar(Forma forma, int n, std::mt19937_64& g)
@@ -121,6 +125,32 @@ std::vector<Ponto3> gerar(Forma forma, int n, std::mt19937_64& g)
             }
         }
         break;
+    case kSecoesEixoNorte:
+    case kSecoesEixoLeste:
+    case kSecoesEixo45: {
+        // A road's cross-sections: 21 points 1.5 m apart across the axis, a section every 20 m
+        // along it (a long straight hull that walks along its side).
+        constexpr double kMeiaRaiz = 0.7071067811865476;
+        for (int s = 0; static_cast<int>(p.size()) < n; ++s) {
+            for (int k = -10; k <= 10 && static_cast<int>(p.size()) < n; ++k) {
+                const double ao = 20.0 * s, at = 1.5 * k;
+                const double x = forma == kSecoesEixoNorte ? at
+                    : forma == kSecoesEixoLeste            ? ao
+                                                           : (ao - at) * kMeiaRaiz;
+                const double y = forma == kSecoesEixoNorte ? ao
+                    : forma == kSecoesEixoLeste            ? at
+                                                           : (ao + at) * kMeiaRaiz;
+                p.push_back({kLeste + x, kNorte + y, 700 + u01(g)});
+            }
+        }
+        break;
+    }
+    case kDuasLinhasLonge:
+        // Two survey lines 1,000 km apart, a point a metre along each.
+        for (int i = 0; i < n; ++i) {
+            p.push_back({kLeste + (i / 2), kNorte + (i % 2) * 1e6, u01(g)});
+        }
+        break;
     case kZerosComSinal:
         for (int i = 0; i < n; ++i) {
             const double z = g() % 3 == 0 ? -0.0 : (g() % 2 ? 0.0 : u01(g) - 0.5);
@@ -182,7 +212,8 @@ void PrintTo(const Lote& l, std::ostream* os)
     *os << l.nome;
 }
 
-// Recorded before the tuning; a mismatch means that the build gives other models.
+// Recorded before the tuning (the road and far-line lots before the sweep's walk was mended);
+// a mismatch means that the build gives other models.
 const Lote kLotes[] = {
     {"uniform_at_survey_coordinates", kUniformes, 400, 3, 6000, 11, 0xff23ffdf7231e3f9ull},
     {"integer_lattice_full_of_ties", kReticuladoComEmpates, 400, 3, 6000, 12,
@@ -198,6 +229,12 @@ const Lote kLotes[] = {
     {"large_uniform", kUniformes, 2, 30000, 60000, 20, 0xe142b9e5072c589cull},
     {"large_survey_lines", kLinhasDeLevantamento, 2, 30000, 60000, 21, 0x6aa8c5a2c0ab1ac3ull},
     {"large_rotated_grid", kGradeGirada, 2, 30000, 60000, 22, 0x200c1470956416efull},
+    {"road_cross_sections_axis_north", kSecoesEixoNorte, 200, 3, 6000, 23, 0xb2e1fb5019cef0c4ull},
+    {"road_cross_sections_axis_east", kSecoesEixoLeste, 200, 3, 6000, 24, 0xfc02676549dbe973ull},
+    {"road_cross_sections_axis_45", kSecoesEixo45, 200, 3, 6000, 25, 0x3f01b07819003d1dull},
+    {"two_lines_1000_km_apart", kDuasLinhasLonge, 200, 3, 6000, 26, 0x6982f9349247cb63ull},
+    {"large_road_cross_sections", kSecoesEixoNorte, 3, 60000, 100000, 27, 0x3631691663e92e6eull},
+    {"large_two_lines_1000_km_apart", kDuasLinhasLonge, 2, 20000, 40000, 28, 0x0b302001407acd71ull},
 };
 
 // Per case: the digest of each model, recorded in referencia-mdt.txt as "lot case digest" from

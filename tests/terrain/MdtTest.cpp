@@ -184,6 +184,21 @@ std::vector<Ponto3> gradeGirada(int lado, double graus, double x0, double y0, do
 
 const double kFino = std::ldexp(1.0, -20);
 
+// A road's cross-sections at survey coordinates: 21 points 1.5 m apart across an axis running
+// along (c, s), a section every 20 m.
+std::vector<Ponto3> secoes(double c, double s, int nSecoes)
+{
+    std::vector<Ponto3> p;
+    for (int k = 0; k < nSecoes; ++k) {
+        for (int j = -10; j <= 10; ++j) {
+            const double ao = 20.0 * k, at = 1.5 * j;
+            p.push_back({500000 + naGrade(ao * c - at * s, kFino),
+                7500000 + naGrade(ao * s + at * c, kFino), double((k * 7 + j) % 11)});
+        }
+    }
+    return p;
+}
+
 const Familia kFamilias[] = {
     {"random_integers", [] { return aleatorios(1500, 10000, 0, 0, 1.0, 1); }, true},
     {"random_dense_small_range", [] { return aleatorios(600, 30, 0, 0, 1.0, 2); }, true},
@@ -272,6 +287,19 @@ const Familia kFamilias[] = {
                 for (int k = 0; k < 150; ++k) {
                     p.push_back({k * 0.5, l * 20.0, double(l)});
                 }
+            }
+            return p;
+        },
+        true},
+    {"road_cross_sections_axis_north", [] { return secoes(0.0, 1.0, 120); }, true},
+    {"road_cross_sections_axis_east", [] { return secoes(1.0, 0.0, 120); }, true},
+    {"road_cross_sections_axis_45",
+        [] { return secoes(0.7071067811865476, 0.7071067811865476, 120); }, true},
+    {"two_lines_1000_km_apart",
+        [] {
+            std::vector<Ponto3> p;
+            for (int i = 0; i < 3000; ++i) {
+                p.push_back({500000.0 + i / 2, 7500000.0 + (i % 2) * 1e6, double(i % 13)});
             }
             return p;
         },
