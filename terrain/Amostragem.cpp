@@ -7,23 +7,15 @@
 
 namespace Terreno {
 
-namespace {
-
-// A vertex as the buckets keep it. No initialisers: the buckets are laid out first and filled
-// once, without being cleared before.
-struct Vertice {
-    double x;
-    double y;
-    double z;
-};
-
-} // namespace
-
+// A bucket's entry. No initialisers: the buckets are laid out first and filled once, without
+// being cleared before.
 struct Amostrador::Entrada {
-    Vertice v[3];
+    uint32_t v[3]; // in `vertices_`
 };
 
 namespace {
+
+using Vertice = Ponto3;
 
 void amostrarUmAUm(const Mdt& mdt, Amostras* conjuntos, int n)
 {
@@ -142,15 +134,16 @@ inline bool faixaEm(const Triangulo& t, double y, double* lo, double* hi)
 }
 
 // False for a triangle that holds no point (|w| < 1e-15).
-bool prepararTriangulo(const Vertice* v, double larguraEstreita, Triangulo* tri)
+bool prepararTriangulo(
+    const Vertice& A, const Vertice& B, const Vertice& C, double larguraEstreita, Triangulo* tri)
 {
-    const CaixaDoTriangulo caixa = caixaDoTriangulo(v[0], v[1], v[2]);
+    const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
     if (!caixa.valido) {
         return false;
     }
-    tri->A = &v[0];
-    tri->B = &v[1];
-    tri->C = &v[2];
+    tri->A = &A;
+    tri->B = &B;
+    tri->C = &C;
     tri->w = caixa.w;
     tri->x0 = caixa.x0;
     tri->x1 = caixa.x1;
@@ -172,7 +165,12 @@ bool prepararTriangulo(const Vertice* v, double larguraEstreita, Triangulo* tri)
 
 } // namespace
 
-Amostrador::~Amostrador() = default;
+Amostrador::~Amostrador()
+{
+    if (entradas_) {
+        AlocadorGrande<Entrada>().deallocate(entradas_, nEntradas_);
+    }
+}
 
 Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas)
     : mdt_(mdt)
@@ -201,34 +199,47 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
         *b1 = b < ultima ? static_cast<uint32_t>(b) : static_cast<uint32_t>(ultima);
         return true;
     };
-    const auto verticeDe = [&](size_t k) {
-        const Ponto3& p = mdt.pontos[static_cast<size_t>(mdt.triangulos[k])];
-        return Vertice{p.x, p.y, p.z};
-    };
+
+    // The triangles' vertices in order of first use, so that the passes read nearby memory
+    // rather than all over the model's points, and the entries name them in 32 bits.
+    VetorGrande<uint32_t> novo(mdt.pontos.size(), UINT32_MAX);
+    reservarGrande(vertices_, mdt.pontos.size());
+    VetorGrande<uint32_t> locais(3 * nTriangulos);
+    for (size_t k = 0; k < 3 * nTriangulos; ++k) {
+        const size_t v = static_cast<size_t>(mdt.triangulos[k]);
+        if (novo[v] == UINT32_MAX) {
+            novo[v] = static_cast<uint32_t>(vertices_.size());
+            vertices_.push_back(mdt.pontos[v]);
+        }
+        locais[k] = novo[v];
+    }
+    novo = {};
 
     // Counting pass, then the buckets filled in the order of the query: ascending number, the
-    // slivers whose box is part of their rule after every other triangle. An entry takes 72
+    // slivers whose box is part of their rule after every other triangle. An entry takes 12
     // bytes, and a triangle usually reaches one band, sometimes two. A model whose triangles
     // would fill more than 4 entries each on average (huge triangles over a grid of many bands)
     // is sampled one query per point instead, with no buckets at all.
+    struct Alcance {
+        uint32_t b0, b1;
+        bool limitado;
+    };
     constexpr uint32_t kFora = UINT32_MAX;
-    std::vector<uint32_t> primeira(nTriangulos, kFora);
-    std::vector<uint32_t> ultimaFaixa(nTriangulos, 0);
-    std::vector<char> limitado(nTriangulos, 0);
+    VetorGrande<Alcance> alcances(nTriangulos, Alcance{kFora, 0, false});
     inicioFaixa_.assign(nFaixas + 1, 0);
     int64_t total = 0;
     for (size_t t = 0; t < nTriangulos; ++t) {
-        const Vertice A = verticeDe(3 * t), B = verticeDe(3 * t + 1), C = verticeDe(3 * t + 2);
-        const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
-        uint32_t b0, b1;
-        if (caixa.valido && faixas(caixa, &b0, &b1)) {
-            primeira[t] = b0;
-            ultimaFaixa[t] = b1;
-            limitado[t] = caixa.limitado;
-            for (size_t b = b0; b <= b1; ++b) {
+        const CaixaDoTriangulo caixa = caixaDoTriangulo(vertices_[locais[3 * t]],
+            vertices_[locais[3 * t + 1]], vertices_[locais[3 * t + 2]]);
+        Alcance& a = alcances[t];
+        if (caixa.valido && faixas(caixa, &a.b0, &a.b1)) {
+            a.limitado = caixa.limitado;
+            for (size_t b = a.b0; b <= a.b1; ++b) {
                 ++inicioFaixa_[b + 1];
             }
-            total += static_cast<int64_t>(b1 - b0 + 1);
+            total += static_cast<int64_t>(a.b1 - a.b0 + 1);
+        } else {
+            a.b0 = kFora;
         }
     }
     if (total > 4 * static_cast<int64_t>(nTriangulos) + static_cast<int64_t>(nFaixas)) {
@@ -239,15 +250,17 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
     for (size_t b = 0; b < nFaixas; ++b) {
         inicioFaixa_[b + 1] += inicioFaixa_[b];
     }
-    entradas_.reset(new Entrada[static_cast<size_t>(total)]);
+    nEntradas_ = static_cast<size_t>(total);
+    entradas_ = AlocadorGrande<Entrada>().allocate(nEntradas_);
     std::vector<int64_t> livre(inicioFaixa_.begin(), inicioFaixa_.end() - 1);
-    for (const char slivers : {0, 1}) {
+    for (const bool slivers : {false, true}) {
         for (size_t t = 0; t < nTriangulos; ++t) {
-            if (primeira[t] == kFora || limitado[t] != slivers) {
+            const Alcance& a = alcances[t];
+            if (a.b0 == kFora || a.limitado != slivers) {
                 continue;
             }
-            const Entrada e{{verticeDe(3 * t), verticeDe(3 * t + 1), verticeDe(3 * t + 2)}};
-            for (size_t b = primeira[t]; b <= ultimaFaixa[t]; ++b) {
+            const Entrada e{{locais[3 * t], locais[3 * t + 1], locais[3 * t + 2]}};
+            for (size_t b = a.b0; b <= a.b1; ++b) {
                 entradas_[static_cast<size_t>(livre[b]++)] = e;
             }
         }
@@ -309,7 +322,31 @@ void Amostrador::amostrar(size_t faixa, Amostras* conjuntos, int n) const
     Triangulo tri;
     for (int64_t k = inicioFaixa_[faixa]; k < inicioFaixa_[faixa + 1] && faltam > 0; ++k) {
         const Entrada& e = entradas_[static_cast<size_t>(k)];
-        if (!prepararTriangulo(e.v, larguraEstreita, &tri)) {
+        const Vertice& A = vertices_[e.v[0]];
+        const Vertice& B = vertices_[e.v[1]];
+        const Vertice& C = vertices_[e.v[2]];
+        // A triangle whose box, widened by the largest folga a box can have, holds no point of
+        // any set is passed over before its box is taken (which divides): on a model denser
+        // than the grid, most are.
+        {
+            const double xmin = std::min({A.x, B.x, C.x}), xmax = std::max({A.x, B.x, C.x});
+            const double ymin = std::min({A.y, B.y, C.y}), ymax = std::max({A.y, B.y, C.y});
+            const double lado = std::max(xmax - xmin, ymax - ymin);
+            const double escala
+                = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
+            const double folga = 8e-9 * lado + 128.0 * DBL_EPSILON * 1e6 * (lado + escala);
+            bool algum = false;
+            for (size_t q = 0; q < nq && !algum; ++q) {
+                const Eixo& ey = eixosY[mesmasYs[q]];
+                const Eixo& ex = eixosX[mesmasXs[q]];
+                algum = ey.primeiroAoMenos(ymin - folga) < ey.primeiroAcima(ymax + folga)
+                    && ex.primeiroAoMenos(xmin - folga) < ex.primeiroAcima(xmax + folga);
+            }
+            if (!algum) {
+                continue;
+            }
+        }
+        if (!prepararTriangulo(A, B, C, larguraEstreita, &tri)) {
             continue;
         }
         for (size_t q = 0; q < nq; ++q) {

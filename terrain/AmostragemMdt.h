@@ -54,7 +54,9 @@ private:
     // True: too many bucket entries; one cotaEm query per point instead.
     bool umAUm_ = false;
     std::vector<int64_t> inicioFaixa_; // band b: entradas_[inicioFaixa_[b] …]
-    std::unique_ptr<Entrada[]> entradas_;
+    Entrada* entradas_ = nullptr;
+    size_t nEntradas_ = 0;
+    std::vector<Ponto3> vertices_; // the triangles' vertices, in order of first use
 };
 
 } // namespace Terreno

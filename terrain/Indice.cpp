@@ -20,7 +20,7 @@ constexpr double kMaxCelulasPorLado = 2147483647.0;
 // The box of the vertices of the model's triangles, and the marks of those vertices.
 struct Vertices {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    std::vector<char> usado;
+    VetorGrande<char> usado;
 };
 
 // The vertices' box and marks; false when a triangle index is out of range or a vertex is not
@@ -78,7 +78,7 @@ double celulaDosVertices(const Mdt& mdt, const Vertices& v)
 {
     const std::vector<Ponto3>& p = mdt.pontos;
     const std::vector<int>& tri = mdt.triangulos;
-    std::vector<double> areas, lados;
+    VetorGrande<double> areas, lados;
     areas.reserve(tri.size() / 3);
     lados.reserve(tri.size() / 3);
     for (size_t t = 0; t + 2 < tri.size(); t += 3) {
@@ -95,7 +95,7 @@ double celulaDosVertices(const Mdt& mdt, const Vertices& v)
     if (areas.empty()) {
         return 0.0;
     }
-    const auto mediana = [](std::vector<double>& x) {
+    const auto mediana = [](VetorGrande<double>& x) {
         const auto meio = x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2);
         std::nth_element(x.begin(), meio, x.end());
         return *meio;
@@ -146,7 +146,7 @@ public:
         }
         slots_[s] = chave;
         if (2 * ++n_ > slots_.size()) {
-            std::vector<uint64_t> velhos(2 * slots_.size(), IndiceMdt::kVazio);
+            VetorGrande<uint64_t> velhos(2 * slots_.size(), IndiceMdt::kVazio);
             velhos.swap(slots_);
             n_ = 0;
             for (const uint64_t k : velhos) {
@@ -170,7 +170,7 @@ public:
     }
 
 private:
-    std::vector<uint64_t> slots_;
+    VetorGrande<uint64_t> slots_;
     size_t n_ = 0;
 };
 
@@ -210,7 +210,7 @@ public:
 private:
     void crescer()
     {
-        std::vector<IndiceMdt::Chave> velha;
+        VetorGrande<IndiceMdt::Chave> velha;
         velha.swap(g_.tabela);
         g_.tabela.assign(2 * velha.size(), IndiceMdt::Chave{});
         g_.mascara = g_.tabela.size() - 1;
@@ -317,7 +317,7 @@ public:
     // `caixas`, each listing's box in sixteenths of its cell (IndiceMdt::Entrada).
     void preencher(const Ponto3& A, const Ponto3& B, const Ponto3& C,
         const CaixaDoTriangulo& caixa, const IndiceMdt::Trio32& lista, uint32_t numero,
-        std::vector<uint16_t>* caixas)
+        VetorGrande<uint16_t>* caixas)
     {
         todas(A, B, C, caixa, [&](size_t onde, bool, int nivel, int64_t c, int64_t r) {
             const uint32_t k = g_.inicio[onde]++;
@@ -461,14 +461,14 @@ private:
     IndiceMdt::Grade& g_;
     Ladrilhos ladrilhos_;
     const bool desce_;
-    std::vector<uint64_t> existe_; // 256 bits a tile: its existing cells
+    VetorGrande<uint64_t> existe_; // 256 bits a tile: its existing cells
     ConjuntoDeChaves cobertos_;    // tiles with an existing cell of a lower level beneath
     bool ocupado_[kMaxNiveis] = {};
 };
 
 // The grid of every triangle but the slivers, made in the plain form (cells' offsets and lists
 // of the model's point numbers), laid out in tiles of their own vertices and one-line cells.
-void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const std::vector<uint16_t>& caixas,
+void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const VetorGrande<uint16_t>& caixas,
     const std::vector<uint64_t>& chaves, IndiceMdt& ind)
 {
     const size_t nLadrilhos = chaves.size();
@@ -499,13 +499,12 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const std::vector<uint16_t>&
         }
         ind.tabela[s] = {chaves[l], static_cast<uint32_t>(l)};
     }
-    reservarGrande(ind.celulas, nCelulas);
     ind.celulas.resize(nCelulas);
 
     // Each tile's vertices in the order its cells first use them, numbered through `local`
     // while `marca` holds the tile's number: counted first, so that the copy is allocated once.
-    std::vector<uint32_t> marca(mdt.pontos.size(), UINT32_MAX);
-    std::vector<uint32_t> local(mdt.pontos.size(), 0);
+    VetorGrande<uint32_t> marca(mdt.pontos.size(), UINT32_MAX);
+    VetorGrande<uint32_t> local(mdt.pontos.size(), 0);
     size_t nVertices = 0;
     for (size_t l = 0; l < nLadrilhos; ++l) {
         const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
@@ -517,7 +516,7 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const std::vector<uint16_t>&
         }
     }
     std::fill(marca.begin(), marca.end(), UINT32_MAX);
-    reservarGrande(ind.vizinhos, nVertices);
+    ind.vizinhos.reserve(nVertices);
     std::vector<uint32_t> usados;
     for (size_t l = 0; l < nLadrilhos; ++l) {
         const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
@@ -570,7 +569,7 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const std::vector<uint16_t>&
 // The slivers' grid keeps its plain form, with its own copy of their vertices.
 void copiarVerticesLimitados(const Mdt& mdt, IndiceMdt& ind)
 {
-    std::vector<uint32_t> posicao(mdt.pontos.size(), UINT32_MAX);
+    VetorGrande<uint32_t> posicao(mdt.pontos.size(), UINT32_MAX);
     for (IndiceMdt::Trio32& tri : ind.limitados.listas) {
         for (uint32_t& v : tri.v) {
             if (posicao[v] == UINT32_MAX) {
@@ -707,9 +706,8 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     const uint32_t totalLimitados = limitadas.somar();
 
     // Filling pass, triangles in ascending number, each listing as the model's point numbers.
-    reservarGrande(plana.listas, total);
     plana.listas.resize(total);
-    std::vector<uint16_t> caixas(total);
+    VetorGrande<uint16_t> caixas(total);
     ind.limitados.listas.resize(totalLimitados);
     ind.limitados.numeros.resize(totalLimitados);
     paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,

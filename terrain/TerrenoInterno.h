@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #if defined(__linux__)
@@ -15,6 +16,48 @@
 #endif
 
 namespace Terreno {
+
+// Memory for the large buffers of the model build, the index and the grid sampler. A fresh page
+// costs a fault on its first touch, and on some virtual machines a fault costs over 10 µs for
+// each 4 KiB page, more than triangulating the points the page holds: buffers of 256 KiB or
+// more are taken in whole 2 MiB pages, aligned, and the kernel is asked to back them with huge
+// pages. Only a hint: where huge pages are not available this is ordinary memory.
+template <class T> struct AlocadorGrande {
+    using value_type = T;
+    static constexpr size_t kPagina = size_t{2} << 20;
+    static constexpr size_t kMinimo = size_t{256} << 10;
+
+    AlocadorGrande() = default;
+    template <class U> AlocadorGrande(const AlocadorGrande<U>&) { }
+
+    T* allocate(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kMinimo) {
+            return static_cast<T*>(::operator new(bytes));
+        }
+        const size_t inteiro = (bytes + kPagina - 1) & ~(kPagina - 1);
+        void* p = ::operator new(inteiro, std::align_val_t(kPagina));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(p, inteiro, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) < kMinimo) {
+            ::operator delete(p);
+        } else {
+            ::operator delete(p, std::align_val_t(kPagina));
+        }
+    }
+
+    template <class U> bool operator==(const AlocadorGrande<U>&) const { return true; }
+    template <class U> bool operator!=(const AlocadorGrande<U>&) const { return false; }
+};
+
+template <class T> using VetorGrande = std::vector<T, AlocadorGrande<T>>;
 
 // ---------------------------------------------------------------------------------------------
 // The triangle test of an elevation query. The index, the query, the vertical section and the
@@ -231,7 +274,7 @@ struct IndiceMdt {
         uint64_t chave = kVazio;
         uint32_t ladrilho = 0;
     };
-    std::vector<Chave> tabela;
+    VetorGrande<Chave> tabela;
     uint64_t mascara = 0;
     // A tile: which of its cells (column, row) list triangles, bit row·16 + column, and the
     // places of those cells in `celulas`, in bit order; the tile's own copy of the vertices its
@@ -245,7 +288,7 @@ struct IndiceMdt {
         uint32_t vertices = 0;   // its first vertex in `vizinhos`
         uint32_t largo = 0;
     };
-    std::vector<Ladrilho> ladrilhos;
+    VetorGrande<Ladrilho> ladrilhos;
     // A triangle in a cell: the tile's numbers of its three vertices in the model's order, and
     // its box in sixteenths of the cell, x and y each as first (high nibble) and last sixteenth:
     // a query loads the vertices only of triangles whose box holds its sixteenth. Both map with
@@ -268,21 +311,21 @@ struct IndiceMdt {
     struct Trio32 {
         uint32_t v[3];
     };
-    std::vector<Celula> celulas;
-    std::vector<Entrada> excessos;
-    std::vector<Trio32> largas;
-    std::vector<Ponto3> vizinhos;
+    VetorGrande<Celula> celulas;
+    VetorGrande<Entrada> excessos;
+    VetorGrande<Trio32> largas;
+    VetorGrande<Ponto3> vizinhos;
 
     // The slivers whose box is part of their rule, rare, each in the cells of its own level only:
     // per cell the triangles in ascending number, as positions of their vertices in
     // `verticesLimitados`, with their numbers.
     struct Grade {
         std::vector<int> ocupados;
-        std::vector<Chave> tabela; // `ladrilho`: the tile's first offset in `inicio`
+        VetorGrande<Chave> tabela; // `ladrilho`: the tile's first offset in `inicio`
         uint64_t mascara = 0;
-        std::vector<uint32_t> inicio; // per tile, its cells' kCelulasPorLadrilho + 1 offsets
-        std::vector<Trio32> listas;
-        std::vector<uint32_t> numeros;
+        VetorGrande<uint32_t> inicio; // per tile, its cells' kCelulasPorLadrilho + 1 offsets
+        VetorGrande<Trio32> listas;
+        VetorGrande<uint32_t> numeros;
 
         // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
         const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
@@ -292,7 +335,7 @@ struct IndiceMdt {
         }
     };
     Grade limitados;
-    std::vector<Ponto3> verticesLimitados;
+    VetorGrande<Ponto3> verticesLimitados;
 
     static uint64_t chave(int nivel, int64_t coluna, int64_t linha)
     {
@@ -311,7 +354,7 @@ struct IndiceMdt {
         return static_cast<size_t>(linha % kLadoDoLadrilho) * kLadoDoLadrilho
             + static_cast<size_t>(coluna % kLadoDoLadrilho);
     }
-    static const Chave* procurar(const std::vector<Chave>& t, uint64_t mascara, uint64_t k)
+    static const Chave* procurar(const VetorGrande<Chave>& t, uint64_t mascara, uint64_t k)
     {
         if (t.empty()) {
             return nullptr;
@@ -413,10 +456,10 @@ const IndiceMdt& indiceDe(const Mdt& mdt);
 // counts within the index's bounds. The grid sampler asks the same before it samples.
 bool indexavel(const Mdt& mdt);
 
-// Reserves room for n elements and, for buffers of several MiB, asks the kernel to back them
-// with 2 MiB pages: with transparent huge pages in "madvise" mode (Debian's default), faulting a
-// million-point model in 4 KiB pages costs more than triangulating it. Only a hint: where it is
-// not available nothing changes.
+
+// Reserves room for n elements of a plain vector (one that leaves the library, such as the
+// model's own lists) and, for buffers of several MiB, asks the kernel to back the 2 MiB pages
+// inside them with huge pages, as AlocadorGrande does for its own.
 template <class T> void reservarGrande(std::vector<T>& v, size_t n)
 {
     v.reserve(n);

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -55,7 +56,59 @@ void liberar(void* p)
     gVivos.fetch_sub(*static_cast<size_t*>(base));
     std::free(base);
 }
+
+// Aligned blocks keep their size just before the aligned address, one alignment into the block.
+void* alocarAlinhado(size_t n, std::align_val_t a)
+{
+    const size_t al = std::max(static_cast<size_t>(a), size_t{16});
+    void* p = std::aligned_alloc(al, (n + 2 * al - 1) / al * al);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    char* q = static_cast<char*>(p) + al;
+    *reinterpret_cast<size_t*>(q - 16) = n;
+    const size_t agora = gVivos.fetch_add(n) + n;
+    size_t pico = gPico.load();
+    while (agora > pico && !gPico.compare_exchange_weak(pico, agora)) { }
+    return q;
+}
+
+void liberarAlinhado(void* p, std::align_val_t a)
+{
+    if (!p) {
+        return;
+    }
+    const size_t al = std::max(static_cast<size_t>(a), size_t{16});
+    char* q = static_cast<char*>(p);
+    gVivos.fetch_sub(*reinterpret_cast<size_t*>(q - 16));
+    std::free(q - al);
+}
 } // namespace
+
+void* operator new(size_t n, std::align_val_t a)
+{
+    return alocarAlinhado(n, a);
+}
+void* operator new[](size_t n, std::align_val_t a)
+{
+    return alocarAlinhado(n, a);
+}
+void operator delete(void* p, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete[](void* p, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete(void* p, size_t, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete[](void* p, size_t, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
 
 void* operator new(size_t n)
 {
