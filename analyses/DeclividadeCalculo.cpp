@@ -91,15 +91,16 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
 
     // Two sample sets: along the rows, the centre and the points half a cell west and east of
     // it; along the columns, the points half a cell south and north of each centre.
-    GradeAmostral::Amostras conj[2];
-    GradeAmostral::Amostras& linhas = conj[0];
-    GradeAmostral::Amostras& colunas = conj[1];
+    Terreno::Amostras conj[2];
+    Terreno::Amostras& linhas = conj[0];
+    Terreno::Amostras& colunas = conj[1];
     std::vector<size_t> posX, posY;
     std::vector<double> centrosX, centrosY;
     std::vector<unsigned char> dentro;
     int64_t contagem = 0;
     double soma = 0.0;
-    const GradeAmostral::Amostrador amostrador(mdt, r.y0, c, nx, ny);
+    const Terreno::Amostrador amostrador
+        = GradeAmostral::amostradorDaGrade(mdt, r.y0, c, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
         const size_t largura = p.i1 - p.i0;
         const size_t nLinhas = p.j1 - p.j0;
@@ -126,26 +127,26 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
         // A sample shared by two cells is wanted when either cell wants it.
         const size_t nxl = linhas.xs.size();
         linhas.z.assign(nxl * nLinhas, 0.0);
-        linhas.estado.assign(nxl * nLinhas, GradeAmostral::kIgnorar);
+        linhas.estado.assign(nxl * nLinhas, Terreno::kIgnorar);
         colunas.z.assign(largura * colunas.ys.size(), 0.0);
-        colunas.estado.assign(largura * colunas.ys.size(), GradeAmostral::kIgnorar);
+        colunas.estado.assign(largura * colunas.ys.size(), Terreno::kIgnorar);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
                 if (!dentro[i + largura * l]) {
                     continue;
                 }
                 for (size_t t = 0; t < 3; ++t) {
-                    linhas.estado[posX[3 * i + t] + nxl * l] = GradeAmostral::kProcurar;
+                    linhas.estado[posX[3 * i + t] + nxl * l] = Terreno::kProcurar;
                 }
                 for (size_t t = 0; t < 2; ++t) {
-                    colunas.estado[i + largura * posY[2 * l + t]] = GradeAmostral::kProcurar;
+                    colunas.estado[i + largura * posY[2 * l + t]] = Terreno::kProcurar;
                 }
             }
         }
-        amostrador.amostrar(p.j0, conj, 2);
+        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), conj, 2);
 
-        const auto achado = [](const GradeAmostral::Amostras& a, size_t k) {
-            return a.estado[k] == GradeAmostral::kAchado;
+        const auto achado = [](const Terreno::Amostras& a, size_t k) {
+            return a.estado[k] == Terreno::kAchado;
         };
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {

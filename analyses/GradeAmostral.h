@@ -1,8 +1,9 @@
 #pragma once
 
-// The grid box, the cell cap, the clip test and the terrain sampling that the slope and the
-// hypsometric grids share; not for other subsystems.
+// The grid box, the cell cap, the clip test and the pieces that the slope and the hypsometric
+// grids share; not for other subsystems.
 
+#include "AmostragemMdt.h"
 #include "Terreno.h"
 
 #include <QImage>
@@ -121,6 +122,21 @@ template <class F> void emPedacos(size_t nx, size_t ny, F&& visitar)
     }
 }
 
+// The terrain sampler of an nx × ny grid of side celula from y0: one band for each row of pieces
+// of emPedacos, the piece's band given by faixaDoPedaco.
+inline Terreno::Amostrador amostradorDaGrade(
+    const Terreno::Mdt& mdt, double y0, double celula, size_t nx, size_t ny)
+{
+    const size_t linhas = linhasPorPedaco(nx);
+    return Terreno::Amostrador(
+        mdt, y0, static_cast<double>(linhas) * celula, (ny + linhas - 1) / linhas);
+}
+
+inline size_t faixaDoPedaco(const Pedaco& p, size_t nx)
+{
+    return p.j0 / linhasPorPedaco(nx);
+}
+
 // The double as a float, values beyond the float range becoming infinities (the plain
 // conversion of such a value is undefined).
 inline float comoFloat(double v)
@@ -134,57 +150,5 @@ inline float comoFloat(double v)
     }
     return static_cast<float>(v);
 }
-
-// State of one sample point.
-enum Estado : unsigned char {
-    kIgnorar = 0,  // not wanted
-    kProcurar = 1, // wanted; after sampling, off the terrain
-    kAchado = 2,   // z holds the terrain's elevation
-};
-
-// The sample points xs × ys (both ascending), point (c, r) at index c + xs.size()·r.
-struct Amostras {
-    std::vector<double> xs;
-    std::vector<double> ys;
-    std::vector<double> z;
-    std::vector<unsigned char> estado;
-};
-
-// A triangle vertex as the sampler keeps it (Terreno::Ponto3 without its initialisers).
-struct Vertice {
-    double x;
-    double y;
-    double z;
-};
-
-// Gives every point in state kProcurar the answer of Terreno::cotaEm: the same elevation, bit for
-// bit, in z and the state kAchado, or no change where cotaEm answers false. Made once for a grid
-// of ny rows of side celula from y0, whose pieces (emPedacos) it then samples one at a time.
-//
-// It rasterises the triangles in ascending number over the points of each piece, each point
-// taking the first triangle that holds it among those listed in the point's index cell: the
-// triangle cotaEm takes. The triangles are put in buckets by band of rows once, so a piece only
-// meets those that can reach it.
-class Amostrador {
-public:
-    Amostrador(const Terreno::Mdt& mdt, double y0, double celula, size_t nx, size_t ny);
-
-    // The piece whose first row is j0; the sets' ys lie within its rows (half a cell beyond at
-    // most).
-    void amostrar(size_t j0, Amostras* conjuntos, int n) const;
-
-private:
-    const Terreno::Mdt& mdt_;
-    std::shared_ptr<const Terreno::IndiceMdt> indice_; // null: one cotaEm query per point
-    size_t linhas_ = 1;
-    // A triangle's number and its vertices as stored. No initialisers: the buckets are laid out
-    // first and filled once, without being cleared before.
-    struct Entrada {
-        int32_t t;
-        Vertice v[3];
-    };
-    std::vector<int64_t> inicioFaixa_; // bucket b: entradas_[inicioFaixa_[b] …]
-    std::unique_ptr<Entrada[]> entradas_;
-};
 
 } // namespace GradeAmostral

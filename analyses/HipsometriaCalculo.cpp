@@ -72,19 +72,20 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     r.cotas.assign(nx * ny, std::numeric_limits<float>::quiet_NaN());
 
     GradeAmostral::Recorte recorte(std::move(grade.poligonos));
-    GradeAmostral::Amostras a;
+    Terreno::Amostras a;
     int64_t contagem = 0;
     double soma = 0.0;
     double menor = 1e300;
     double maior = -1e300;
-    const GradeAmostral::Amostrador amostrador(mdt, r.y0, c, nx, ny);
+    const Terreno::Amostrador amostrador
+        = GradeAmostral::amostradorDaGrade(mdt, r.y0, c, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
         const size_t largura = p.i1 - p.i0;
         const size_t nLinhas = p.j1 - p.j0;
         a.xs.resize(largura);
         a.ys.resize(nLinhas);
         a.z.assign(largura * nLinhas, 0.0);
-        a.estado.assign(largura * nLinhas, GradeAmostral::kProcurar);
+        a.estado.assign(largura * nLinhas, Terreno::kProcurar);
         for (size_t i = 0; i < largura; ++i) {
             a.xs[i] = r.x0 + (static_cast<double>(p.i0 + i) + 0.5) * c;
         }
@@ -94,11 +95,11 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
                 recorte.linha(a.ys[l], a.xs, a.estado.data() + largura * l);
             }
         }
-        amostrador.amostrar(p.j0, &a, 1);
+        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), &a, 1);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
                 const size_t k = i + largura * l;
-                if (a.estado[k] != GradeAmostral::kAchado) {
+                if (a.estado[k] != Terreno::kAchado) {
                     continue;
                 }
                 const double z = a.z[k];

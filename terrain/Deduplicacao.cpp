@@ -62,14 +62,13 @@ uint64_t misturar(const ChaveMm& k)
 
 } // namespace
 
-void deduplicar(const std::vector<Ponto3>& pontos, Mdt& mdt, std::vector<uint64_t>& tabela)
+void deduplicar(const std::vector<Ponto3>& pontos, Mdt& mdt, VetorGrande<uint64_t>& tabela)
 {
     size_t tamanho = 16;
     while (tamanho < 2 * pontos.size()) {
         tamanho *= 2;
     }
     const size_t mascara = tamanho - 1;
-    reservarGrande(tabela, tamanho);
     tabela.assign(tamanho, kSlotVazio);
     reservarGrande(mdt.pontos, pontos.size());
     // On large input almost every lookup misses the cache: the slot of the point kAdiante

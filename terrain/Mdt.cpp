@@ -25,7 +25,7 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
     }
 
     // The de-duplication table; its memory then serves the triangulation as sort buffer.
-    std::vector<uint64_t> tabela;
+    VetorGrande<uint64_t> tabela;
     interno::deduplicar(pontos, mdt, tabela);
     const size_t n = mdt.pontos.size();
     if (n <= 2 || n > static_cast<size_t>(std::numeric_limits<int>::max() / 6)) {

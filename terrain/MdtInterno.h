@@ -121,9 +121,9 @@ struct AnguloEmTorno {
 // are then sorted by the full key. Passes whose digit is the same for every entry (the high
 // exponent bits, mostly) are skipped. The result goes to `lista`, whose memory, when it has room
 // for 2n entries, holds the two halves of the sort.
-template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vector<uint64_t>& lista);
-extern template void ordenarPorChave(int, const DistanciaAoCentro&, std::vector<uint64_t>&);
-extern template void ordenarPorChave(int, const AnguloEmTorno&, std::vector<uint64_t>&);
+template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista);
+extern template void ordenarPorChave(int, const DistanciaAoCentro&, VetorGrande<uint64_t>&);
+extern template void ordenarPorChave(int, const AnguloEmTorno&, VetorGrande<uint64_t>&);
 
 // A set of the numbers 0 … n − 1 that answers the smallest member from a given number on: a bit
 // per number, and above it levels of a bit per non-zero word of the level below, so that the
@@ -149,7 +149,7 @@ class Delaunator {
 public:
     // `memoria`: a buffer that the sort may use, best with room for twice as many entries as
     // points.
-    Delaunator(const std::vector<Ponto3>& pontosUnicos, std::vector<uint64_t> memoria)
+    Delaunator(const std::vector<Ponto3>& pontosUnicos, VetorGrande<uint64_t> memoria)
         : pontos(pontosUnicos), rascunho(std::move(memoria)),
           n(static_cast<int>(pontosUnicos.size())),
           tamHash(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))))))
@@ -158,8 +158,7 @@ public:
         // before use.
         const size_t capacidade = n >= 3 ? 3 * static_cast<size_t>(2 * n - 5) : 0;
         reservarGrande(triangulos, capacidade);
-        reservarGrande(gemeos, capacidade);
-        reservarGrande(casco, 3 * static_cast<size_t>(n));
+        gemeos.reserve(capacidade);
         casco.assign(3 * static_cast<size_t>(n), 0);
         hash.assign(static_cast<size_t>(tamHash), -1);
         pilha.assign(512, 0);
@@ -248,18 +247,18 @@ private:
 
     // The points, triangulated relative to the first one.
     const std::vector<Ponto3>& pontos;
-    std::vector<uint64_t> rascunho;
+    VetorGrande<uint64_t> rascunho;
     // The sweep's coordinates: a copy in insertion order, so that it reads memory close to what
     // it read last. Points are then known by their rank.
-    std::vector<double> ordenadas;
+    VetorGrande<double> ordenadas;
     const double* xy = nullptr;
     const int n;
     const int tamHash;
-    std::vector<int> gemeos;
+    VetorGrande<int> gemeos;
     size_t nEntradas = 0;
     // Hull-previous, hull-next and hull-triangle of point i at 3i, 3i + 1, 3i + 2: one buffer,
     // read together, and backed by large pages where three would mostly not be.
-    std::vector<int> casco;
+    VetorGrande<int> casco;
     int& cascoAnt(int i) { return casco[3 * static_cast<size_t>(i)]; }
     int& cascoProx(int i) { return casco[3 * static_cast<size_t>(i) + 1]; }
     int& cascoTri(int i) { return casco[3 * static_cast<size_t>(i) + 2]; }
@@ -301,6 +300,6 @@ private:
 // The unique points of the input in order of first occurrence, into mdt.pontos, and the count of
 // millimetre duplicates, into mdt.duplicados; points with a non-finite coordinate are skipped.
 // `memoria` receives the hash table's buffer, for the triangulator to reuse.
-void deduplicar(const std::vector<Ponto3>& pontos, Mdt& mdt, std::vector<uint64_t>& memoria);
+void deduplicar(const std::vector<Ponto3>& pontos, Mdt& mdt, VetorGrande<uint64_t>& memoria);
 
 } // namespace Terreno::interno

@@ -14,7 +14,7 @@ struct Ordem {
 
 } // namespace
 
-template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vector<uint64_t>& lista)
+template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista)
 {
     constexpr int kBits = 11;
     constexpr uint32_t kBaldes = uint32_t{1} << kBits;
@@ -25,8 +25,8 @@ template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vect
         return b;
     };
     if (lista.capacity() < 2 * total) {
-        std::vector<uint64_t>().swap(lista);
-        reservarGrande(lista, 2 * total);
+        VetorGrande<uint64_t>().swap(lista);
+        lista.reserve(2 * total);
     }
     lista.resize(2 * total);
     uint64_t* de = lista.data();
@@ -84,8 +84,8 @@ template <class Chave> void ordenarPorChave(int n, const Chave& chave, std::vect
     }
 }
 
-template void ordenarPorChave(int, const DistanciaAoCentro&, std::vector<uint64_t>&);
-template void ordenarPorChave(int, const AnguloEmTorno&, std::vector<uint64_t>&);
+template void ordenarPorChave(int, const DistanciaAoCentro&, VetorGrande<uint64_t>&);
+template void ordenarPorChave(int, const AnguloEmTorno&, VetorGrande<uint64_t>&);
 
 void ConjuntoDeBits::iniciar(size_t n)
 {

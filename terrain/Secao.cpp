@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
+#include <limits>
 
 namespace Terreno {
 
@@ -22,6 +25,19 @@ double cotaBaricentrica(const Ponto3& a, const Ponto3& b, const Ponto3& c, doubl
     return la * a.z + lb * b.z + (1.0 - la - lb) * c.z;
 }
 
+// A hash of a triangle's plan coordinates.
+size_t espalhar(const Ponto3& a, const Ponto3& b, const Ponto3& c)
+{
+    uint64_t h = 0x243f6a8885a308d3ull;
+    for (const double v : {a.x, a.y, b.x, b.y, c.x, c.y}) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 32;
+    }
+    return static_cast<size_t>(h);
+}
+
 } // namespace
 
 std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPointF& b)
@@ -32,60 +48,133 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
         return trechos;
     }
     const IndiceMdt& ind = indiceDe(mdt);
-    const double amostras = std::ceil(L / (0.25 * ind.celula));
-    if (!(amostras <= kMaxAmostras)) {
+    if (!ind.valido) {
         return trechos;
     }
-    const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(amostras));
     const double ax = a.x(), ay = a.y();
     const double dx = b.x() - ax, dy = b.y() - ay;
 
-    // Candidates: the 3 × 3 cells around every sample, each triangle once at its first sighting.
-    const size_t nTri = mdt.triangulos.size() / 3;
-    std::vector<unsigned char> visto(nTri, 0);
-    std::vector<int> candidatos;
-    const double inverso = 1.0 / ind.celula;
-    // The 3 × 3 block around a sample, as integer ranges clamped to the grid: the sample's cell
-    // is taken in doubles (a point far from the grid lies beyond any int) and only the part of
-    // the block inside [0, nx) × [0, ny) is converted.
-    auto faixa = [](double centro, int32_t n, int32_t& de, int32_t& ate) {
+    // Candidates, level by level: the 3 × 3 cells around samples a quarter of a cell apart, so
+    // that every cell the segment passes through, and its neighbours, is read, each once; each
+    // triangle once, at its first sighting. The work follows the cells crossed, not the model's
+    // size.
+    struct Celula {
+        bool limitados;
+        int nivel;
+        int64_t coluna, linha;
+        bool operator<(const Celula& o) const
+        {
+            return std::tie(limitados, nivel, linha, coluna)
+                < std::tie(o.limitados, o.nivel, o.linha, o.coluna);
+        }
+        bool operator==(const Celula& o) const
+        {
+            return limitados == o.limitados && nivel == o.nivel && coluna == o.coluna
+                && linha == o.linha;
+        }
+    };
+    std::vector<Celula> celulas;
+    // The 3 × 3 block around a sample, as integer ranges clamped to the level's cells: the
+    // sample's cell is taken in doubles (a point far from the grid lies beyond any integer) and
+    // only the part of the block inside the cells is converted.
+    auto faixa = [](double centro, int64_t n, int64_t& de, int64_t& ate) {
         const double menor = std::max(centro - 1.0, 0.0);
         const double maior = std::min(centro + 1.0, static_cast<double>(n) - 1.0);
         if (!(menor <= maior)) {
             return false;
         }
-        de = static_cast<int32_t>(menor);
-        ate = static_cast<int32_t>(maior);
+        de = static_cast<int64_t>(menor);
+        ate = static_cast<int64_t>(maior);
         return true;
     };
-    for (int64_t s = 0; s <= n; ++s) {
-        const double t = static_cast<double>(s) / static_cast<double>(n);
-        int32_t c0, c1, r0, r1;
-        if (!faixa(std::floor((ax + t * dx - ind.x0) * inverso), ind.nx, c0, c1)
-            || !faixa(std::floor((ay + t * dy - ind.y0) * inverso), ind.ny, r0, r1)) {
-            continue;
-        }
-        for (int32_t r = r0; r <= r1; ++r) {
-            for (int32_t c = c0; c <= c1; ++c) {
-                const size_t celula
-                    = static_cast<size_t>(r) * static_cast<size_t>(ind.nx) + static_cast<size_t>(c);
-                for (int k = ind.inicio[celula]; k < ind.inicio[celula + 1]; ++k) {
-                    const int tri = ind.ids[static_cast<size_t>(k)];
-                    if (!visto[static_cast<size_t>(tri)]) {
-                        visto[static_cast<size_t>(tri)] = 1;
-                        candidatos.push_back(tri);
+    for (const bool limitados : {false, true}) {
+        for (const int nivel : limitados ? ind.limitados.ocupados : ind.ocupados) {
+            const IndiceMdt::Nivel& nv = ind.niveis[nivel];
+            const double amostras = std::ceil(L * nv.inverso * 4.0);
+            if (!(amostras <= kMaxAmostras)) {
+                return {};
+            }
+            const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(amostras));
+            double cAnterior = std::numeric_limits<double>::quiet_NaN(), rAnterior = cAnterior;
+            for (int64_t s = 0; s <= n; ++s) {
+                const double t = static_cast<double>(s) / static_cast<double>(n);
+                const double cs = std::floor((ax + t * dx - ind.x0) * nv.inverso);
+                const double rs = std::floor((ay + t * dy - ind.y0) * nv.inverso);
+                if (cs == cAnterior && rs == rAnterior) {
+                    continue; // the same block as the sample before
+                }
+                cAnterior = cs;
+                rAnterior = rs;
+                int64_t c0, c1, r0, r1;
+                if (!faixa(cs, nv.colunas, c0, c1) || !faixa(rs, nv.linhas, r0, r1)) {
+                    continue;
+                }
+                for (int64_t r = r0; r <= r1; ++r) {
+                    for (int64_t c = c0; c <= c1; ++c) {
+                        celulas.push_back({limitados, nivel, c, r});
                     }
                 }
             }
         }
     }
+    std::sort(celulas.begin(), celulas.end());
+    celulas.erase(std::unique(celulas.begin(), celulas.end()), celulas.end());
+
+    // A triangle is known by its vertices' plan coordinates (unique points have unique ones):
+    // the same triangle appears in several cells, and in the copies of several tiles.
+    struct Candidato {
+        Ponto3 v[3];
+        bool mesmo(const Ponto3& A, const Ponto3& B, const Ponto3& C) const
+        {
+            return v[0].x == A.x && v[0].y == A.y && v[1].x == B.x && v[1].y == B.y
+                && v[2].x == C.x && v[2].y == C.y;
+        }
+    };
+    std::vector<Candidato> candidatos;
+    std::vector<int32_t> vistos(256, -1);
+    auto juntar = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+        if (2 * candidatos.size() >= vistos.size()) {
+            std::vector<int32_t> maior(2 * vistos.size(), -1);
+            vistos.swap(maior);
+            for (size_t k = 0; k < candidatos.size(); ++k) {
+                const Candidato& q = candidatos[k];
+                size_t h = espalhar(q.v[0], q.v[1], q.v[2]) & (vistos.size() - 1);
+                while (vistos[h] >= 0) {
+                    h = (h + 1) & (vistos.size() - 1);
+                }
+                vistos[h] = static_cast<int32_t>(k);
+            }
+        }
+        size_t h = espalhar(A, B, C) & (vistos.size() - 1);
+        for (; vistos[h] >= 0; h = (h + 1) & (vistos.size() - 1)) {
+            if (candidatos[static_cast<size_t>(vistos[h])].mesmo(A, B, C)) {
+                return false;
+            }
+        }
+        vistos[h] = static_cast<int32_t>(candidatos.size());
+        candidatos.push_back({{A, B, C}});
+        return false;
+    };
+    for (const Celula& cel : celulas) {
+        if (cel.limitados) {
+            if (const uint32_t* o = ind.limitados.celula(cel.nivel, cel.coluna, cel.linha)) {
+                for (uint32_t k = o[0]; k < o[1]; ++k) {
+                    const IndiceMdt::Trio32& tri = ind.limitados.listas[k];
+                    juntar(ind.verticesLimitados[tri.v[0]], ind.verticesLimitados[tri.v[1]],
+                        ind.verticesLimitados[tri.v[2]]);
+                }
+            }
+        } else {
+            const IndiceMdt::Ladrilho* l;
+            if (const IndiceMdt::Celula* c = ind.celula(cel.nivel, cel.coluna, cel.linha, &l)) {
+                ind.paraCada(*l, *c, -1, -1, juntar);
+            }
+        }
+    }
 
     // Parametric clip of the segment against each candidate triangle.
-    const Ponto3* pts = mdt.pontos.data();
-    for (int tri : candidatos) {
-        const Ponto3* v[3] = {&pts[mdt.triangulos[3 * static_cast<size_t>(tri)]],
-            &pts[mdt.triangulos[3 * static_cast<size_t>(tri) + 1]],
-            &pts[mdt.triangulos[3 * static_cast<size_t>(tri) + 2]]};
+    for (const Candidato& tri : candidatos) {
+        const Ponto3* v[3] = {&tri.v[0], &tri.v[1], &tri.v[2]};
         const double S
             = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
         if (std::fabs(S) < 1e-15) {

@@ -28,42 +28,8 @@ struct OpcoesMdt {
     std::vector<std::vector<QPointF>> poligonos;
 };
 
-// Uniform grid of triangle lists over the model's triangles; a cache built on first use.
-struct IndiceMdt {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double celula = 1.0;
-    // 0 × 0 cells: the model has no triangles, or is too large or malformed to index (a triangle
-    // index out of range, a non-finite vertex); every query then answers false.
-    int32_t nx = 0;
-    int32_t ny = 0;
-    // Stamps of the model the index was built from: its counts and where its two lists live. A
-    // copy of a model has lists of its own, so its first query builds its own index; a model is
-    // not edited in place once queried (or its `indice` is reset after the edit).
-    int64_t nPontos = 0;
-    int64_t nTriangulos = 0;
-    const void* dadosPontos = nullptr;
-    const void* dadosTriangulos = nullptr;
-    // nx * ny + 1 offsets into ids; cell = row * nx + column, row 0 south, column 0 west.
-    std::vector<int> inicio;
-    // Triangle numbers, ascending within each cell.
-    std::vector<int> ids;
-    // The fast path of a query. Per cell, up to kNaCelula of the triangles its list holds, in
-    // list order, leaving out those that no point of the cell could lie in (tested with a margin
-    // far above rounding); their vertices as positions in `vizinhos`, a copy of the points laid
-    // out tile by tile of 16 × 16 cells, so that the points of one query sit together; and where
-    // in ids the list goes on past them. A random query then reads its cell's block and a few
-    // nearby points instead of the offsets, the list, and each triangle and its points wherever
-    // the model keeps them.
-    static constexpr int kNaCelula = 10;
-    struct alignas(64) Celula {
-        int32_t n = 0;
-        int32_t resto = 0;
-        int32_t vertices[kNaCelula][3] = {};
-    };
-    std::vector<Celula> celulas;
-    std::vector<Ponto3> vizinhos;
-};
+// The triangle index of a model, built on its first query (internal to the terrain library).
+struct IndiceMdt;
 
 // The terrain model. A model with no triangles counts as no model.
 struct Mdt {
@@ -82,8 +48,9 @@ struct Mdt {
 
 Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes);
 
-// Elevation at a plan point, linear inside the first triangle of its index cell that holds it.
-// z is written only when the answer is true and z is not null.
+// Elevation at a plan point, linear inside the lowest-numbered triangle that holds it (slivers
+// too thin for their test to be trusted count only inside their box, and only where no other
+// triangle holds the point). z is written only when the answer is true and z is not null.
 bool cotaEm(const Mdt& mdt, const QPointF& p, double* z);
 
 // One piece of a vertical section: distances from the segment's start and elevations there.

@@ -227,7 +227,7 @@ int Delaunator::inicioDaSequencia(double x, double y, int e)
 void Delaunator::ativarPorAngulo()
 {
     angularAtivo = true;
-    std::vector<uint64_t> lista;
+    VetorGrande<uint64_t> lista;
     ordenarPorChave(n, AnguloEmTorno{xy, ox, oy}, lista);
     porAnguloPonto.resize(static_cast<size_t>(n));
     porAnguloPosicao.resize(static_cast<size_t>(n));
@@ -333,9 +333,9 @@ bool Delaunator::update(int limiteTrocas)
     }
 
     // Order of insertion: by squared distance from the circumcentre, ties by point index.
-    std::vector<uint64_t> ordem = std::move(rascunho);
+    VetorGrande<uint64_t> ordem = std::move(rascunho);
     ordenarPorChave(n, DistanciaAoCentro{entrada, xRef, yRef, cx, cy}, ordem);
-    reservarGrande(ordenadas, 2 * static_cast<size_t>(n));
+    ordenadas.reserve(2 * static_cast<size_t>(n));
     ordenadas.resize(2 * static_cast<size_t>(n));
     const int s0 = i0, s1 = i1, s2 = i2;
     constexpr int kAdiante = 16; // the reads of the input are at random: fetched ahead

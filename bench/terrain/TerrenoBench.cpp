@@ -1,5 +1,11 @@
 // Terrain model against CGAL's Delaunay triangulation (exact predicates), on the same inputs:
-// build time, elevation queries per second and peak memory per point.
+// build time per family and size, the triangle index's time and memory, elevation queries per
+// second with and without a stray point, and vertical sections.
+//
+// Families: uniform survey points, a regular grid, a road's cross-sections (axis east, north and
+// at 45°), 20 jittered parallel survey lines, two lines 1,000 km apart, and a survey with one
+// point at (0, 0). Targets: build ≤ 0.5 × CGAL's insert(range) and a time per point within 2 ×
+// of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per point.
 
 #include "Terreno.h"
 
@@ -10,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -49,7 +56,59 @@ void liberar(void* p)
     gVivos.fetch_sub(*static_cast<size_t*>(base));
     std::free(base);
 }
+
+// Aligned blocks keep their size just before the aligned address, one alignment into the block.
+void* alocarAlinhado(size_t n, std::align_val_t a)
+{
+    const size_t al = std::max(static_cast<size_t>(a), size_t{16});
+    void* p = std::aligned_alloc(al, (n + 2 * al - 1) / al * al);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    char* q = static_cast<char*>(p) + al;
+    *reinterpret_cast<size_t*>(q - 16) = n;
+    const size_t agora = gVivos.fetch_add(n) + n;
+    size_t pico = gPico.load();
+    while (agora > pico && !gPico.compare_exchange_weak(pico, agora)) { }
+    return q;
+}
+
+void liberarAlinhado(void* p, std::align_val_t a)
+{
+    if (!p) {
+        return;
+    }
+    const size_t al = std::max(static_cast<size_t>(a), size_t{16});
+    char* q = static_cast<char*>(p);
+    gVivos.fetch_sub(*reinterpret_cast<size_t*>(q - 16));
+    std::free(q - al);
+}
 } // namespace
+
+void* operator new(size_t n, std::align_val_t a)
+{
+    return alocarAlinhado(n, a);
+}
+void* operator new[](size_t n, std::align_val_t a)
+{
+    return alocarAlinhado(n, a);
+}
+void operator delete(void* p, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete[](void* p, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete(void* p, size_t, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
+void operator delete[](void* p, size_t, std::align_val_t a) noexcept
+{
+    liberarAlinhado(p, a);
+}
 
 void* operator new(size_t n)
 {
@@ -82,15 +141,31 @@ using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<double, K>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb>;
 using Dt = CGAL::Delaunay_triangulation_2<K, Tds>;
+using Terreno::Ponto3;
 
 constexpr double kLeste = 512000.0, kNorte = 7480000.0; // survey coordinates
 
-std::vector<Terreno::Ponto3> uniformes(int n)
+enum Familia {
+    kUniformes,
+    kGrade,
+    kSecoesLeste,
+    kSecoesNorte,
+    kSecoes45,
+    kLinhasParalelas,
+    kDuasLinhasLonge,
+    kComPontoNaOrigem,
+};
+
+const char* const kNomes[] = {"uniform", "grid", "sections_axis_east", "sections_axis_north",
+    "sections_axis_45", "20_survey_lines", "two_lines_1000_km_apart", "survey_and_point_at_0_0"};
+
+// About 4 m² per point in a square.
+std::vector<Ponto3> uniformes(int n)
 {
     std::mt19937_64 g(42);
-    const double lado = std::sqrt(double(n)) * 2.0; // about 4 m² per point
+    const double lado = std::sqrt(double(n)) * 2.0;
     std::uniform_real_distribution<double> u(0.0, lado);
-    std::vector<Terreno::Ponto3> p(static_cast<size_t>(n));
+    std::vector<Ponto3> p(static_cast<size_t>(n));
     for (auto& q : p) {
         q.x = kLeste + u(g);
         q.y = kNorte + u(g);
@@ -99,42 +174,72 @@ std::vector<Terreno::Ponto3> uniformes(int n)
     return p;
 }
 
-std::vector<Terreno::Ponto3> gradeGirada(int lado, double graus)
-{
-    const double a = graus * 3.141592653589793 / 180.0;
-    std::vector<Terreno::Ponto3> p;
-    p.reserve(static_cast<size_t>(lado) * lado);
-    for (int j = 0; j < lado; ++j) {
-        for (int i = 0; i < lado; ++i) {
-            const double x = i * std::cos(a) - j * std::sin(a),
-                         y = i * std::sin(a) + j * std::cos(a);
-            p.push_back({kLeste + x, kNorte + y, 700 + 0.02 * i});
-        }
-    }
-    return p;
-}
-
-// Survey lines: 1000 lines 10 m apart, a point every metre along each, a few centimetres off.
-std::vector<Terreno::Ponto3> linhas()
+std::vector<Ponto3> gerar(int familia, int n)
 {
     std::mt19937_64 g(7);
-    std::uniform_real_distribution<double> ruido(-0.03, 0.03);
-    std::vector<Terreno::Ponto3> p;
-    p.reserve(1000000);
-    for (int l = 0; l < 1000; ++l) {
-        for (int k = 0; k < 1000; ++k) {
-            p.push_back({kLeste + k + ruido(g), kNorte + 10.0 * l + ruido(g), 700 + 0.1 * l});
+    std::uniform_real_distribution<double> cota(700.0, 710.0), ruido(-0.03, 0.03);
+    std::vector<Ponto3> p;
+    p.reserve(static_cast<size_t>(n) + 1);
+    switch (familia) {
+    case kUniformes:
+        return uniformes(n);
+    case kComPontoNaOrigem:
+        p = uniformes(n - 1);
+        p.push_back({0.0, 0.0, 700.0});
+        return p;
+    case kGrade: {
+        const int lado = static_cast<int>(std::sqrt(double(n)));
+        for (int j = 0; j < lado; ++j) {
+            for (int i = 0; i < lado; ++i) {
+                p.push_back({kLeste + i, kNorte + j, 700 + 0.02 * i + 0.01 * j});
+            }
         }
+        return p;
+    }
+    case kSecoesLeste:
+    case kSecoesNorte:
+    case kSecoes45: {
+        // 21 points 1.5 m apart across the axis, a section every 20 m along it.
+        constexpr double kMeiaRaiz = 0.7071067811865476;
+        for (int s = 0; static_cast<int>(p.size()) < n; ++s) {
+            for (int k = -10; k <= 10 && static_cast<int>(p.size()) < n; ++k) {
+                const double ao = 20.0 * s, at = 1.5 * k;
+                const double x = familia == kSecoesLeste ? ao
+                    : familia == kSecoesNorte            ? at
+                                                         : (ao - at) * kMeiaRaiz;
+                const double y = familia == kSecoesLeste ? at
+                    : familia == kSecoesNorte            ? ao
+                                                         : (ao + at) * kMeiaRaiz;
+                p.push_back({kLeste + x, kNorte + y, cota(g)});
+            }
+        }
+        return p;
+    }
+    case kLinhasParalelas: {
+        // 20 lines 10 m apart, a point every metre along each, a few centimetres off.
+        const int porLinha = n / 20;
+        for (int l = 0; l < 20; ++l) {
+            for (int k = 0; k < porLinha; ++k) {
+                p.push_back({kLeste + k + ruido(g), kNorte + 10.0 * l + ruido(g), cota(g)});
+            }
+        }
+        return p;
+    }
+    case kDuasLinhasLonge:
+        for (int i = 0; i < n; ++i) {
+            p.push_back({kLeste + (i / 2), kNorte + (i % 2) * 1e6, cota(g)});
+        }
+        return p;
     }
     return p;
 }
 
-const std::vector<Terreno::Ponto3>& entrada(int familia, int n)
+const std::vector<Ponto3>& entrada(int familia, int n)
 {
-    static std::map<std::pair<int, int>, std::vector<Terreno::Ponto3>> cache;
+    static std::map<std::pair<int, int>, std::vector<Ponto3>> cache;
     auto& v = cache[{familia, n}];
     if (v.empty()) {
-        v = familia == 0 ? uniformes(n) : familia == 1 ? gradeGirada(1000, 10) : linhas();
+        v = gerar(familia, n);
     }
     return v;
 }
@@ -144,7 +249,7 @@ double segundos(std::chrono::steady_clock::time_point a, std::chrono::steady_clo
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::vector<std::pair<K::Point_2, double>> paraCgal(const std::vector<Terreno::Ponto3>& p)
+std::vector<std::pair<K::Point_2, double>> paraCgal(const std::vector<Ponto3>& p)
 {
     std::vector<std::pair<K::Point_2, double>> v;
     v.reserve(p.size());
@@ -155,10 +260,12 @@ std::vector<std::pair<K::Point_2, double>> paraCgal(const std::vector<Terreno::P
 }
 
 // One run builds both models on the same points; the reported time is ours, the counters hold
-// CGAL's time, the ratio and the peak memory of each build above what was live before it.
-void construir(benchmark::State& state, int familia)
+// CGAL's time, the ratio, our time per point and the peak memory of each build above what was
+// live before it.
+void BM_Construcao(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
+    const int familia = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
     const auto& p = entrada(familia, n);
     const auto cgalEntrada = paraCgal(p);
     double nosso = 0, cgal = 0, picoNosso = 0, picoCgal = 0;
@@ -178,7 +285,8 @@ void construir(benchmark::State& state, int familia)
         gPico = base;
         const auto t2 = std::chrono::steady_clock::now();
         {
-            Dt dt(cgalEntrada.begin(), cgalEntrada.end());
+            Dt dt;
+            dt.insert(cgalEntrada.begin(), cgalEntrada.end());
             benchmark::DoNotOptimize(dt.number_of_faces());
         }
         const auto t3 = std::chrono::steady_clock::now();
@@ -187,6 +295,7 @@ void construir(benchmark::State& state, int familia)
         cgal += segundos(t2, t3);
         state.SetIterationTime(segundos(t0, t1));
     }
+    state.SetLabel(kNomes[familia]);
     state.counters["cgal_s"] = cgal / double(state.iterations());
     state.counters["ours_over_cgal"] = nosso / cgal;
     state.counters["ns_per_pt"] = 1e9 * nosso / double(state.iterations()) / double(p.size());
@@ -194,47 +303,58 @@ void construir(benchmark::State& state, int familia)
     state.counters["cgal_peak_B_per_pt"] = picoCgal / double(p.size());
     state.counters["triangles"] = double(triangulos);
 }
-
-void BM_Uniformes(benchmark::State& s)
-{
-    construir(s, 0);
-}
-void BM_GradeGirada10(benchmark::State& s)
-{
-    construir(s, 1);
-}
-void BM_LinhasDeLevantamento(benchmark::State& s)
-{
-    construir(s, 2);
-}
-
-BENCHMARK(BM_Uniformes)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+BENCHMARK(BM_Construcao)
+    ->ArgNames({"family", "n"})
+    ->ArgsProduct({{kUniformes, kGrade, kSecoesLeste, kSecoesNorte, kSecoes45, kLinhasParalelas,
+                       kDuasLinhasLonge, kComPontoNaOrigem},
+        {10000, 100000, 300000, 1000000}})
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradeGirada10)
-    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
+
+// The index of a 10^6-point model: its build time, what it keeps (bytes per point, the model's
+// own lists not counted) and its peak while it is built.
+void BM_Indice(benchmark::State& state)
+{
+    const int familia = static_cast<int>(state.range(0));
+    const auto& p = entrada(familia, 1000000);
+    double tempo = 0, mantido = 0, pico = 0;
+    for (auto _ : state) {
+        Terreno::Mdt m = Terreno::gerarMdt(p, Terreno::OpcoesMdt{});
+        const size_t base = gVivos.load();
+        gPico = base;
+        const auto t0 = std::chrono::steady_clock::now();
+        Terreno::cotaEm(m, QPointF(kLeste, kNorte), nullptr);
+        const auto t1 = std::chrono::steady_clock::now();
+        mantido = double(gVivos.load() - base);
+        pico = double(gPico.load() - base);
+        tempo += segundos(t0, t1);
+        state.SetIterationTime(segundos(t0, t1));
+    }
+    state.SetLabel(kNomes[familia]);
+    state.counters["index_B_per_pt"] = mantido / double(p.size());
+    state.counters["build_peak_B_per_pt"] = pico / double(p.size());
+}
+BENCHMARK(BM_Indice)
+    ->ArgNames({"family"})
+    ->DenseRange(kUniformes, kComPontoNaOrigem)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK(BM_LinhasDeLevantamento)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
 
-// 10^6 random queries on the 10^6-point model, in one run: cotaEm in the order they come,
-// against CGAL answering the same batch as its users would, its queries sorted along a Hilbert
-// curve (the sort counted) and each located from the face of the one before, then interpolated
-// linearly in that face. The counters are rates and their ratio.
+// 10^6 random queries on a 10^6-point model, in one run: cotaEm in the order they come, against
+// CGAL answering the same batch as its users would, its queries sorted along a Hilbert curve
+// (the sort counted) and each located from the face of the one before, then interpolated
+// linearly in that face. The counters are rates and their ratio. The queries fall on the survey,
+// also for the family with a point at (0, 0).
 void BM_Consultas(benchmark::State& state)
 {
-    const auto& p = entrada(0, 1000000);
+    const int familia = static_cast<int>(state.range(0));
+    const auto& p = entrada(familia, 1000000);
     const Terreno::Mdt m = Terreno::gerarMdt(p, Terreno::OpcoesMdt{});
     const auto cgalEntrada = paraCgal(p);
-    Dt dt(cgalEntrada.begin(), cgalEntrada.end());
+    Dt dt;
+    dt.insert(cgalEntrada.begin(), cgalEntrada.end());
     const double lado = std::sqrt(1e6) * 2.0;
     std::mt19937_64 g(99);
     std::uniform_real_distribution<double> u(0.0, lado);
@@ -290,13 +410,52 @@ void BM_Consultas(benchmark::State& state)
     const double it = double(state.iterations());
     const double nossoPorS = double(consultas.size()) * it / nosso;
     const double cgalPorS = double(consultas.size()) * it / cgal;
+    state.SetLabel(kNomes[familia]);
     state.counters["ours_queries_per_s"] = nossoPorS;
     state.counters["cgal_queries_per_s"] = cgalPorS;
     state.counters["ours_over_cgal_throughput"] = nossoPorS / cgalPorS;
     state.counters["ours_found"] = double(achadosN) / it;
     state.counters["cgal_found"] = double(achadosC) / it;
 }
-BENCHMARK(BM_Consultas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Consultas)
+    ->ArgNames({"family"})
+    ->Arg(kUniformes)
+    ->Arg(kComPontoNaOrigem)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Road cross-sections: 10,000 sections 30 m long across a survey of n points; the time per
+// section should follow the triangles a section crosses, not the model's size.
+void BM_Secoes(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto& p = entrada(kUniformes, n);
+    const Terreno::Mdt m = Terreno::gerarMdt(p, Terreno::OpcoesMdt{});
+    const double lado = std::sqrt(double(n)) * 2.0;
+    std::mt19937_64 g(3);
+    std::uniform_real_distribution<double> u(15.0, lado - 15.0), angulo(0.0, 3.14159);
+    std::vector<std::pair<QPointF, QPointF>> secoes(10000);
+    for (auto& s : secoes) {
+        const QPointF c(kLeste + u(g), kNorte + u(g));
+        const double a = angulo(g);
+        const QPointF d(15.0 * std::cos(a), 15.0 * std::sin(a));
+        s = {c - d, c + d};
+    }
+    Terreno::cortarLinha(m, secoes[0].first, secoes[0].second); // the index, once
+    size_t pecas = 0;
+    for (auto _ : state) {
+        for (const auto& s : secoes) {
+            pecas += Terreno::cortarLinha(m, s.first, s.second).size();
+        }
+    }
+    state.counters["us_per_section"] = benchmark::Counter(
+        double(secoes.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate
+            | benchmark::Counter::kInvert);
+    state.counters["pieces_per_section"]
+        = double(pecas) / double(state.iterations()) / double(secoes.size());
+}
+BENCHMARK(BM_Secoes)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+#include <set>
+#include <tuple>
 
 using Terreno::Mdt;
 using Terreno::OpcoesMdt;
@@ -28,6 +32,113 @@ Mdt quadrado()
     return Terreno::gerarMdt({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, OpcoesMdt{});
 }
 
+// What the index holds, read back: for every cell of every level that lists a triangle, the
+// numbers of its triangles in list order; `limitados` marks the cells of the slivers whose box
+// is part of their rule.
+struct Listagens {
+    struct Celula {
+        bool limitados;
+        int nivel;
+        int64_t coluna, linha;
+        std::vector<int64_t> triangulos;
+    };
+    std::vector<Celula> celulas;
+    size_t maior = 0;
+};
+
+Listagens lerListagens(const Mdt& m)
+{
+    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+    // Unique points have unique plan coordinates: a vertex copy names its point.
+    std::map<std::pair<double, double>, int> ponto;
+    for (size_t i = 0; i < m.pontos.size(); ++i) {
+        ponto[{m.pontos[i].x, m.pontos[i].y}] = static_cast<int>(i);
+    }
+    std::map<std::array<int, 3>, int64_t> triangulo;
+    for (size_t t = 0; t < m.triangulos.size() / 3; ++t) {
+        triangulo[{m.triangulos[3 * t], m.triangulos[3 * t + 1], m.triangulos[3 * t + 2]}]
+            = static_cast<int64_t>(t);
+    }
+    Listagens r;
+    auto ler = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+        return triangulo.at({ponto.at({A.x, A.y}), ponto.at({B.x, B.y}), ponto.at({C.x, C.y})});
+    };
+    auto decodificar = [](uint64_t chave, int k, int* nivel, int64_t* coluna, int64_t* linha) {
+        *nivel = static_cast<int>(chave >> 58);
+        *coluna = static_cast<int64_t>((chave >> 29) & ((uint64_t{1} << 29) - 1))
+                * Terreno::kLadoDoLadrilho
+            + k % Terreno::kLadoDoLadrilho;
+        *linha = static_cast<int64_t>(chave & ((uint64_t{1} << 29) - 1)) * Terreno::kLadoDoLadrilho
+            + k / Terreno::kLadoDoLadrilho;
+    };
+    for (const Terreno::IndiceMdt::Chave& ch : ind.tabela) {
+        if (ch.chave == Terreno::IndiceMdt::kVazio) {
+            continue;
+        }
+        for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
+            Listagens::Celula c{false, 0, 0, 0, {}};
+            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            const Terreno::IndiceMdt::Ladrilho* l;
+            const Terreno::IndiceMdt::Celula* cel = ind.celula(c.nivel, c.coluna, c.linha, &l);
+            if (!cel) {
+                continue;
+            }
+            EXPECT_GT(cel->n, 0u);
+            ind.paraCada(*l, *cel, -1, -1, [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+                c.triangulos.push_back(ler(A, B, C));
+                return false;
+            });
+            r.maior = std::max(r.maior, c.triangulos.size());
+            r.celulas.push_back(std::move(c));
+        }
+    }
+    const Terreno::IndiceMdt::Grade& g = ind.limitados;
+    for (const Terreno::IndiceMdt::Chave& ch : g.tabela) {
+        if (ch.chave == Terreno::IndiceMdt::kVazio) {
+            continue;
+        }
+        for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
+            const uint32_t* o = &g.inicio[ch.ladrilho + static_cast<uint32_t>(k)];
+            if (o[0] == o[1]) {
+                continue;
+            }
+            Listagens::Celula c{true, 0, 0, 0, {}};
+            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            for (uint32_t j = o[0]; j < o[1]; ++j) {
+                const auto& v = g.listas[j].v;
+                c.triangulos.push_back(ler(ind.verticesLimitados[v[0]],
+                    ind.verticesLimitados[v[1]], ind.verticesLimitados[v[2]]));
+                EXPECT_EQ(g.numeros[j], c.triangulos.back());
+            }
+            r.maior = std::max(r.maior, c.triangulos.size());
+            r.celulas.push_back(std::move(c));
+        }
+    }
+    return r;
+}
+
+// The answer the index promises, by a scan of every triangle: the lowest-numbered whose test
+// holds the point, or else the lowest-numbered sliver whose box is part of its rule that holds
+// it within that box.
+bool primeiroQueContem(const Mdt& m, double px, double py, double* z)
+{
+    for (const bool limitados : {false, true}) {
+        for (size_t t = 0; t < m.triangulos.size() / 3; ++t) {
+            const Ponto3& A = m.pontos[size_t(m.triangulos[3 * t])];
+            const Ponto3& B = m.pontos[size_t(m.triangulos[3 * t + 1])];
+            const Ponto3& C = m.pontos[size_t(m.triangulos[3 * t + 2])];
+            const Terreno::CaixaDoTriangulo caixa = Terreno::caixaDoTriangulo(A, B, C);
+            if (caixa.valido && caixa.limitado == limitados
+                && (!limitados
+                    || (px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1))
+                && Terreno::cotaNoTriangulo(A, B, C, px, py, z)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(CotaEm, ModelWithoutTrianglesAnswersFalseAndBuildsNoCells)
 {
     const Mdt m = Terreno::gerarMdt({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}}, OpcoesMdt{});
@@ -35,10 +146,9 @@ TEST(CotaEm, ModelWithoutTrianglesAnswersFalseAndBuildsNoCells)
     EXPECT_FALSE(Terreno::cotaEm(m, QPointF(1, 1), &z));
     EXPECT_EQ(z, 99);
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
-    EXPECT_EQ(ind.nx, 0);
-    EXPECT_EQ(ind.ny, 0);
-    EXPECT_EQ(ind.celula, 1.0);
-    EXPECT_TRUE(ind.ids.empty());
+    EXPECT_FALSE(ind.valido);
+    EXPECT_TRUE(ind.celulas.empty());
+    EXPECT_TRUE(ind.limitados.listas.empty());
 }
 
 TEST(CotaEm, EdgeCasesOfTheSquare)
@@ -143,45 +253,104 @@ TEST(CotaEm, FlatTrianglesGiveTheirElevationExactly)
     }
 }
 
-TEST(IndiceMdt, CellsListEveryTriangleOfTheirBoxInAscendingOrder)
+// Every cell lists its triangles in ascending number, and the lowest level whose cell at a point
+// lists anything lists every triangle that holds the point: points in and around every triangle
+// find it there, and the query gives the lowest-numbered triangle that holds them.
+TEST(IndiceMdt, EveryTriangleIsListedWhereverItCanHoldAPoint)
 {
-    const std::vector<Ponto3> p = [] {
-        std::mt19937 g(3);
-        std::uniform_real_distribution<double> u(0, 1000);
-        std::vector<Ponto3> v;
-        for (int i = 0; i < 800; ++i) {
-            v.push_back({u(g), u(g) * 0.3, 0});
-        }
-        return v;
-    }();
-    const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
-    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
-    const int T = static_cast<int>(m.triangulos.size() / 3);
-    EXPECT_EQ(ind.nTriangulos, T);
-    EXPECT_EQ(ind.nPontos, static_cast<int64_t>(m.pontos.size()));
-    ASSERT_EQ(ind.inicio.size(), static_cast<size_t>(ind.nx) * ind.ny + 1);
-    EXPECT_LE(static_cast<int64_t>(ind.nx) * ind.ny, T); // about two triangles per cell
-    std::vector<int> vezes(static_cast<size_t>(T), 0);
-    for (int c = 0; c < ind.nx * ind.ny; ++c) {
-        for (int k = ind.inicio[c]; k < ind.inicio[c + 1]; ++k) {
-            if (k > ind.inicio[c]) {
-                ASSERT_LT(ind.ids[k - 1], ind.ids[k]);
-            }
-            ++vezes[static_cast<size_t>(ind.ids[k])];
-        }
+    struct Caso {
+        const char* nome;
+        Mdt mdt;
+    };
+    std::mt19937 g(3);
+    std::uniform_real_distribution<double> u(0, 1000);
+    std::vector<Ponto3> faixa, espalhados;
+    for (int i = 0; i < 800; ++i) {
+        faixa.push_back({u(g), u(g) * 0.3, 0});
+        espalhados.push_back({512000 + u(g), 7480000 + u(g), u(g)});
     }
-    for (int t = 0; t < T; ++t) {
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (int j = 0; j < 3; ++j) {
-            const Ponto3& v = m.pontos[m.triangulos[3 * t + j]];
-            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y),
-            y1 = std::max(y1, v.y);
+    espalhados.push_back({0, 0, 1}); // a stray point far away, with its fan of slivers
+    const Caso casos[] = {{"strip", Terreno::gerarMdt(faixa, OpcoesMdt{})},
+        {"survey with a stray point", Terreno::gerarMdt(espalhados, OpcoesMdt{})},
+        {"integer grid", teste::gradeRegular(0, 0, 1, 30, [](double x, double y) { return x * y; })}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Mdt& m = c.mdt;
+        const Listagens l = lerListagens(m);
+        const int64_t T = static_cast<int64_t>(m.triangulos.size() / 3);
+        std::map<std::tuple<bool, int, int64_t, int64_t>, std::set<int64_t>> listas;
+        std::set<int64_t> listados;
+        for (const Listagens::Celula& cel : l.celulas) {
+            for (size_t k = 0; k < cel.triangulos.size(); ++k) {
+                if (k > 0) {
+                    ASSERT_LT(cel.triangulos[k - 1], cel.triangulos[k]);
+                }
+                listas[{cel.limitados, cel.nivel, cel.coluna, cel.linha}].insert(
+                    cel.triangulos[k]);
+                listados.insert(cel.triangulos[k]);
+            }
         }
-        auto col
-            = [&](double x) { return std::clamp(int((x - ind.x0) / ind.celula), 0, ind.nx - 1); };
-        auto lin
-            = [&](double y) { return std::clamp(int((y - ind.y0) / ind.celula), 0, ind.ny - 1); };
-        EXPECT_EQ(vezes[t], (col(x1) - col(x0) + 1) * (lin(y1) - lin(y0) + 1));
+        EXPECT_EQ(static_cast<int64_t>(listados.size()), T);
+
+        const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+        std::uniform_real_distribution<double> peso(-0.01, 1.01);
+        for (int64_t t = 0; t < T; ++t) {
+            const Ponto3* v[3];
+            for (int e = 0; e < 3; ++e) {
+                v[e] = &m.pontos[size_t(m.triangulos[size_t(3 * t + e)])];
+            }
+            // Its vertices, edge midpoints and points a hair inside and outside.
+            std::vector<QPointF> amostras;
+            for (int k = 0; k < 12; ++k) {
+                const double a = peso(g), b = peso(g) * (1 - a);
+                amostras.emplace_back(v[2]->x + a * (v[0]->x - v[2]->x) + b * (v[1]->x - v[2]->x),
+                    v[2]->y + a * (v[0]->y - v[2]->y) + b * (v[1]->y - v[2]->y));
+            }
+            for (int e = 0; e < 3; ++e) {
+                amostras.emplace_back(v[e]->x, v[e]->y);
+                amostras.emplace_back(
+                    0.5 * (v[e]->x + v[(e + 1) % 3]->x), 0.5 * (v[e]->y + v[(e + 1) % 3]->y));
+            }
+            for (const QPointF& q : amostras) {
+                double z;
+                if (!Terreno::cotaNoTriangulo(*v[0], *v[1], *v[2], q.x(), q.y(), &z)) {
+                    continue;
+                }
+                // The lowest level whose cell here lists anything lists this triangle; a sliver
+                // whose box is part of its rule, the cell of its own level in its own cells.
+                const Terreno::CaixaDoTriangulo caixa
+                    = Terreno::caixaDoTriangulo(*v[0], *v[1], *v[2]);
+                if (caixa.limitado) {
+                    if (!(q.x() >= caixa.x0 && q.x() <= caixa.x1 && q.y() >= caixa.y0
+                            && q.y() <= caixa.y1)) {
+                        continue;
+                    }
+                    const int nivel = Terreno::nivelDaCaixa(caixa, ind.celula0);
+                    int64_t coluna, linha;
+                    ASSERT_TRUE(ind.celulaDe(nivel, q.x(), q.y(), &coluna, &linha));
+                    ASSERT_TRUE((listas[{true, nivel, coluna, linha}].count(t)));
+                }
+                bool visto = caixa.limitado;
+                for (int nivel = 0; nivel < Terreno::kMaxNiveis && !visto; ++nivel) {
+                    int64_t coluna, linha;
+                    if (!ind.celulaDe(nivel, q.x(), q.y(), &coluna, &linha)) {
+                        continue;
+                    }
+                    const auto cel = listas.find({false, nivel, coluna, linha});
+                    if (cel != listas.end()) {
+                        ASSERT_TRUE(cel->second.count(t))
+                            << "triangle " << t << " at " << q.x() << " " << q.y() << ", level "
+                            << nivel;
+                        visto = true;
+                    }
+                }
+                ASSERT_TRUE(visto);
+                double esperado = 0, obtido = 0;
+                ASSERT_TRUE(primeiroQueContem(m, q.x(), q.y(), &esperado));
+                ASSERT_TRUE(Terreno::cotaEm(m, q, &obtido));
+                ASSERT_EQ(obtido, esperado);
+            }
+        }
     }
 }
 
@@ -241,13 +410,13 @@ TEST(IndiceMdt, MalformedModelsAnswerFalse)
         double z = 99;
         EXPECT_FALSE(Terreno::cotaEm(c.mdt, QPointF(0.6, 0.3), &z));
         EXPECT_EQ(z, 99);
-        EXPECT_EQ(Terreno::indiceDe(c.mdt).nx, 0);
+        EXPECT_FALSE(Terreno::indiceDe(c.mdt).valido);
         EXPECT_TRUE(Terreno::cortarLinha(c.mdt, QPointF(-1, 0.5), QPointF(2, 0.5)).empty());
     }
 }
 
 // Two survey lines 1,000 km apart, 5,000 points each: every triangle is a sliver that spans the
-// gap, and the model's cell size would list each in 7,000 cells (7·10^7 listings, 280 MB). The
+// gap, and cells the size of the triangles' area would list each in thousands of cells. The
 // listings stay within a few per triangle, and the answers agree with a scan of every triangle.
 TEST(IndiceMdt, LongSliversAreListedWithinABound)
 {
@@ -260,9 +429,14 @@ TEST(IndiceMdt, LongSliversAreListedWithinABound)
     const int64_t T = static_cast<int64_t>(m.triangulos.size() / 3);
     ASSERT_GT(T, 9000);
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
-    EXPECT_GT(ind.nx, 0);
-    EXPECT_LE(static_cast<int64_t>(ind.ids.size()), 16 * T);
-    EXPECT_LE(static_cast<int64_t>(ind.nx) * ind.ny, 5 * T / 2 + 1);
+    EXPECT_TRUE(ind.valido);
+    const Listagens l = lerListagens(m);
+    size_t listagens = 0;
+    for (const Listagens::Celula& c : l.celulas) {
+        listagens += c.triangulos.size();
+    }
+    EXPECT_LE(static_cast<int64_t>(listagens), 16 * T);
+    EXPECT_LE(static_cast<int64_t>(l.celulas.size()), 16 * T);
 
     std::mt19937_64 g(5);
     std::uniform_real_distribution<double> ux(0.0, 100.0), uy(0.0, 1e6);
@@ -270,37 +444,59 @@ TEST(IndiceMdt, LongSliversAreListedWithinABound)
         const QPointF q(ux(g), uy(g));
         double z = 0, esperado = 0;
         const bool achou = Terreno::cotaEm(m, q, &z);
-        bool dentro = false;
-        for (int64_t t = 0; t < T && !dentro; ++t) {
-            const Ponto3& A = m.pontos[size_t(m.triangulos[3 * t])];
-            const Ponto3& B = m.pontos[size_t(m.triangulos[3 * t + 1])];
-            const Ponto3& C = m.pontos[size_t(m.triangulos[3 * t + 2])];
-            const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
-            const double l1 = ((B.y - C.y) * (q.x() - C.x) + (C.x - B.x) * (q.y() - C.y)) / w;
-            const double l2 = ((C.y - A.y) * (q.x() - C.x) + (A.x - C.x) * (q.y() - C.y)) / w;
-            if (std::fabs(w) >= 1e-15 && l1 >= -1e-9 && l2 >= -1e-9 && 1 - l1 - l2 >= -1e-9) {
-                dentro = true;
-                esperado = C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
-            }
-        }
         SCOPED_TRACE(testing::Message() << "query " << k);
-        ASSERT_EQ(achou, dentro);
+        ASSERT_EQ(achou, primeiroQueContem(m, q.x(), q.y(), &esperado));
         if (achou) {
             EXPECT_EQ(z, esperado);
         }
     }
 }
 
-// A triangle 10^12 m long and 10^-6 m wide: two triangles per cell by area would give 10^9
-// columns. The cells stay few, and the triangle still answers.
+// One point at (0, 0) added to a survey at UTM coordinates joins the survey's hull by a fan of
+// slivers 7,500 km long. The survey's own cells stay as small as its triangles: no cell lists
+// more triangles than the survey alone gives, and the answers inside the survey stay the same
+// (up to rounding: the two triangulations number their triangles apart).
+TEST(IndiceMdt, AStrayPointFarAwayLeavesTheSurveysCellsSmall)
+{
+    const std::vector<Ponto3> levantamento = [] {
+        std::mt19937 g(21);
+        std::uniform_real_distribution<double> u(0, 300);
+        std::vector<Ponto3> v;
+        for (int i = 0; i < 20000; ++i) {
+            v.push_back({512000 + u(g), 7480000 + u(g), 700 + u(g) * 0.1});
+        }
+        return v;
+    }();
+    std::vector<Ponto3> comOrigem = levantamento;
+    comOrigem.push_back({0, 0, 0});
+    const Mdt so = Terreno::gerarMdt(levantamento, OpcoesMdt{});
+    const Mdt com = Terreno::gerarMdt(comOrigem, OpcoesMdt{});
+    ASSERT_GT(com.triangulos.size(), so.triangulos.size());
+    const Listagens ls = lerListagens(so), lc = lerListagens(com);
+    EXPECT_LE(lc.maior, std::max<size_t>(ls.maior, 64));
+    EXPECT_LE(lc.maior, 64u);
+
+    std::mt19937 g(4);
+    std::uniform_real_distribution<double> u(10, 290);
+    for (int k = 0; k < 2000; ++k) {
+        const QPointF q(512000 + u(g), 7480000 + u(g));
+        double a = 0, b = 1;
+        ASSERT_TRUE(Terreno::cotaEm(so, q, &a));
+        ASSERT_TRUE(Terreno::cotaEm(com, q, &b));
+        ASSERT_NEAR(a, b, 1e-9);
+    }
+}
+
+// A triangle 10^12 m long and 10^-6 m wide: cells by area would give 10^9 columns. The cells
+// stay few, and the triangle still answers.
 TEST(IndiceMdt, AThinBoxGetsBoundedCounts)
 {
     const Mdt m = teste::malha({{0, 0, 1}, {1e12, 0, 3}, {5e11, 1e-6, 2}}, {0, 1, 2});
     double z = 0;
     ASSERT_TRUE(Terreno::cotaEm(m, QPointF(5e11, 1e-7), &z));
     EXPECT_NEAR(z, 2.0, 1e-9); // the elevation runs from 1 to 3 along the base
-    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
-    EXPECT_LE(int64_t{ind.nx} * ind.ny, 6);
+    const Listagens l = lerListagens(m);
+    EXPECT_LE(l.celulas.size(), 16u);
 }
 
 TEST(CotaEm, AgreesWithABruteForceScan)
