@@ -34,7 +34,11 @@ template <class T> struct AlocadorGrande {
     {
         const size_t bytes = n * sizeof(T);
         if (bytes < kMinimo) {
-            return static_cast<T*>(::operator new(bytes));
+            if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+                return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
+            } else {
+                return static_cast<T*>(::operator new(bytes));
+            }
         }
         const size_t inteiro = (bytes + kPagina - 1) & ~(kPagina - 1);
         void* p = ::operator new(inteiro, std::align_val_t(kPagina));
@@ -47,7 +51,11 @@ template <class T> struct AlocadorGrande {
     void deallocate(T* p, size_t n)
     {
         if (n * sizeof(T) < kMinimo) {
-            ::operator delete(p);
+            if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+                ::operator delete(p, std::align_val_t(alignof(T)));
+            } else {
+                ::operator delete(p);
+            }
         } else {
             ::operator delete(p, std::align_val_t(kPagina));
         }
