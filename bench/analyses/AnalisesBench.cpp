@@ -4,13 +4,15 @@
 //     `gdal_grid -a linear` making the same grid from the same points, net of its start-up (a
 //     run on three points into one cell, subtracted); "razao" is ours over GDAL's, target 0.1.
 //   BM_DeclividadeContraPiso: Declividade::calcular alone against the floor of one cotaEm query
-//     per cell on the same model; "razao" is ours over the floor, target 1.5.
+//     per cell on the same model, already indexed; "razao" is ours over the floor, target 1.5,
+//     and "razao_primeira" the same for the first computation, on fresh memory.
 // BM_HipsometriaContraPiso measures the elevation grid the same way, target 1.5.
 // BM_MemoriaDoMapaDeDeclividade: the process's peak resident memory while a slope map is made
 // from 4·10^6 points (model, Declividade::calcular, map and both patch sets; 10^6 cells),
 // target under 1 GiB ("pico_MiB"), with what each step adds above what was resident before it
 // ("antes_MiB": the process and its points): the model's build and what it keeps, the model's
-// index, the computation, and the map and patches. It runs in a process of its own.
+// index, the computation ("calcular_ms" its time), and the map and patches. It runs in a process
+// of its own.
 
 #include "Declividade.h"
 #include "Hipsometria.h"
@@ -60,9 +62,15 @@ const std::vector<Terreno::Ponto3>& pontos()
     return p;
 }
 
+// Indexed before anything is timed: the floor and the computations query the same index, whose
+// build the comparison with gdal_grid counts with the model's.
 const Terreno::Mdt& modelo()
 {
-    static const Terreno::Mdt m = Terreno::gerarMdt(pontos(), {});
+    static const Terreno::Mdt m = [] {
+        Terreno::Mdt mdt = Terreno::gerarMdt(pontos(), {});
+        Terreno::cotaEm(mdt, QPointF(kX0, kY0), nullptr);
+        return mdt;
+    }();
     return m;
 }
 
@@ -157,8 +165,10 @@ void memoriaDoMapa()
     Terreno::cotaEm(mdt, QPointF(kX0, kY0), nullptr);
     const double indexado = residenteMiB("VmRSS:");
     passo(modelo, "indice_MiB");
+    const auto t0 = std::chrono::steady_clock::now();
     const Declividade::Resultado r
         = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
+    std::printf("calcular_ms %.1f\n", 1e3 * segundos(t0, std::chrono::steady_clock::now()));
     const double calculado = residenteMiB("VmRSS:");
     passo(indexado, "calcular_pico_MiB");
     {
@@ -255,10 +265,19 @@ double piso(const Terreno::Mdt& mdt, double x0, double y0, double c, int nx, int
 }
 
 // Times calcular (a function of the model giving a result with the grid fields) against the
-// floor on its grid, in the same run; "razao" is the first over the second.
+// floor on its grid, in the same run; "razao" is the first over the second, on memory that the
+// allocator already holds. Two computations run before: glibc maps the first one's large blocks
+// afresh and unmaps them when they are freed (raising its mapping threshold), and the second
+// takes them from new heap. A page's first touch costs some 6 ms per MiB on the shared machine,
+// as much as the computation itself, so the first one is reported apart: "razao_primeira", the
+// cold case when no benchmark ran before it in the process.
 template <class F> void contraPiso(benchmark::State& state, F&& calcular)
 {
     const Terreno::Mdt& mdt = modelo();
+    const auto antes = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(calcular(mdt).areaTotal);
+    const double primeira = segundos(antes, std::chrono::steady_clock::now());
+    benchmark::DoNotOptimize(calcular(mdt).areaTotal);
     double tCalculo = 0, tPiso = 0;
     int64_t celulas = 0;
     for (auto _ : state) {
@@ -273,9 +292,11 @@ template <class F> void contraPiso(benchmark::State& state, F&& calcular)
         celulas = static_cast<int64_t>(r.nx) * r.ny;
         state.SetIterationTime(segundos(t0, t1));
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["celulas"] = static_cast<double>(celulas);
-    state.counters["piso_ms"] = 1e3 * tPiso / static_cast<double>(state.iterations());
+    state.counters["piso_ms"] = 1e3 * tPiso / n;
     state.counters["razao"] = tCalculo / tPiso;
+    state.counters["razao_primeira"] = primeira / (tPiso / n);
 }
 
 void BM_DeclividadeContraPiso(benchmark::State& state)

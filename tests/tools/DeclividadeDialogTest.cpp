@@ -1,8 +1,10 @@
 // The slope-map tool through the recording host, offscreen: its widgets and settings, planes of
 // known slope, the clip area it chooses, the patches of a real steep slope against its map and
-// its table, the table in the drawing and the workbook as openpyxl reads it.
+// its table, the tables, map and patches class by class on planes at the class limits, the table
+// in the drawing and the workbook as openpyxl reads it.
 
 #include "ApoioMapas.h"
+#include "Declividade.h"
 #include "TopoTexto.h"
 
 #include <QHeaderView>
@@ -12,7 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using host::RecordingDrawing;
 using host::RecordingHost;
@@ -339,6 +344,150 @@ TEST_F(MapaDeDeclividade, ThePatchesOfARealSlopeLieOnTheirCellsOfTheMapAndMeasur
     EXPECT_LT(desenho.polylinesOn(kApp).size(), app.size());
     EXPECT_LT(desenho.polylinesOn(kRestrita).size(), restritas.size());
     EXPECT_TRUE(desenho.contractBreaches().isEmpty());
+}
+
+// The cells inside the outlines by the odd-even rule over every ring (holes are rings too), on
+// the grid of the map placed over `caixa`, row 0 south: the outlines pass through the midpoints
+// of the cell edges, so this is the patch mask. Each row of centres is crossed by the edges that
+// span it (half-open in y, as QPolygonF::containsPoint counts them), and the cells between the
+// first and second crossing, the third and fourth, ... are inside.
+std::vector<char> celulasDasManchas(
+    const std::vector<BrivantoLinha>& linhas, const QRectF& caixa, double celula, int nx, int ny)
+{
+    std::vector<std::vector<double>> cortes(static_cast<size_t>(ny));
+    for (const BrivantoLinha& l : linhas)
+        for (size_t v = 0; v + 1 < l.vertices.size(); ++v) {
+            const QPointF a = l.vertices[v], b = l.vertices[v + 1];
+            const double y0 = std::min(a.y(), b.y()), y1 = std::max(a.y(), b.y());
+            const int j0 = std::max(0, int(std::floor((y0 - caixa.top()) / celula - 0.5)));
+            const int j1 = std::min(ny - 1, int(std::ceil((y1 - caixa.top()) / celula - 0.5)));
+            for (int j = j0; j <= j1; ++j) {
+                const double y = caixa.top() + (j + 0.5) * celula;
+                if (y >= y0 && y < y1)
+                    cortes[size_t(j)].push_back(
+                        a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
+            }
+        }
+    std::vector<char> m(size_t(nx) * size_t(ny), 0);
+    for (int j = 0; j < ny; ++j) {
+        std::vector<double>& c = cortes[size_t(j)];
+        std::sort(c.begin(), c.end());
+        size_t k = 0;
+        for (int i = 0; i < nx; ++i) {
+            const double x = caixa.left() + (i + 0.5) * celula;
+            while (k < c.size() && c[k] <= x)
+                ++k;
+            m[size_t(i) + size_t(nx) * size_t(j)] = char(k % 2);
+        }
+    }
+    return m;
+}
+
+// What the surveyor reads side by side: on planes whose slope is exactly a class limit, laid
+// obliquely at survey coordinates (so that rounding leaves cells on both sides of the limit),
+// and on real ground, the dialog's table, the map's pixels, the table in the drawing and, for the
+// Forest Code, the patches of 25° to 45° and above 45° all count the same cells in every class.
+// (The analyses tests read the workbook of the same results back.)
+TEST_F(MapaDeDeclividade, TablesMapAndPatchesCountTheSameCellsInEveryClass)
+{
+    struct Caso {
+        std::string nome;
+        double pct; // the plane's slope; 0: the real ground
+        int tema;   // index of "declTema": 0 relief, 1 Forest Code
+    };
+    std::vector<Caso> casos;
+    for (const double pct : {3, 8, 20, 45, 75})
+        casos.push_back({std::to_string(int(pct)) + "pct", pct, 0});
+    casos.push_back({"25deg", Declividade::paraPct(25), 1});
+    casos.push_back({"45deg", Declividade::paraPct(45), 1});
+    casos.push_back({"realGroundRelief", 0, 0});
+    casos.push_back({"realGroundForest", 0, 1});
+
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RecordingHost host;
+        RecordingDrawing* desenho = nullptr;
+        if (c.pct > 0) {
+            // 100 m × 100 m surveyed every 5 m, falling at pct % toward a bearing of 60°.
+            const double x0 = 512000, y0 = 7480000;
+            const double a = c.pct / 100 * std::cos(0.5), b = c.pct / 100 * std::sin(0.5);
+            desenho = &host.openDrawing().addPointGrid(kTerreno, x0, y0, 5, 21, 21,
+                [&](double x, double y) { return 500 + a * (x - x0) + b * (y - y0); });
+        } else {
+            desenho = &teste::desenhoDaGrade(host, "pre_runout_dem.asc");
+        }
+        QDialog* d = abrir(host);
+        ASSERT_NE(d, nullptr);
+        widget<QComboBox>(d, "declTema")->setCurrentIndex(c.tema);
+        if (c.pct > 0) {
+            digitar(d, "declCelula", 1);
+            clicar(d, "declCalcular");
+        }
+        digitar(d, "declMinimo", 0);
+        const std::vector<QStringList> tabela = linhasDaTabela(d, "declTabela");
+        const size_t n = tabela.size() - 1;
+
+        clicar(d, "declDesenharMapa");
+        ASSERT_EQ(desenho->imagesOn("DECLIVIDADE - MAPA").size(), 2u);
+        const host::PlacedImage mapa = desenho->imagesOn("DECLIVIDADE - MAPA")[0];
+        const int nx = mapa.image.width(), ny = mapa.image.height();
+        const double celula = mapa.width / nx;
+        const double areaCelula = celula * celula;
+        ASSERT_GE(areaCelula, 1.0); // so that the printed areas tell whole cells apart
+
+        // Each cell's class as its pixel shows it (row 0 south), −1 without a value.
+        const std::vector<Declividade::Classe> classes = Declividade::classes(
+            c.tema == 0 ? Declividade::RelevoEmbrapa : Declividade::CodigoFlorestal, 0);
+        ASSERT_EQ(classes.size(), n);
+        std::vector<QRgb> cores;
+        for (const Declividade::Classe& k : classes)
+            cores.push_back(qRgba(k.cor.red(), k.cor.green(), k.cor.blue(), 200));
+        std::vector<int> classe(size_t(nx) * size_t(ny), -1);
+        std::vector<int64_t> pixels(n, 0);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const QRgb px = mapa.image.pixel(i, ny - 1 - j);
+                if (qAlpha(px) == 0)
+                    continue;
+                for (size_t k = 0; k < n; ++k)
+                    if (px == cores[k]) {
+                        classe[size_t(i) + size_t(nx) * size_t(j)] = int(k);
+                        ++pixels[k];
+                    }
+            }
+        int classesComCelulas = 0;
+        for (size_t k = 0; k < n; ++k)
+            classesComCelulas += pixels[k] > 0;
+        EXPECT_GE(classesComCelulas, 2);
+
+        const QRectF caixa(mapa.center.x() - mapa.width / 2, mapa.center.y() - mapa.height / 2,
+            mapa.width, mapa.height);
+        if (c.tema == 1) {
+            clicar(d, "declDesenharAreas");
+            const std::vector<char> restritas
+                = celulasDasManchas(desenho->polylinesOn(kRestrita), caixa, celula, nx, ny);
+            const std::vector<char> app
+                = celulasDasManchas(desenho->polylinesOn(kApp), caixa, celula, nx, ny);
+            int64_t foraDaClasse = 0;
+            for (size_t k = 0; k < classe.size(); ++k)
+                foraDaClasse
+                    += (restritas[k] != 0) != (classe[k] == 1) || (app[k] != 0) != (classe[k] == 2);
+            EXPECT_EQ(foraDaClasse, 0);
+        }
+
+        clicar(d, "declQuadro"); // closes the dialog
+        ASSERT_EQ(desenho->tables().size(), 1u);
+        const std::vector<QStringList>& quadro = desenho->tables()[0].rows;
+        ASSERT_EQ(quadro.size(), n + 1);
+        for (size_t k = 0; k < n; ++k) {
+            SCOPED_TRACE(k);
+            const double area = double(pixels[k]) * areaCelula;
+            // m² with one decimal, hectares with four.
+            EXPECT_NEAR(localBr().toDouble(tabela[k].value(1)), area, 0.05 + 1e-9 * area);
+            EXPECT_NEAR(localBr().toDouble(quadro[k].value(1)) * 10000, area, 0.5 + 1e-9 * area);
+        }
+        EXPECT_TRUE(desenho->contractBreaches().isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
