@@ -99,10 +99,26 @@ QString dms(double graus)
     long s = std::lround(r * 3600.0);
     if (s >= kSegundosNoCirculo)
         s -= kSegundosNoCirculo;
-    const QLatin1Char zero('0');
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(QString::number(s / 3600), QStringLiteral("%1").arg(s % 3600 / 60, 2, 10, zero),
-            QStringLiteral("%1").arg(s % 60, 2, 10, zero));
+    // "%1°%2'%3\"", the degrees as a plain integer and minutes and seconds in two digits, written
+    // into one buffer: a table of a million angles makes one string each.
+    const long grausInteiros = s / 3600;
+    const long minutos = s % 3600 / 60;
+    const long segundos = s % 60;
+    char16_t texto[10];
+    qsizetype n = 0;
+    if (grausInteiros >= 100)
+        texto[n++] = char16_t(u'0' + grausInteiros / 100);
+    if (grausInteiros >= 10)
+        texto[n++] = char16_t(u'0' + grausInteiros / 10 % 10);
+    texto[n++] = char16_t(u'0' + grausInteiros % 10);
+    texto[n++] = u'°';
+    texto[n++] = char16_t(u'0' + minutos / 10);
+    texto[n++] = char16_t(u'0' + minutos % 10);
+    texto[n++] = u'\'';
+    texto[n++] = char16_t(u'0' + segundos / 10);
+    texto[n++] = char16_t(u'0' + segundos % 10);
+    texto[n++] = u'"';
+    return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
 double paraGraus(const QString& texto, bool* ok)
