@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace Locacao {
 
@@ -60,6 +62,34 @@ const QCollator& colador()
     return colador;
 }
 
+// The value of a name of ASCII digits alone with no leading zero ("0" itself aside) and at most
+// 18 of them; false for any other name. Numeric mode compares such a name, one digit run, by its
+// value, so two of them collate as their values compare, and distinct ones never collate equal.
+bool valorDoNumero(const QString& nome, std::uint64_t* valor)
+{
+    const qsizetype n = nome.size();
+    if (n == 0 || n > 18 || (n > 1 && nome.front() == u'0'))
+        return false;
+    std::uint64_t v = 0;
+    for (const QChar c : nome) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return false;
+        v = v * 10 + std::uint64_t(u - u'0');
+    }
+    *valor = v;
+    return true;
+}
+
+// Whether the collator orders numbers by value, as it does where numeric mode is supported;
+// where it is not, every name takes its collation key.
+bool numerosPorValor()
+{
+    static const bool sim = colador().compare(QStringLiteral("9"), QStringLiteral("10")) < 0
+        && colador().compare(QStringLiteral("10"), QStringLiteral("11")) < 0;
+    return sim;
+}
+
 } // namespace
 
 double azimute(const QPointF& de, const QPointF& para)
@@ -74,16 +104,60 @@ bool menorNome(const QString& a, const QString& b)
 
 std::vector<size_t> ordemPorNome(const std::vector<QString>& nomes)
 {
-    // The collator's keys compare as the collator does (ICU sort keys), so the order is the one
-    // of menorNome; names that collate equal get equal keys and keep their order.
-    std::vector<QCollatorSortKey> chaves;
-    chaves.reserve(nomes.size());
-    for (const QString& n : nomes)
-        chaves.push_back(colador().sortKey(n));
-    std::vector<size_t> ordem(nomes.size());
-    std::iota(ordem.begin(), ordem.end(), size_t(0));
-    std::stable_sort(ordem.begin(), ordem.end(),
-        [&chaves](size_t a, size_t b) { return chaves[a].compare(chaves[b]) < 0; });
+    // Point numbers (names of digits alone) are ordered by value, which is their collation
+    // order; the other names by their collation keys, which compare as the collator does (ICU
+    // sort keys), names that collate equal keeping their order. The two runs are then merged by
+    // the collator, an equal pair in list order, which is the order a stable sort gives.
+    std::vector<std::pair<std::uint64_t, size_t>> numeros;
+    std::vector<size_t> outros;
+    const bool porValor = numerosPorValor();
+    for (size_t i = 0; i < nomes.size(); ++i) {
+        std::uint64_t v = 0;
+        if (porValor && valorDoNumero(nomes[i], &v))
+            numeros.emplace_back(v, i);
+        else
+            outros.push_back(i);
+    }
+    std::sort(numeros.begin(), numeros.end());
+    {
+        std::vector<QCollatorSortKey> chaves;
+        chaves.reserve(outros.size());
+        for (const size_t i : outros)
+            chaves.push_back(colador().sortKey(nomes[i]));
+        std::vector<size_t> posicoes(outros.size());
+        std::iota(posicoes.begin(), posicoes.end(), size_t(0));
+        std::stable_sort(posicoes.begin(), posicoes.end(),
+            [&chaves](size_t a, size_t b) { return chaves[a].compare(chaves[b]) < 0; });
+        for (size_t& p : posicoes)
+            p = outros[p];
+        outros = std::move(posicoes);
+    }
+
+    // Each other name goes after the numbers that come before it, found by a search that
+    // doubles its step from where the last one stopped: few comparisons whether the other names
+    // are few or many.
+    const auto antes = [&nomes](size_t numero, size_t outro) {
+        const int c = colador().compare(nomes[numero], nomes[outro]);
+        return c < 0 || (c == 0 && numero < outro);
+    };
+    std::vector<size_t> ordem;
+    ordem.reserve(nomes.size());
+    size_t i = 0;
+    for (const size_t outro : outros) {
+        size_t passo = 1;
+        while (i + passo <= numeros.size() && antes(numeros[i + passo - 1].second, outro))
+            passo *= 2;
+        auto lo = numeros.begin() + std::ptrdiff_t(i + passo / 2);
+        auto hi = numeros.begin() + std::ptrdiff_t(std::min(i + passo - 1, numeros.size()));
+        const auto fim = std::partition_point(lo, hi,
+            [&](const std::pair<std::uint64_t, size_t>& n) { return antes(n.second, outro); });
+        for (auto it = numeros.begin() + std::ptrdiff_t(i); it != fim; ++it)
+            ordem.push_back(it->second);
+        i = size_t(fim - numeros.begin());
+        ordem.push_back(outro);
+    }
+    for (; i < numeros.size(); ++i)
+        ordem.push_back(numeros[i].second);
     return ordem;
 }
 
@@ -99,10 +173,26 @@ QString dms(double graus)
     long s = std::lround(r * 3600.0);
     if (s >= kSegundosNoCirculo)
         s -= kSegundosNoCirculo;
-    const QLatin1Char zero('0');
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(QString::number(s / 3600), QStringLiteral("%1").arg(s % 3600 / 60, 2, 10, zero),
-            QStringLiteral("%1").arg(s % 60, 2, 10, zero));
+    // "%1°%2'%3\"", the degrees as a plain integer and minutes and seconds in two digits, written
+    // into one buffer: a table of a million angles makes one string each.
+    const long grausInteiros = s / 3600;
+    const long minutos = s % 3600 / 60;
+    const long segundos = s % 60;
+    char16_t texto[10];
+    qsizetype n = 0;
+    if (grausInteiros >= 100)
+        texto[n++] = char16_t(u'0' + grausInteiros / 100);
+    if (grausInteiros >= 10)
+        texto[n++] = char16_t(u'0' + grausInteiros / 10 % 10);
+    texto[n++] = char16_t(u'0' + grausInteiros % 10);
+    texto[n++] = u'°';
+    texto[n++] = char16_t(u'0' + minutos / 10);
+    texto[n++] = char16_t(u'0' + minutos % 10);
+    texto[n++] = u'\'';
+    texto[n++] = char16_t(u'0' + segundos / 10);
+    texto[n++] = char16_t(u'0' + segundos % 10);
+    texto[n++] = u'"';
+    return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
 double paraGraus(const QString& texto, bool* ok)

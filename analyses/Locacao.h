@@ -50,7 +50,8 @@ double azimute(const QPointF& de, const QPointF& para);
 bool menorNome(const QString& a, const QString& b);
 
 // The positions of `nomes` sorted stably by menorNome: the order a stable sort with it gives,
-// from one collation key per name instead of a collation per comparison.
+// without a collation per comparison: point numbers (digits alone) by their value, every other
+// name by one collation key.
 std::vector<size_t> ordemPorNome(const std::vector<QString>& nomes);
 
 // Degrees, minutes and whole seconds, such as 45°30'00" (ends with a double quote). The angle is

@@ -208,18 +208,35 @@ Ponto pontoDoDesenho(const BrivantoPonto& p)
     return r;
 }
 
-// The drawing's points in natural name order (numbers by value, case ignored).
+// The drawing's points in natural name order (numbers by value, case ignored). The points are
+// moved into their places along the cycles of the order, within their own list: a million of
+// them need no second list.
 std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
 {
-    std::vector<QString> nomes;
-    nomes.reserve(pontos.size());
-    for (const BrivantoPonto& p : pontos)
-        nomes.push_back(p.nome);
-    std::vector<BrivantoPonto> ordenados;
-    ordenados.reserve(pontos.size());
-    for (const size_t i : Locacao::ordemPorNome(nomes))
-        ordenados.push_back(std::move(pontos[i]));
-    return ordenados;
+    std::vector<size_t> ordem;
+    {
+        std::vector<QString> nomes;
+        nomes.reserve(pontos.size());
+        for (const BrivantoPonto& p : pontos)
+            nomes.push_back(p.nome);
+        ordem = Locacao::ordemPorNome(nomes);
+    }
+    // ordem[k] is the point that goes to place k; a place filled is marked ordem[k] = k.
+    for (size_t inicio = 0; inicio < ordem.size(); ++inicio) {
+        if (ordem[inicio] == inicio)
+            continue;
+        BrivantoPonto primeiro = std::move(pontos[inicio]);
+        size_t k = inicio;
+        while (ordem[k] != inicio) {
+            const size_t de = ordem[k];
+            pontos[k] = std::move(pontos[de]);
+            ordem[k] = k;
+            k = de;
+        }
+        pontos[k] = std::move(primeiro);
+        ordem[k] = k;
+    }
+    return pontos;
 }
 
 QString descreverPonto(const Ponto& p)

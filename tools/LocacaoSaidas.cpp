@@ -149,11 +149,19 @@ void desenharLocacao(const Ferramenta& f)
             kCorOrdem, kEsquerda, kEmCima));
         if (!rtk)
             for (const Locacao::Linha& l : linhas) {
-                BrivantoTexto rotulo
-                    = texto(QStringLiteral("%1  %2  %3 m")
-                                .arg(l.nome, Locacao::dms(l.angulo), numeroBr(l.distancia, 2)),
-                        (ponto + l.pos) / 2.0, alturaRotulo, kCamadaLinhas, kCorRotulos, kCentro,
-                        kLinhaDeBase);
+                // "%1  %2  %3 m", put together without a pattern to read for each of a million.
+                const QString angulo = Locacao::dms(l.angulo);
+                const QString distancia = numeroBr(l.distancia, 2);
+                QString conteudo;
+                conteudo.reserve(l.nome.size() + angulo.size() + distancia.size() + 6);
+                conteudo += l.nome;
+                conteudo += QLatin1String("  ");
+                conteudo += angulo;
+                conteudo += QLatin1String("  ");
+                conteudo += distancia;
+                conteudo += QLatin1String(" m");
+                BrivantoTexto rotulo = texto(conteudo, (ponto + l.pos) / 2.0, alturaRotulo,
+                    kCamadaLinhas, kCorRotulos, kCentro, kLinhaDeBase);
                 rotulo.angulo = anguloLegivel(ponto, l.pos);
                 textos.push_back(std::move(rotulo));
             }

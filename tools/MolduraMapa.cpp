@@ -180,9 +180,15 @@ bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt)
 {
     const QSet<QString> marcadas = camadasMarcadas(m.camadas);
     std::vector<Terreno::Ponto3> pontos;
-    for (const BrivantoPonto& p : m.desenho->points())
-        if (temCota(p.cota) && marcadas.contains(p.camada))
-            pontos.push_back({p.e, p.n, p.cota});
+    {
+        // The drawing's copy goes before the terrain is built. Room for every point at once: a
+        // list of a million grown by doubling touches twice the memory.
+        const std::vector<BrivantoPonto> todos = m.desenho->points();
+        pontos.reserve(todos.size());
+        for (const BrivantoPonto& p : todos)
+            if (temCota(p.cota) && marcadas.contains(p.camada))
+                pontos.push_back({p.e, p.n, p.cota});
+    }
     if (pontos.size() < 3) {
         m.tabela->setRowCount(0);
         m.resumo->setText(QStringLiteral("<span style='color:#e53935'>Marque camadas com pelo "

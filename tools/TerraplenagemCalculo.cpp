@@ -221,9 +221,15 @@ void reconstruirTerreno(const Ferramenta& t)
 {
     const QSet<QString> marcadas = camadasMarcadas(t.camadas);
     std::vector<Terreno::Ponto3> pontos;
-    for (const BrivantoPonto& p : t.desenho->points())
-        if (temCota(p.cota) && marcadas.contains(p.camada))
-            pontos.push_back({p.e, p.n, p.cota});
+    {
+        // The drawing's copy goes before the terrain is built. Room for every point at once: a
+        // list of a million grown by doubling touches twice the memory.
+        const std::vector<BrivantoPonto> todos = t.desenho->points();
+        pontos.reserve(todos.size());
+        for (const BrivantoPonto& p : todos)
+            if (temCota(p.cota) && marcadas.contains(p.camada))
+                pontos.push_back({p.e, p.n, p.cota});
+    }
     *t.mdt = pontos.size() >= 3 ? Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()) : Terreno::Mdt();
 
     const Terreno::Mdt& mdt = *t.mdt;

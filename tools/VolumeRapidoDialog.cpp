@@ -61,8 +61,12 @@ struct Ferramenta {
 // Points with elevation on visible layers, the stake grid left out.
 std::vector<Terreno::Ponto3> pontosDoTerreno(const BrivantoDesenho& desenho)
 {
+    const std::vector<BrivantoPonto> todos = desenho.points();
     std::vector<Terreno::Ponto3> pontos;
-    for (const BrivantoPonto& p : desenho.points())
+    // Room for every point at once: a list of a million grown by doubling touches twice the
+    // memory.
+    pontos.reserve(todos.size());
+    for (const BrivantoPonto& p : todos)
         if (temCota(p.cota) && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
             pontos.push_back({p.e, p.n, p.cota});
     return pontos;

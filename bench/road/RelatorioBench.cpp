@@ -1,8 +1,15 @@
 // The report should grow linearly with the stations: its tables (running sums, the mass-haul
 // distribution, labels and positions along the axis) and its CSV files, from 1,000 to 100,000
 // stations. "ns_por_estaca" divides the time by the stations; Google Benchmark fits the order.
+//
+// The road library's three workbooks at 100,000 stations: the service notes, the report tables
+// and the sections' stake-out points. Each save's peak memory above what was resident before it
+// is measured in a fresh process of this program; "pico/arquivo" is that peak over the file's
+// size, the target at most 1.5.
 
 #include "Perfil.h"
+
+#include "MemoriaDoProcesso.h"
 
 #include <QTemporaryDir>
 
@@ -10,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +104,78 @@ BENCHMARK(BM_CsvRelatorio)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
+constexpr std::int64_t kEstacasDasPlanilhas = 100000;
+
+// The input of each workbook, built once per process.
+struct Entradas {
+    Projeto projeto;
+    std::vector<Perfil::Tabela> tabelas;
+    std::vector<Perfil::PontoLocacao> pontos;
+};
+
+const Entradas& entradas()
+{
+    static const Entradas e = [] {
+        Entradas x{projeto(kEstacasDasPlanilhas), {}, {}};
+        const Projeto& p = x.projeto;
+        x.tabelas = Perfil::tabelasRelatorio(
+            p.eixo, p.secoes, p.notas, p.pvis, kIntervalo, p.param, 1.25);
+        Perfil::OpcoesLocacao opcoes;
+        opcoes.comEixo = opcoes.comBordos = opcoes.comOffsets = true;
+        x.pontos = Perfil::pontosLocacao(p.eixo, p.secoes, opcoes, nullptr);
+        return x;
+    }();
+    return e;
+}
+
+bool gravar(const std::string& caso, const QString& caminho)
+{
+    const Entradas& e = entradas();
+    const Projeto& p = e.projeto;
+    if (caso == "notas")
+        return Perfil::escreverXlsx(caminho, p.notas, p.pvis, kIntervalo, p.param, 1.25, nullptr);
+    if (caso == "relatorio")
+        return Perfil::escreverRelatorioXlsx(caminho, e.tabelas, nullptr);
+    if (caso == "locacao")
+        return Perfil::escreverXlsxLocacao(caminho, e.pontos, nullptr);
+    return false;
+}
+
+void BM_Planilha(benchmark::State& state, const std::string& caso)
+{
+    entradas();
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QString::fromStdString(caso) + QStringLiteral(".xlsx"));
+    for (auto _ : state)
+        if (!gravar(caso, caminho))
+            state.SkipWithError("the workbook was not written");
+    const bancada::MemoriaDaGravacao m = bancada::medirEmOutroProcesso(caso, caminho);
+    state.counters["arquivo_MiB"] = m.arquivoMiB;
+    state.counters["pico_MiB"] = m.picoExtraMiB;
+    state.counters["pico/arquivo"] = m.picoExtraMiB / m.arquivoMiB;
+    state.counters["linhas"] = caso == "locacao" ? double(entradas().pontos.size())
+                                                 : double(kEstacasDasPlanilhas);
+}
+BENCHMARK_CAPTURE(BM_Planilha, notas, std::string("notas"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Planilha, relatorio, std::string("relatorio"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Planilha, locacao, std::string("locacao"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    int codigo = 0;
+    if (bancada::medirSePedido(
+            argc, argv, [](const std::string&) { entradas(); }, gravar, &codigo))
+        return codigo;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

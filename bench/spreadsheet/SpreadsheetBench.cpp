@@ -10,6 +10,8 @@
 
 #include "XlsxSimples.h"
 
+#include "MemoriaDoProcesso.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -23,10 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -145,16 +145,6 @@ bool escreverLibxlsxwriter(const XlsxSimples::Aba& a, const QString& caminho, bo
     return workbook_close(livro) == LXW_NO_ERROR;
 }
 
-// Resident kilobytes from /proc/self/status ("VmRSS", "VmHWM").
-long kb(const char* campo)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind(campo, 0) == 0)
-            return std::stol(linha.substr(std::string(campo).size() + 1));
-    return -1;
-}
-
 // The sheets are handed over as a list built beforehand: a braced list would copy every row.
 bool escreverNosso(const std::vector<XlsxSimples::Aba>& abas, const QString& caminho)
 {
@@ -184,51 +174,7 @@ void prepararCaso(const std::string& nome)
         folha();
 }
 
-struct Memoria {
-    double picoExtraMb = -1; // peak during the write above what was resident before it
-    double picoTotalMb = -1; // the process's peak during the write, input data included
-    double arquivoMb = 0;
-};
-
-// Run as a child: builds the input, resets the peak (clear_refs 5), writes once and prints what
-// was resident before and the peak after, in kilobytes.
-int medirNoFilho(const std::string& nome, const QString& caminho)
-{
-    prepararCaso(nome);
-    std::ofstream(std::string("/proc/self/clear_refs")) << "5";
-    const long antes = kb("VmRSS:");
-    if (!escreverCaso(nome, caminho))
-        return 1;
-    std::printf("%ld %ld\n", antes, kb("VmHWM:"));
-    return 0;
-}
-
-// The memory of one write, in a fresh process of this program: in this one, memory that earlier
-// writes freed would be reused unseen.
-Memoria medirEmOutroProcesso(const std::string& nome, const QString& caminho)
-{
-    Memoria m;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return m;
-    exe[n] = '\0';
-    const std::string comando = std::string("'") + exe + "' --medir-memoria=" + nome + " '"
-        + caminho.toStdString() + "'";
-    FILE* filho = popen(comando.c_str(), "r");
-    if (!filho)
-        return m;
-    long antes = 0, pico = 0;
-    const bool leu = std::fscanf(filho, "%ld %ld", &antes, &pico) == 2;
-    if (pclose(filho) == 0 && leu) {
-        m.picoExtraMb = double(pico - antes) / 1024.0;
-        m.picoTotalMb = double(pico) / 1024.0;
-        m.arquivoMb = double(QFileInfo(caminho).size()) / (1024.0 * 1024.0);
-    }
-    return m;
-}
-
-std::map<std::string, Memoria> memorias;
+std::map<std::string, bancada::MemoriaDaGravacao> memorias;
 
 void rodar(benchmark::State& state, const std::string& nome)
 {
@@ -238,12 +184,12 @@ void rodar(benchmark::State& state, const std::string& nome)
     for (auto _ : state)
         if (!escreverCaso(nome, caminho))
             state.SkipWithError("the write failed");
-    const Memoria m = medirEmOutroProcesso(nome, caminho);
+    const bancada::MemoriaDaGravacao m = bancada::medirEmOutroProcesso(nome, caminho);
     memorias[nome] = m;
-    state.counters["arquivo_MB"] = m.arquivoMb;
-    state.counters["pico_extra_MB"] = m.picoExtraMb;
-    state.counters["pico_total_MB"] = m.picoTotalMb;
-    state.counters["pico_extra/arquivo"] = m.picoExtraMb / m.arquivoMb;
+    state.counters["arquivo_MB"] = m.arquivoMiB;
+    state.counters["pico_extra_MB"] = m.picoExtraMiB;
+    state.counters["pico_total_MB"] = m.picoTotalMiB;
+    state.counters["pico_extra/arquivo"] = m.picoExtraMiB / m.arquivoMiB;
 }
 
 void BM_Nosso(benchmark::State& state)
@@ -293,11 +239,11 @@ void relatar(const Relator& relator, const char* titulo, const std::string& noss
             alvoTempo);
     for (const std::string& nome : {nosso, deles}) {
         const auto m = memorias.find(nome);
-        if (m != memorias.end() && m->second.arquivoMb > 0 && m->second.picoExtraMb >= 0)
+        if (m != memorias.end() && m->second.arquivoMiB > 0 && m->second.picoExtraMiB >= 0)
             std::printf("  %s: peak %.1f MB above the input (%.2f x the %.1f MB file%s), "
                         "%.1f MB for the whole process, in a process of its own\n",
-                nome.c_str(), m->second.picoExtraMb, m->second.picoExtraMb / m->second.arquivoMb,
-                m->second.arquivoMb, nome == nosso ? alvoMemoria : "", m->second.picoTotalMb);
+                nome.c_str(), m->second.picoExtraMiB, m->second.picoExtraMiB / m->second.arquivoMiB,
+                m->second.arquivoMiB, nome == nosso ? alvoMemoria : "", m->second.picoTotalMiB);
     }
 }
 
@@ -305,9 +251,9 @@ void relatar(const Relator& relator, const char* titulo, const std::string& noss
 
 int main(int argc, char** argv)
 {
-    const std::string medir = "--medir-memoria=";
-    if (argc == 3 && std::string(argv[1]).rfind(medir, 0) == 0)
-        return medirNoFilho(std::string(argv[1]).substr(medir.size()), QString::fromLocal8Bit(argv[2]));
+    int codigo = 0;
+    if (bancada::medirSePedido(argc, argv, prepararCaso, escreverCaso, &codigo))
+        return codigo;
     benchmark::Initialize(&argc, argv);
     Relator relator;
     benchmark::RunSpecifiedBenchmarks(&relator);

@@ -22,6 +22,8 @@
 //   gravador_s the workbook writer alone.
 // Target: a step takes at most 1 s, except a full computation that is the tool's job, which
 // takes at most 3 x (piso_s + gravador_s); what the step spends besides its parts is the dialog's.
+// A save also gives the size of its file (MiB_do_arquivo) and passo/arquivo, the step's own peak
+// over that size: at most 1.5.
 
 #include "Declividade.h"
 #include "Hipsometria.h"
@@ -295,6 +297,9 @@ void registrar(const std::string& ferramenta, std::vector<Passo> passos)
                 }
                 for (const auto& [parte, valor] : (*lista)[k].medir(s))
                     state.counters[parte] = valor;
+                if (state.counters.count("MiB_do_arquivo"))
+                    state.counters["passo/arquivo"] = state.counters["passo_MiB"].value
+                        / state.counters["MiB_do_arquivo"].value;
                 // What the parts took is given back before the next step measures its peak.
                 malloc_trim(0);
                 *feitos = k + 1;

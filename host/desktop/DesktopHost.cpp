@@ -270,6 +270,15 @@ public:
             colors_.resize(starts_.size() - 1, color.rgba());
     }
 
+    // Room for that many vertices and polylines, so that a million lines are not copied over
+    // and over as the lists grow.
+    void reserve(size_t vertices, size_t polylines)
+    {
+        vertices_.reserve(vertices);
+        starts_.reserve(polylines + 1);
+        colors_.reserve(polylines);
+    }
+
     bool isEmpty() const { return starts_.size() < 2; }
 
     QRectF boundingRect() const override { return box_.rect(); }
@@ -369,6 +378,8 @@ public:
         box_.add(transformOf(t).mapRect(QRectF(0, 0, t.width, lineHeight_)));
         texts_.push_back(std::move(t));
     }
+
+    void reserve(size_t texts) { texts_.reserve(texts); }
 
     bool isEmpty() const { return texts_.empty(); }
 
@@ -738,6 +749,11 @@ void DrawingView::redraw()
     auto markers = std::make_unique<MarkersItem>();
     auto polylines = std::make_unique<PolylinesItem>();
     auto texts = std::make_unique<TextsItem>();
+    size_t vertices = 0;
+    for (const BrivantoLinha& l : drawing_->polylines())
+        vertices += l.vertices.size();
+    polylines->reserve(vertices, drawing_->polylines().size());
+    texts->reserve(drawing_->markers().size() + drawing_->texts().size());
     for (const BrivantoMarco& m : drawing_->markers()) {
         if (!visible(m.camada))
             continue;

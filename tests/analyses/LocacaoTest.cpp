@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -359,26 +360,66 @@ TEST(LocacaoOrdem, NaturalNameComparison)
     }
 }
 
-// The key-based order against the stable sort by the pairwise comparison, on names that mix
-// letter case, accents, digit runs (leading zeros too), blanks and repeats.
-TEST(LocacaoOrdem, KeyOrderIsThePairwiseStableOrder)
+// The order of ordemPorNome against the stable sort by the pairwise comparison, on lists that mix
+// letter case, accents, digit runs (leading zeros too), blanks and repeats; and on point numbers,
+// which it orders by value, alone, among a few other names and among as many: numbers of one to
+// twenty digits (past eighteen they take the collator's way), "0", leading zeros, repeats, and
+// names that hold a number and more ("12 ", "+5", "٣", "１２").
+TEST(LocacaoOrdem, OrderIsThePairwiseStableOrder)
 {
     QRandomGenerator gerador(151);
+    const auto deUmaPeca = [&gerador](const QStringList& pecas) {
+        return pecas[gerador.bounded(int(pecas.size()))];
+    };
+    const auto nome = [&](const QStringList& pecas, int maximo) {
+        QString n;
+        const int partes = gerador.bounded(maximo + 1);
+        for (int k = 0; k < partes; ++k)
+            n += deUmaPeca(pecas);
+        return n;
+    };
     const QStringList pecas = {"P", "p", "E", "é", "Á", "a", "-", " ", "0", "1", "2", "9", "10",
         "007", "B", "ç", "Ç", "+", "_", "Z"};
-    std::vector<QString> nomes;
-    for (int i = 0; i < 3000; ++i) {
+    const QStringList digitos = {"0", "1", "2", "3", "5", "7", "9"};
+    const QStringList vizinhos = {"0", "00", "01", "1", "12 ", " 12", "+5", "1.5", "1,5", "E1",
+        "e1", "٣", "１２", "99999999999999999999", "", "Z", "á"};
+    const auto numero = [&] {
+        // Of one to twenty digits, now and then with leading zeros.
+        const int digitosDoNumero = 1 + gerador.bounded(gerador.bounded(4) == 0 ? 20 : 7);
         QString n;
-        const int partes = gerador.bounded(5);
-        for (int k = 0; k < partes; ++k)
-            n += pecas[gerador.bounded(int(pecas.size()))];
-        nomes.push_back(n);
+        for (int k = 0; k < digitosDoNumero; ++k)
+            n += deUmaPeca(digitos);
+        return n;
+    };
+    struct Caso {
+        const char* nome;
+        int numeros;
+        int outros;
+    };
+    const Caso casos[] = {
+        {"pedaços", 0, 3000},
+        {"só números", 3000, 0},
+        {"números e poucos outros", 3000, 40},
+        {"números e outros tantos", 1500, 1500},
+        {"poucos números entre outros", 30, 3000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<QString> nomes;
+        for (int i = 0; i < c.numeros; ++i)
+            nomes.push_back(numero());
+        for (int i = 0; i < c.outros; ++i)
+            nomes.push_back(gerador.bounded(3) == 0 ? deUmaPeca(vizinhos) : nome(pecas, 4));
+        std::shuffle(nomes.begin(), nomes.end(), std::mt19937(gerador.generate()));
+        // Repeats, also of numbers.
+        for (size_t i = 0; i + 7 < nomes.size(); i += 53)
+            nomes[i + 7] = nomes[i];
+        std::vector<size_t> esperada(nomes.size());
+        std::iota(esperada.begin(), esperada.end(), size_t(0));
+        std::stable_sort(esperada.begin(), esperada.end(),
+            [&nomes](size_t a, size_t b) { return Locacao::menorNome(nomes[a], nomes[b]); });
+        EXPECT_EQ(Locacao::ordemPorNome(nomes), esperada);
     }
-    std::vector<size_t> esperada(nomes.size());
-    std::iota(esperada.begin(), esperada.end(), size_t(0));
-    std::stable_sort(esperada.begin(), esperada.end(),
-        [&nomes](size_t a, size_t b) { return Locacao::menorNome(nomes[a], nomes[b]); });
-    EXPECT_EQ(Locacao::ordemPorNome(nomes), esperada);
     EXPECT_TRUE(Locacao::ordemPorNome({}).empty());
 }
 

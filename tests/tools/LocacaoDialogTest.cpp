@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 static void PrintTo(const QString& s, std::ostream* os)
 {
@@ -103,6 +104,37 @@ QStringList colunaDaTabela(QDialog* d, int c)
     for (int r = 0; m && r < m->rowCount(); ++r)
         l << m->index(r, c).data().toString();
     return l;
+}
+
+// Counts every change the table's model announces from now on: a reset, rows in or out, cells
+// rewritten. The count lives as long as the model.
+std::shared_ptr<int> contarRefeitas(QDialog* d)
+{
+    auto refeitas = std::make_shared<int>(0);
+    const QAbstractItemModel* modelo = modeloDaTabela(d);
+    if (!modelo) {
+        ADD_FAILURE() << "no table model";
+        return refeitas;
+    }
+    const auto contar = [refeitas] { ++*refeitas; };
+    QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, contar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, contar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, contar);
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, contar);
+    return refeitas;
+}
+
+// Types into the focused field of the point combo one key at a time, as the user does; the
+// combo's completer runs too.
+void teclar(QDialog* d, const char* combo, const QString& teclas)
+{
+    QComboBox* c = widget<QComboBox>(d, combo);
+    if (!c)
+        return;
+    d->activateWindow();
+    c->lineEdit()->setFocus();
+    c->lineEdit()->end(false);
+    QTest::keyClicks(c->lineEdit(), teclas);
 }
 
 // Checks exactly the layers named in the layer list.
@@ -600,27 +632,14 @@ TEST_F(LocacaoPonto, ATypedNameThatChangesNoPointRecomputesNothing)
                                     .addPoint("ALVOS", 30, 0, 0, "P2");
     QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"));
     marcarCamadas(d, {"ALVOS"});
-    QTableView* tabela = widget<QTableView>(d, "locTabela");
-    ASSERT_NE(tabela, nullptr);
-    // Any change the table's model announces counts: a reset, rows in or out, cells rewritten.
-    int refeitas = 0;
-    const auto contar = [&refeitas] { ++refeitas; };
-    const QAbstractItemModel* modelo = tabela->model();
-    QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, contar);
-    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, contar);
-    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, contar);
-    QObject::connect(modelo, &QAbstractItemModel::dataChanged, contar);
+    ASSERT_NE(widget<QTableView>(d, "locTabela"), nullptr);
+    const std::shared_ptr<int> refeitas = contarRefeitas(d);
     const QStringList antes = colunaDaTabela(d, 4);
     EXPECT_THAT(antes, ElementsAre("50,000", "30,000"));
     const QString fonte = texto(d, "locFonteInfo");
 
-    // Typed by the user into the focused field, one key at a time.
-    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
-    d->activateWindow();
-    estacao->lineEdit()->setFocus();
-    estacao->lineEdit()->end(false);
-    QTest::keyClicks(estacao->lineEdit(), QStringLiteral("XYZ"));
-    EXPECT_EQ(estacao->currentText(), QStringLiteral("EST-AXYZ"));
+    teclar(d, "locEstacao", QStringLiteral("XYZ"));
+    EXPECT_EQ(widget<QComboBox>(d, "locEstacao")->currentText(), QStringLiteral("EST-AXYZ"));
     for (const QString& t :
         {QStringLiteral("NINGUEM"), QStringLiteral(""), QStringLiteral(" est-a ")}) {
         SCOPED_TRACE(t.toStdString());
@@ -628,25 +647,56 @@ TEST_F(LocacaoPonto, ATypedNameThatChangesNoPointRecomputesNothing)
     }
     clicar(d, "locPegarEstacao");
     ASSERT_TRUE(desenho.click({1, 1}));
-    EXPECT_EQ(refeitas, 0);
+    EXPECT_EQ(*refeitas, 0);
     EXPECT_EQ(colunaDaTabela(d, 4), antes);
     EXPECT_EQ(texto(d, "locFonteInfo"), fonte);
     EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 0,000 · N 0,000 · cota 100,000"));
 
     // RTK sets out the same lines from the same point; only the summary says otherwise.
     escolherIndice(d, "locEquip", Rtk);
-    EXPECT_EQ(refeitas, 0);
+    EXPECT_EQ(*refeitas, 0);
     EXPECT_EQ(texto(d, "locResumo"),
         QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 40,0 m · "
                        "mais longe da base 50,0 m"));
 
     digitar(d, "locEstacao", QStringLiteral("EST-B"));
-    EXPECT_EQ(refeitas, 1);
+    EXPECT_EQ(*refeitas, 1);
     EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre("94,868", "58,310"));
     marcarCamadas(d, {"ALVOS", "MARCOS"});
-    EXPECT_EQ(refeitas, 2);
+    EXPECT_EQ(*refeitas, 2);
     escolherIndice(d, "locOrdem", Horario);
-    EXPECT_EQ(refeitas, 3);
+    EXPECT_EQ(*refeitas, 3);
+}
+
+// The backsight's field likewise: the angles are made again only for another backsight.
+TEST_F(LocacaoPonto, ATypedBacksightThatChangesNoPointRecomputesNothing)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 0, 0, 100, "EST-A")
+                                    .addPoint("MARCOS", 0, 80, 100, "RE-1")
+                                    .addPoint("MARCOS", 80, 0, 100, "RE-2")
+                                    .addPoint("ALVOS", 30, 40, 0, "P1");
+    QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-A"), QStringLiteral("RE-1"));
+    marcarCamadas(d, {"ALVOS"});
+    const std::shared_ptr<int> refeitas = contarRefeitas(d);
+    // P1 lies at azimuth 36°52'12" from the station, RE-1 due north.
+    EXPECT_THAT(colunaDaTabela(d, 3), ElementsAre("36°52'12\""));
+
+    teclar(d, "locRe", QStringLiteral("Q"));
+    EXPECT_EQ(widget<QComboBox>(d, "locRe")->currentText(), QStringLiteral("RE-1Q"));
+    for (const QString& t : {QStringLiteral("NINGUEM"), QStringLiteral(""), QStringLiteral("re-1")}) {
+        SCOPED_TRACE(t.toStdString());
+        digitar(d, "locRe", t);
+    }
+    clicar(d, "locPegarRe");
+    ASSERT_TRUE(desenho.click({0, 79}));
+    EXPECT_EQ(*refeitas, 0);
+    EXPECT_THAT(colunaDaTabela(d, 3), ElementsAre("36°52'12\""));
+    EXPECT_EQ(texto(d, "locReInfo"), QStringLiteral("E 0,000 · N 80,000 · cota 100,000"));
+
+    digitar(d, "locRe", QStringLiteral("RE-2"));
+    EXPECT_EQ(*refeitas, 1);
+    EXPECT_THAT(colunaDaTabela(d, 3), ElementsAre("306°52'12\""));
 }
 
 TEST_F(LocacaoPonto, AClickTakesTheNearestPointWithinFiveMetresOrAFreePoint)
