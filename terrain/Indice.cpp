@@ -129,6 +129,29 @@ Faixa faixaDaCaixa(const IndiceMdt& ind, int nivel, const CaixaDoTriangulo& c)
         emCelulas((c.y1 - ind.y0) * n.inverso, n.linhas)};
 }
 
+// A grid while it is built: per tile, its cells' kCelulasPorLadrilho + 1 offsets into `listas`
+// from `inicio[ladrilho]` (`Chave::ladrilho`), and the lists as the model's point numbers.
+struct GradePlana {
+    std::vector<int> ocupados;
+    VetorGrande<IndiceMdt::Chave> tabela;
+    uint64_t mascara = 0;
+    VetorGrande<uint32_t> inicio;
+    VetorGrande<IndiceMdt::Trio32> listas;
+    VetorGrande<uint32_t> numeros;
+
+    // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
+    uint32_t* celula(int nivel, int64_t coluna, int64_t linha)
+    {
+        const IndiceMdt::Chave* c
+            = IndiceMdt::procurar(tabela, mascara, IndiceMdt::chave(nivel, coluna, linha));
+        return c ? &inicio[c->ladrilho + IndiceMdt::posicao(coluna, linha)] : nullptr;
+    }
+    const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
+    {
+        return const_cast<GradePlana*>(this)->celula(nivel, coluna, linha);
+    }
+};
+
 // An open-addressing table of 64-bit keys (never the all-ones key), growing at half full.
 // Ladrilhos keeps a grid's tiles in it; ConjuntoDeChaves only keys.
 class ConjuntoDeChaves {
@@ -176,7 +199,7 @@ private:
 
 class Ladrilhos {
 public:
-    explicit Ladrilhos(IndiceMdt::Grade& g) : g_(g)
+    explicit Ladrilhos(GradePlana& g) : g_(g)
     {
         g_.tabela.assign(1024, IndiceMdt::Chave{});
         g_.mascara = 1023;
@@ -226,7 +249,7 @@ private:
         }
     }
 
-    IndiceMdt::Grade& g_;
+    GradePlana& g_;
     std::vector<uint64_t> chaves_;
 };
 
@@ -239,7 +262,7 @@ private:
 // gives the lowest-numbered triangle that holds the point, as a scan of every triangle would.
 class Celulas {
 public:
-    Celulas(const IndiceMdt& ind, IndiceMdt::Grade& g, bool desce)
+    Celulas(const IndiceMdt& ind, GradePlana& g, bool desce)
         : ind_(ind), g_(g), ladrilhos_(g), desce_(desce)
     {
     }
@@ -321,8 +344,9 @@ public:
     {
         todas(A, B, C, caixa, [&](size_t onde, bool, int nivel, int64_t c, int64_t r) {
             const uint32_t k = g_.inicio[onde]++;
-            g_.listas[k] = lista;
-            if (!g_.numeros.empty()) {
+            if (g_.numeros.empty()) {
+                g_.listas[k] = lista;
+            } else {
                 g_.numeros[k] = numero;
             }
             if (caixas) {
@@ -458,7 +482,7 @@ private:
     }
 
     const IndiceMdt& ind_;
-    IndiceMdt::Grade& g_;
+    GradePlana& g_;
     Ladrilhos ladrilhos_;
     const bool desce_;
     VetorGrande<uint64_t> existe_; // 256 bits a tile: its existing cells
@@ -468,7 +492,7 @@ private:
 
 // The grid of every triangle but the slivers, made in the plain form (cells' offsets and lists
 // of the model's point numbers), laid out in tiles of their own vertices and one-line cells.
-void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const VetorGrande<uint16_t>& caixas,
+void compactar(const Mdt& mdt, const GradePlana& g, const VetorGrande<uint16_t>& caixas,
     const std::vector<uint64_t>& chaves, IndiceMdt& ind)
 {
     const size_t nLadrilhos = chaves.size();
@@ -505,18 +529,31 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const VetorGrande<uint16_t>&
     // while `marca` holds the tile's number: counted first, so that the copy is allocated once.
     VetorGrande<uint32_t> marca(mdt.pontos.size(), UINT32_MAX);
     VetorGrande<uint32_t> local(mdt.pontos.size(), 0);
-    size_t nVertices = 0;
+    size_t nVertices = 0, nExcessos = 0, nLargas = 0;
     for (size_t l = 0; l < nLadrilhos; ++l) {
         const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+        size_t doLadrilho = 0;
         for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
             for (const uint32_t v : g.listas[k].v) {
-                nVertices += marca[v] != l;
+                doLadrilho += marca[v] != l;
                 marca[v] = static_cast<uint32_t>(l);
+            }
+        }
+        nVertices += doLadrilho;
+        ind.ladrilhos[l].largo = doLadrilho > 65536;
+        for (int k = 0; k < kCelulasPorLadrilho; ++k) {
+            const uint32_t n = o[k + 1] - o[k];
+            if (ind.ladrilhos[l].largo) {
+                nLargas += n;
+            } else if (n > static_cast<uint32_t>(IndiceMdt::kNaCelula)) {
+                nExcessos += n - static_cast<uint32_t>(IndiceMdt::kNaCelula);
             }
         }
     }
     std::fill(marca.begin(), marca.end(), UINT32_MAX);
     ind.vizinhos.reserve(nVertices);
+    ind.excessos.reserve(nExcessos);
+    ind.largas.reserve(nLargas);
     std::vector<uint32_t> usados;
     for (size_t l = 0; l < nLadrilhos; ++l) {
         const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
@@ -535,7 +572,6 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const VetorGrande<uint16_t>&
         for (const uint32_t v : usados) {
             ind.vizinhos.push_back(mdt.pontos[v]);
         }
-        t.largo = usados.size() > 65536;
         uint32_t celula = t.celulas;
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
             if (o[k + 1] == o[k]) {
@@ -566,38 +602,59 @@ void compactar(const Mdt& mdt, IndiceMdt::Grade& g, const VetorGrande<uint16_t>&
     ind.ocupados = g.ocupados;
 }
 
-// The slivers' grid keeps its plain form, with its own copy of their vertices.
-void copiarVerticesLimitados(const Mdt& mdt, IndiceMdt& ind)
+// The slivers' grid: its listed cells only.
+void compactarLimitados(GradePlana& g, const std::vector<uint64_t>& chaves, IndiceMdt& ind)
 {
-    VetorGrande<uint32_t> posicao(mdt.pontos.size(), UINT32_MAX);
-    for (IndiceMdt::Trio32& tri : ind.limitados.listas) {
-        for (uint32_t& v : tri.v) {
-            if (posicao[v] == UINT32_MAX) {
-                posicao[v] = static_cast<uint32_t>(ind.verticesLimitados.size());
-                ind.verticesLimitados.push_back(mdt.pontos[v]);
-            }
-            v = posicao[v];
+    IndiceMdt::Grade& f = ind.limitados;
+    f.ocupados = g.ocupados;
+    f.tabela = std::move(g.tabela);
+    f.mascara = g.mascara;
+    f.ladrilhos.resize(chaves.size());
+    for (IndiceMdt::Chave& c : f.tabela) {
+        if (c.chave != IndiceMdt::kVazio) {
+            c.ladrilho /= kCelulasPorLadrilho + 1;
         }
     }
+    // Tiles in the order they were made, as their lists are laid out: a listed cell's list ends
+    // where the next listed cell's begins.
+    for (size_t l = 0; l < chaves.size(); ++l) {
+        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+        IndiceMdt::Grade::Ladrilho& t = f.ladrilhos[l];
+        t.primeira = static_cast<uint32_t>(f.inicio.size());
+        uint32_t antes = 0;
+        for (int k = 0; k < kCelulasPorLadrilho; ++k) {
+            if (k % 64 == 0) {
+                t.antes[k / 64] = static_cast<uint16_t>(antes);
+            }
+            if (o[k + 1] > o[k]) {
+                t.ocupadas[k / 64] |= uint64_t{1} << (k % 64);
+                f.inicio.push_back(o[k]);
+                ++antes;
+            }
+        }
+    }
+    f.inicio.push_back(static_cast<uint32_t>(g.numeros.size()));
+    f.numeros = std::move(g.numeros);
 }
 
 // The first triangle of the cell (nivel, c, r) whose test holds the point: whether there is
 // one; false also when the cell lists nothing.
-bool noLimitado(const IndiceMdt& ind, int nivel, int64_t c, int64_t r, double px, double py,
-    double* z, uint32_t* numero)
+bool noLimitado(const Mdt& mdt, const IndiceMdt& ind, int nivel, int64_t c, int64_t r,
+    double px, double py, double* z, uint32_t* numero)
 {
     const uint32_t* o = ind.limitados.celula(nivel, c, r);
     if (!o) {
         return false;
     }
-    const Ponto3* v = ind.verticesLimitados.data();
     for (uint32_t k = o[0]; k < o[1]; ++k) {
-        const IndiceMdt::Trio32& t = ind.limitados.listas[k];
-        const Ponto3 &A = v[t.v[0]], &B = v[t.v[1]], &C = v[t.v[2]];
+        const uint32_t t = ind.limitados.numeros[k];
+        const Ponto3& A = mdt.pontos[static_cast<size_t>(mdt.triangulos[3 * size_t{t}])];
+        const Ponto3& B = mdt.pontos[static_cast<size_t>(mdt.triangulos[3 * size_t{t} + 1])];
+        const Ponto3& C = mdt.pontos[static_cast<size_t>(mdt.triangulos[3 * size_t{t} + 2])];
         const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
         if (px >= caixa.x0 && px <= caixa.x1 && py >= caixa.y0 && py <= caixa.y1
             && cotaNoTriangulo(A, B, C, px, py, z)) {
-            *numero = ind.limitados.numeros[k];
+            *numero = t;
             return true;
         }
     }
@@ -660,9 +717,9 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     };
     // Each pass visits the triangles that can hold a point, with their boxes, and the grid that
     // lists each: the slivers whose box is part of their rule in their own.
-    IndiceMdt::Grade plana;
+    GradePlana plana, planaLimitados;
     Celulas principal(ind, plana, true);
-    Celulas limitadas(ind, ind.limitados, false);
+    Celulas limitadas(ind, planaLimitados, false);
     // A pass visits the triangles that can hold a point, with their boxes, and the grid that
     // lists each (the slivers whose box is part of their rule in their own); the vertices are
     // read at random, so they are fetched a few triangles ahead.
@@ -708,8 +765,7 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     // Filling pass, triangles in ascending number, each listing as the model's point numbers.
     plana.listas.resize(total);
     VetorGrande<uint16_t> caixas(total);
-    ind.limitados.listas.resize(totalLimitados);
-    ind.limitados.numeros.resize(totalLimitados);
+    planaLimitados.numeros.resize(totalLimitados);
     paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
                  const CaixaDoTriangulo& caixa, Celulas& celulas) {
         IndiceMdt::Trio32 lista;
@@ -722,7 +778,7 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     principal.terminar();
     limitadas.terminar();
     compactar(mdt, plana, caixas, principal.chaves(), ind);
-    copiarVerticesLimitados(mdt, ind);
+    compactarLimitados(planaLimitados, limitadas.chaves(), ind);
     ind.valido = true;
     return ind;
 }
@@ -774,7 +830,7 @@ bool cotaEm(const Mdt& mdt, const QPointF& p, double* z)
         double zAqui;
         uint32_t numero;
         if (ind.celulaDe(nivel, px, py, &c, &r)
-            && noLimitado(ind, nivel, c, r, px, py, &zAqui, &numero) && numero < melhor) {
+            && noLimitado(mdt, ind, nivel, c, r, px, py, &zAqui, &numero) && numero < melhor) {
             melhor = numero;
             zMelhor = zAqui;
         }

@@ -78,8 +78,10 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
     auto quadrado = [](const Ponto3& a, const Ponto3& b) {
         return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
     };
-    size_t mantidos = 0;
-    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+    // Without filters every triangle stays, and every point is a vertex (checked above).
+    const bool filtrar = limitarAresta || !poligonos.empty();
+    size_t mantidos = filtrar ? 0 : tri.size();
+    for (size_t t = 0; filtrar && t + 2 < tri.size(); t += 3) {
         const int ia = tri[t], ib = tri[t + 1], ic = tri[t + 2];
         const Ponto3& a = p[static_cast<size_t>(ia)];
         const Ponto3& b = p[static_cast<size_t>(ib)];
@@ -104,12 +106,6 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
     tri.resize(mantidos);
     mdt.triangulos = std::move(tri);
     if (!mdt.triangulos.empty()) {
-        // The vertices are marked first and the points then read in order: a pass over the
-        // triangles would fetch the points at random.
-        std::vector<char> vertice(n, 0);
-        for (int i : mdt.triangulos) {
-            vertice[static_cast<size_t>(i)] = 1;
-        }
         auto comecar = [&mdt] {
             mdt.zmin = std::numeric_limits<double>::infinity();
             mdt.zmax = -std::numeric_limits<double>::infinity();
@@ -119,9 +115,21 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
             mdt.zmax = std::max(mdt.zmax, z);
         };
         comecar();
-        for (size_t i = 0; i < n; ++i) {
-            if (vertice[i]) {
-                incluir(p[i].z);
+        if (!filtrar) {
+            for (const Ponto3& q : p) {
+                incluir(q.z);
+            }
+        } else {
+            // The vertices are marked first and the points then read in order: a pass over the
+            // triangles would fetch the points at random.
+            std::vector<char> vertice(n, 0);
+            for (int i : mdt.triangulos) {
+                vertice[static_cast<size_t>(i)] = 1;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (vertice[i]) {
+                    incluir(p[i].z);
+                }
             }
         }
         // Zeros of either sign compare equal, so which one an extreme keeps depends on the order

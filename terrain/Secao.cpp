@@ -159,9 +159,10 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
         if (cel.limitados) {
             if (const uint32_t* o = ind.limitados.celula(cel.nivel, cel.coluna, cel.linha)) {
                 for (uint32_t k = o[0]; k < o[1]; ++k) {
-                    const IndiceMdt::Trio32& tri = ind.limitados.listas[k];
-                    juntar(ind.verticesLimitados[tri.v[0]], ind.verticesLimitados[tri.v[1]],
-                        ind.verticesLimitados[tri.v[2]]);
+                    const size_t t = ind.limitados.numeros[k];
+                    const int* v = &mdt.triangulos[3 * t];
+                    juntar(mdt.pontos[static_cast<size_t>(v[0])],
+                        mdt.pontos[static_cast<size_t>(v[1])], mdt.pontos[static_cast<size_t>(v[2])]);
                 }
             }
         } else {

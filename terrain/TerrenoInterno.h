@@ -325,25 +325,40 @@ struct IndiceMdt {
     VetorGrande<Ponto3> vizinhos;
 
     // The slivers whose box is part of their rule, rare, each in the cells of its own level only:
-    // per cell the triangles in ascending number, as positions of their vertices in
-    // `verticesLimitados`, with their numbers.
+    // per listed cell the numbers of its triangles, ascending (asked only where no other
+    // triangle holds a point, they are read from the model). A tile marks its listed cells, as
+    // above; each listed cell has its first listing in `inicio`, the next one's being its end.
     struct Grade {
         std::vector<int> ocupados;
-        VetorGrande<Chave> tabela; // `ladrilho`: the tile's first offset in `inicio`
+        VetorGrande<Chave> tabela;
         uint64_t mascara = 0;
-        VetorGrande<uint32_t> inicio; // per tile, its cells' kCelulasPorLadrilho + 1 offsets
-        VetorGrande<Trio32> listas;
+        struct Ladrilho {
+            uint64_t ocupadas[4] = {};
+            uint16_t antes[4] = {};
+            uint32_t primeira = 0; // its first listed cell's place in `inicio`
+        };
+        VetorGrande<Ladrilho> ladrilhos;
+        VetorGrande<uint32_t> inicio;
         VetorGrande<uint32_t> numeros;
 
-        // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
+        // The offsets of the cell's list (begin, end) in `inicio`, or null when it lists nothing.
         const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
         {
             const Chave* c = procurar(tabela, mascara, chave(nivel, coluna, linha));
-            return c ? &inicio[c->ladrilho + posicao(coluna, linha)] : nullptr;
+            if (!c) {
+                return nullptr;
+            }
+            const Ladrilho& t = ladrilhos[c->ladrilho];
+            const size_t k = posicao(coluna, linha);
+            const uint64_t bit = uint64_t{1} << (k % 64);
+            if (!(t.ocupadas[k / 64] & bit)) {
+                return nullptr;
+            }
+            return &inicio[t.primeira + t.antes[k / 64]
+                + static_cast<uint32_t>(__builtin_popcountll(t.ocupadas[k / 64] & (bit - 1)))];
         }
     };
     Grade limitados;
-    VetorGrande<Ponto3> verticesLimitados;
 
     static uint64_t chave(int nivel, int64_t coluna, int64_t linha)
     {

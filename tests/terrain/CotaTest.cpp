@@ -98,17 +98,15 @@ Listagens lerListagens(const Mdt& m)
             continue;
         }
         for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            const uint32_t* o = &g.inicio[ch.ladrilho + static_cast<uint32_t>(k)];
-            if (o[0] == o[1]) {
-                continue;
-            }
             Listagens::Celula c{true, 0, 0, 0, {}};
             decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            const uint32_t* o = g.celula(c.nivel, c.coluna, c.linha);
+            if (!o) {
+                continue;
+            }
+            EXPECT_LT(o[0], o[1]);
             for (uint32_t j = o[0]; j < o[1]; ++j) {
-                const auto& v = g.listas[j].v;
-                c.triangulos.push_back(ler(ind.verticesLimitados[v[0]],
-                    ind.verticesLimitados[v[1]], ind.verticesLimitados[v[2]]));
-                EXPECT_EQ(g.numeros[j], c.triangulos.back());
+                c.triangulos.push_back(g.numeros[j]);
             }
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
@@ -148,7 +146,7 @@ TEST(CotaEm, ModelWithoutTrianglesAnswersFalseAndBuildsNoCells)
     const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
     EXPECT_FALSE(ind.valido);
     EXPECT_TRUE(ind.celulas.empty());
-    EXPECT_TRUE(ind.limitados.listas.empty());
+    EXPECT_TRUE(ind.limitados.numeros.empty());
 }
 
 TEST(CotaEm, EdgeCasesOfTheSquare)
