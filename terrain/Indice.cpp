@@ -508,15 +508,10 @@ void compactar(const Mdt& mdt, const GradePlana& g, const VetorGrande<uint16_t>&
         t.celulas = static_cast<uint32_t>(nCelulas);
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
             if (o[k + 1] > o[k]) {
-                t.ocupadas[k / 64] |= uint64_t{1} << (k % 64);
+                t.ocupadas.marcar(static_cast<size_t>(k));
             }
         }
-        uint32_t antes = 0;
-        for (int w = 0; w < 4; ++w) {
-            t.antes[w] = static_cast<uint16_t>(antes);
-            antes += static_cast<uint32_t>(__builtin_popcountll(t.ocupadas[w]));
-        }
-        nCelulas += antes;
+        nCelulas += t.ocupadas.contar();
         uint64_t s = IndiceMdt::espalhar(chaves[l]) & ind.mascara;
         while (ind.tabela[s].chave != IndiceMdt::kVazio) {
             s = (s + 1) & ind.mascara;
@@ -621,17 +616,13 @@ void compactarLimitados(GradePlana& g, const std::vector<uint64_t>& chaves, Indi
         const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
         IndiceMdt::Grade::Ladrilho& t = f.ladrilhos[l];
         t.primeira = static_cast<uint32_t>(f.inicio.size());
-        uint32_t antes = 0;
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
-            if (k % 64 == 0) {
-                t.antes[k / 64] = static_cast<uint16_t>(antes);
-            }
             if (o[k + 1] > o[k]) {
-                t.ocupadas[k / 64] |= uint64_t{1} << (k % 64);
+                t.ocupadas.marcar(static_cast<size_t>(k));
                 f.inicio.push_back(o[k]);
-                ++antes;
             }
         }
+        t.ocupadas.contar();
     }
     f.inicio.push_back(static_cast<uint32_t>(g.numeros.size()));
     f.numeros = std::move(g.numeros);

@@ -250,6 +250,34 @@ inline int nivelDaCaixa(const CaixaDoTriangulo& c, double celula0)
     return nivel;
 }
 
+// Which cells of a tile (bit row·16 + column) list triangles, and for each word how many listed
+// cells the words before it hold: a listed cell's order among them is a popcount away.
+struct Ocupadas {
+    uint64_t bits[4] = {};
+    uint16_t antes[4] = {};
+
+    void marcar(size_t k) { bits[k / 64] |= uint64_t{1} << (k % 64); }
+    // Fills `antes` once every cell is marked; the listed cells in all.
+    uint32_t contar()
+    {
+        uint32_t total = 0;
+        for (int w = 0; w < 4; ++w) {
+            antes[w] = static_cast<uint16_t>(total);
+            total += static_cast<uint32_t>(__builtin_popcountll(bits[w]));
+        }
+        return total;
+    }
+    // The order of cell k among the listed ones; −1 when it lists nothing.
+    int64_t ordem(size_t k) const
+    {
+        const uint64_t bit = uint64_t{1} << (k % 64);
+        if (!(bits[k / 64] & bit)) {
+            return -1;
+        }
+        return antes[k / 64] + __builtin_popcountll(bits[k / 64] & (bit - 1));
+    }
+};
+
 struct IndiceMdt {
     // Stamps of the model the index was built from: its counts and where its two lists live. A
     // copy of a model has lists of its own, so its first query builds its own index; a model is
@@ -290,10 +318,9 @@ struct IndiceMdt {
     // them from a few nearby lines. A tile with more than 65,536 vertices (long slivers crowding
     // a few cells) is wide: its triangles are in `largas`, with 32-bit vertex numbers.
     struct Ladrilho {
-        uint64_t ocupadas[4] = {};
-        uint16_t antes[4] = {};  // listed cells in the words before each
-        uint32_t celulas = 0;    // its first cell in `celulas`
-        uint32_t vertices = 0;   // its first vertex in `vizinhos`
+        Ocupadas ocupadas;
+        uint32_t celulas = 0;  // its first cell in `celulas`
+        uint32_t vertices = 0; // its first vertex in `vizinhos`
         uint32_t largo = 0;
     };
     VetorGrande<Ladrilho> ladrilhos;
@@ -333,8 +360,7 @@ struct IndiceMdt {
         VetorGrande<Chave> tabela;
         uint64_t mascara = 0;
         struct Ladrilho {
-            uint64_t ocupadas[4] = {};
-            uint16_t antes[4] = {};
+            Ocupadas ocupadas;
             uint32_t primeira = 0; // its first listed cell's place in `inicio`
         };
         VetorGrande<Ladrilho> ladrilhos;
@@ -349,13 +375,8 @@ struct IndiceMdt {
                 return nullptr;
             }
             const Ladrilho& t = ladrilhos[c->ladrilho];
-            const size_t k = posicao(coluna, linha);
-            const uint64_t bit = uint64_t{1} << (k % 64);
-            if (!(t.ocupadas[k / 64] & bit)) {
-                return nullptr;
-            }
-            return &inicio[t.primeira + t.antes[k / 64]
-                + static_cast<uint32_t>(__builtin_popcountll(t.ocupadas[k / 64] & (bit - 1)))];
+            const int64_t k = t.ocupadas.ordem(posicao(coluna, linha));
+            return k < 0 ? nullptr : &inicio[t.primeira + static_cast<size_t>(k)];
         }
     };
     Grade limitados;
@@ -416,15 +437,12 @@ struct IndiceMdt {
             return nullptr;
         }
         const Ladrilho& t = ladrilhos[c->ladrilho];
-        const size_t k = posicao(coluna, linha);
-        const uint64_t palavra = t.ocupadas[k / 64];
-        const uint64_t bit = uint64_t{1} << (k % 64);
-        if (!(palavra & bit)) {
+        const int64_t k = t.ocupadas.ordem(posicao(coluna, linha));
+        if (k < 0) {
             return nullptr;
         }
         *l = &t;
-        return &celulas[t.celulas + t.antes[k / 64]
-            + static_cast<uint32_t>(__builtin_popcountll(palavra & (bit - 1)))];
+        return &celulas[t.celulas + static_cast<size_t>(k)];
     }
 
     // The sixteenth of the cell (coluna, linha) of level `nivel` that holds a coordinate mapped

@@ -4,15 +4,16 @@
 //     `gdal_grid -a linear` making the same grid from the same points, net of its start-up (a
 //     run on three points into one cell, subtracted); "razao" is ours over GDAL's, target 0.1.
 //   BM_DeclividadeContraPiso: Declividade::calcular alone against the floor of one cotaEm query
-//     per cell on the same model, already indexed; "razao" is ours over the floor, target 1.5,
-//     and "razao_primeira" the same for the first computation, on fresh memory.
+//     per cell on the same model, the floor's index already built; "razao" is ours over the
+//     floor, target 1.5, and "razao_primeira" the same for the first computation, on fresh
+//     memory.
 // BM_HipsometriaContraPiso measures the elevation grid the same way, target 1.5.
 // BM_MemoriaDoMapaDeDeclividade: the process's peak resident memory while a slope map is made
 // from 4·10^6 points (model, Declividade::calcular, map and both patch sets; 10^6 cells),
 // target under 1 GiB ("pico_MiB"), with what each step adds above what was resident before it
-// ("antes_MiB": the process and its points): the model's build and what it keeps, the model's
-// index, the computation ("calcular_ms" its time), and the map and patches. It runs in a process
-// of its own.
+// ("antes_MiB": the process and its points): the model's build and what it keeps, the computation
+// ("calcular_ms" its time; it samples the model without its index), and the map and patches. It
+// runs in a process of its own.
 
 #include "Declividade.h"
 #include "Hipsometria.h"
@@ -62,8 +63,8 @@ const std::vector<Terreno::Ponto3>& pontos()
     return p;
 }
 
-// Indexed before anything is timed: the floor and the computations query the same index, whose
-// build the comparison with gdal_grid counts with the model's.
+// Indexed before anything is timed, for the floor's queries; the computations sample the model
+// without its index.
 const Terreno::Mdt& modelo()
 {
     static const Terreno::Mdt m = [] {
@@ -162,15 +163,12 @@ void memoriaDoMapa()
     const double modelo = residenteMiB("VmRSS:");
     std::printf("modelo_MiB %.1f\n", modelo - antes);
     passo(antes, "modelo_pico_MiB");
-    Terreno::cotaEm(mdt, QPointF(kX0, kY0), nullptr);
-    const double indexado = residenteMiB("VmRSS:");
-    passo(modelo, "indice_MiB");
     const auto t0 = std::chrono::steady_clock::now();
     const Declividade::Resultado r
         = Declividade::calcular(mdt, {}, Declividade::CodigoFlorestal, kCelula, 0, QString());
     std::printf("calcular_ms %.1f\n", 1e3 * segundos(t0, std::chrono::steady_clock::now()));
     const double calculado = residenteMiB("VmRSS:");
-    passo(indexado, "calcular_pico_MiB");
+    passo(modelo, "calcular_pico_MiB");
     {
         const QImage mapa = Declividade::mapa(r);
         const auto restritas = Declividade::manchas(r, 25, 45, 200);
