@@ -449,8 +449,11 @@ struct IndiceMdt {
     // to it, along one axis: ⌊((x − x0) / celula − coluna)·16⌋, the subtraction exact.
     static int dezesseisAvos(double u, int64_t celula)
     {
-        const int q = static_cast<int>((u - static_cast<double>(celula)) * 16.0);
-        return std::clamp(q, 0, 15);
+        const double q = (u - static_cast<double>(celula)) * 16.0;
+        if (!(q > 0.0)) {
+            return 0;
+        }
+        return q < 15.0 ? static_cast<int>(q) : 15; // clamped before the conversion
     }
 
     // Calls f(A, B, C) for each triangle that the cell lists, in list order, until f answers
