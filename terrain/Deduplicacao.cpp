@@ -25,7 +25,16 @@ Milimetros milimetros(double v)
     const double mm = v * 1000.0;
     constexpr double kLimite = 9223372036854774784.0; // the largest double below 2^63
     if (std::fabs(mm) <= kLimite) {
-        return {std::llround(mm), false};
+        // llround without its library call: the conversion truncates, and the part it drops is
+        // exact (the whole of a value past 2^52, where nothing is dropped).
+        int64_t k = static_cast<int64_t>(mm);
+        const double resto = mm - static_cast<double>(k);
+        if (resto >= 0.5) {
+            ++k;
+        } else if (resto <= -0.5) {
+            --k;
+        }
+        return {k, false};
     }
     int64_t bits;
     std::memcpy(&bits, &mm, sizeof bits);

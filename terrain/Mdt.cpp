@@ -41,11 +41,11 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
                 return mdt;
             }
         }
-        interno::Delaunator d(mdt.pontos, std::move(tabela));
+        interno::Triangulador d(mdt.pontos, std::move(tabela));
         // Flips stay close to linear in practice; the budget only stops a runaway.
         const int64_t limite = std::min<int64_t>(
             std::numeric_limits<int>::max(), int64_t{1000} * static_cast<int64_t>(n) + 1000000);
-        if (!d.update(static_cast<int>(limite))) {
+        if (!d.triangular(static_cast<int>(limite))) {
             return mdt;
         }
         tri = std::move(d.triangulos);

@@ -107,8 +107,8 @@ struct AnguloEmTorno {
     double ox, oy;
     double operator()(int k) const
     {
-        return pseudoAngulo(xy[2 * static_cast<size_t>(k)], xy[2 * static_cast<size_t>(k) + 1], ox,
-            oy);
+        return pseudoAngulo(
+            xy[2 * static_cast<size_t>(k)], xy[2 * static_cast<size_t>(k) + 1], ox, oy);
     }
 };
 
@@ -121,7 +121,8 @@ struct AnguloEmTorno {
 // are then sorted by the full key. Passes whose digit is the same for every entry (the high
 // exponent bits, mostly) are skipped. The result goes to `lista`, whose memory, when it has room
 // for 2n entries, holds the two halves of the sort.
-template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista);
+template <class Chave>
+void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista);
 extern template void ordenarPorChave(int, const DistanciaAoCentro&, VetorGrande<uint64_t>&);
 extern template void ordenarPorChave(int, const AnguloEmTorno&, VetorGrande<uint64_t>&);
 
@@ -145,13 +146,12 @@ private:
 // distance from its circumcentre, the hull kept as a linked ring with an angular hash, and edge
 // flips from an explicit stack. Every triangle runs clockwise (x east, y north).
 
-class Delaunator {
+class Triangulador {
 public:
     // `memoria`: a buffer that the sort may use, best with room for twice as many entries as
     // points.
-    Delaunator(const std::vector<Ponto3>& pontosUnicos, VetorGrande<uint64_t> memoria)
-        : pontos(pontosUnicos), rascunho(std::move(memoria)),
-          n(static_cast<int>(pontosUnicos.size())),
+    Triangulador(const std::vector<Ponto3>& pontosUnicos, VetorGrande<uint64_t> memoria)
+        : pontos(pontosUnicos), ordem(std::move(memoria)), n(static_cast<int>(pontosUnicos.size())),
           tamHash(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))))))
     {
         // Both lists grow by push_back into their reserved room, so that no pass fills them
@@ -167,22 +167,32 @@ public:
     // Runs the triangulation with at most `limiteTrocas` edge flips in all. False when that limit
     // or a walk limit was reached (the triangle list is then not a triangulation); true
     // otherwise, also for collinear input, which gives no triangles.
-    bool update(int limiteTrocas);
+    bool triangular(int limiteTrocas);
 
     // The result: indices into the point list, three per triangle, in creation order. During
     // the sweep, half-edge e (of triangle e / 3) starts at the point of entry e.
     std::vector<int> triangulos;
 
 private:
-    double X(int i) const { return xy[2 * static_cast<size_t>(i)]; }
-    double Y(int i) const { return xy[2 * static_cast<size_t>(i) + 1]; }
+    // The seed triangle's three points: input indices, then ranks once the order is known.
+    struct Semente {
+        int i0 = 0, i1 = 0, i2 = 0;
+    };
+
+    // The input's coordinates relative to its first point, before the insertion order is known.
+    double xEntrada(int i) const { return pontos[static_cast<size_t>(i)].x - xRef; }
+    double yEntrada(int i) const { return pontos[static_cast<size_t>(i)].y - yRef; }
+    // The coordinates of the point of rank i.
+    double xDe(int i) const { return xy[2 * static_cast<size_t>(i)]; }
+    double yDe(int i) const { return xy[2 * static_cast<size_t>(i) + 1]; }
     int& ponto(int e) { return triangulos[static_cast<size_t>(e)]; }
     int& gemea(int e) { return gemeos[static_cast<size_t>(e)]; }
 
-    // V(p, q, r) = (qy − py)(rx − qx) − (qx − px)(ry − qy), exact in sign: V < 0 counter-clockwise.
-    double V(double px, double py, int q, int r) const
+    // Whether the point (px, py) sees the hull edge q → r: it lies strictly outside it, so that
+    // (p, q, r) runs counter-clockwise; exact.
+    bool enxerga(double px, double py, int q, int r) const
     {
-        return -orient2d(px, py, X(q), Y(q), X(r), Y(r));
+        return orient2d(px, py, xDe(q), yDe(q), xDe(r), yDe(r)) > 0.0;
     }
 
     int chave(double x, double y) const
@@ -227,7 +237,32 @@ private:
         return t;
     }
 
+    // The seed: the point nearest the middle of the box, its nearest neighbour, and the point
+    // that makes the smallest circumcircle with them, counter-clockwise; and that circle's
+    // centre. False when every point lies on one line.
+    bool escolherSemente(Semente* s);
+    // The insertion order (by squared distance from the circumcentre, ties by index), the
+    // coordinates copied in that order, and the seed's ranks.
+    void ordenarPelaDistancia(Semente* s);
+    void iniciarCasco(const Semente& s);
+    // Adds the point of rank i to the triangulation; false when a limit was reached.
+    bool inserir(int i);
+    // The point of the hull from which the walk for a point of hash key k starts: the hull point
+    // nearest in angle after it; −1 when the hash holds no hull point.
+    int inicioNoCasco(int k);
+    // The triangles of point i with the hull edges it sees forward from m, or backward from e;
+    // the new end of the run, or −1 when a limit was reached.
+    int cobrirAdiante(int i, int m);
+    int cobrirAtras(int i, int e);
+    // The points of rank i back to the input's indices, in the triangle list.
+    void devolverIndices();
+
     int legalizar(int a);
+    // The flip of the edge a–b of legalizar, p0 and p1 the points opposite it, ar and bl the
+    // edges of its triangles that the flip turns.
+    void trocar(int a, int b, int ar, int bl, int p0, int p1);
+    // The hull point whose triangle edge e was has it at a now (a flip moved a hull edge).
+    void seguirArestaDoCasco(int e, int a);
 
     // The first edge, in forward order from `inicio`, of the run of hull edges that the point of
     // rank i sees; −1 when it sees none.
@@ -242,15 +277,20 @@ private:
     // that the flip loop keeps no coordinates across the call.
     [[gnu::noinline]] bool dentroIncerto(int p0, int pr, int pl, int p1) const
     {
-        return incircle(X(p0), Y(p0), X(pr), Y(pr), X(pl), Y(pl), X(p1), Y(p1)) < 0.0;
+        return incircle(xDe(p0), yDe(p0), xDe(pr), yDe(pr), xDe(pl), yDe(pl), xDe(p1), yDe(p1))
+            < 0.0;
     }
 
     // The points, triangulated relative to the first one.
     const std::vector<Ponto3>& pontos;
-    VetorGrande<uint64_t> rascunho;
+    double xRef = 0.0;
+    double yRef = 0.0;
+    // The insertion order: per rank, the squared distance's upper bits above the input index
+    // (the sort's buffer, which the caller lends).
+    VetorGrande<uint64_t> ordem;
     // The sweep's coordinates: a copy in insertion order, so that it reads memory close to what
     // it read last. Points are then known by their rank.
-    VetorGrande<double> ordenadas;
+    VetorGrande<double> coordenadas;
     const double* xy = nullptr;
     const int n;
     const int tamHash;
@@ -278,9 +318,9 @@ private:
     double oy = 0.0;
     int64_t passosLongos = 0;
     bool angularAtivo = false;
-    std::vector<int32_t> porAnguloPonto; // rank by angle → point
+    std::vector<int32_t> porAnguloPonto;   // rank by angle → point
     std::vector<int32_t> porAnguloPosicao; // point → rank by angle
-    ConjuntoDeBits porAngulo; // ranks by angle of the points on the hull
+    ConjuntoDeBits porAngulo;              // ranks by angle of the points on the hull
     void entrarNoCasco(int i)
     {
         if (angularAtivo) {
