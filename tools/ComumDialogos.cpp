@@ -158,20 +158,25 @@ QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo,
     return campo;
 }
 
+void esticarColunas(QHeaderView* colunas)
+{
+    colunas->setSectionResizeMode(QHeaderView::Stretch);
+    // Stretched columns share the width equally; none gets narrower than the widest header
+    // asks, so no header is cut short (a narrow dialog scrolls instead). Only the header's own
+    // texts are measured, never the rows.
+    int maisLargo = colunas->minimumSectionSize();
+    for (int c = 0; c < colunas->count(); ++c)
+        maisLargo = std::max(maisLargo, colunas->sectionSizeHint(c));
+    colunas->setMinimumSectionSize(maisLargo);
+}
+
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai)
 {
     auto* t = new QTableWidget(0, static_cast<int>(cabecalho.size()), pai);
     t->setObjectName(nome);
     t->setHorizontalHeaderLabels(cabecalho);
     t->verticalHeader()->hide();
-    QHeaderView* colunas = t->horizontalHeader();
-    colunas->setSectionResizeMode(QHeaderView::Stretch);
-    // Stretched columns share the width equally; none gets narrower than the widest header
-    // asks, so no header is cut short (a narrow dialog scrolls instead).
-    int maisLargo = colunas->minimumSectionSize();
-    for (int c = 0; c < colunas->count(); ++c)
-        maisLargo = std::max(maisLargo, colunas->sectionSizeHint(c));
-    colunas->setMinimumSectionSize(maisLargo);
+    esticarColunas(t->horizontalHeader());
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return t;
 }

@@ -18,6 +18,7 @@ class BrivantoHost;
 class QComboBox;
 class QDialog;
 class QDoubleSpinBox;
+class QHeaderView;
 class QListWidget;
 class QPushButton;
 class QSettings;
@@ -90,6 +91,10 @@ int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const Q
 // The range is set before the decimals, so Qt rounds the bounds to the decimals shown.
 QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
     const QString& prefixo, const QString& sufixo, QWidget* pai);
+
+// Every section stretched, none narrower than the widest header of the view. Call it once the
+// view has its header texts (a model view: once it has its model).
+void esticarColunas(QHeaderView* colunas);
 
 // A read-only result table without row numbers, every column stretched and none narrower than
 // the widest header.

@@ -392,13 +392,6 @@ QString resumo(const Ferramenta& f)
         .arg(pontos, maisLonge, azimuteRe);
 }
 
-// The table's columns fit their headers and their cells. The view measures the header and a
-// sample of rows (the header's resize precision), never every line.
-void ajustarColunas(const Ferramenta& f)
-{
-    f.tabela->resizeColumnsToContents();
-}
-
 // Every change in the dialog comes here: the points chosen by name, their labels, the targets,
 // the lines, the table and the summary. The targets, the lines and the table are made again
 // only when what they are made of changed.
@@ -422,7 +415,6 @@ void atualizar(const Ferramenta& f)
         calculado.percurso = percurso(linhas);
         calculado.entradas = std::move(entradas);
         f.modelo->refazer([&] { *f.linhas = std::move(linhas); });
-        ajustarColunas(f);
     }
     f.resumo->setText(resumo(f));
 }
@@ -665,8 +657,7 @@ void topoLocacao(BrivantoHost* host)
     f.tabela->verticalHeader()->setVisible(false);
     // Rows of one height, so that the view never measures a million of them.
     f.tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // Columns as wide as their contents, the last one taking what is left of the width.
-    f.tabela->horizontalHeader()->setStretchLastSection(true);
+    esticarColunas(f.tabela->horizontalHeader());
     f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(f.tabela, 1);
 

@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -22,9 +24,10 @@ struct Execucao {
     QString erros; // the standard error
 };
 
-// Runs the host from `pasta`, with no screen unless the environment says offscreen.
+// Runs the host (the built program unless told) from `pasta`, with no screen unless the
+// environment says offscreen.
 Execucao executar(const QStringList& argumentos, const QString& pasta = teste::pastaTemporaria(),
-    bool offscreen = true)
+    bool offscreen = true, const QString& programa = QStringLiteral(TOPO_DESKTOP_EXE))
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove(QStringLiteral("DISPLAY"));
@@ -37,7 +40,7 @@ Execucao executar(const QStringList& argumentos, const QString& pasta = teste::p
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
     processo.setWorkingDirectory(pasta);
-    processo.start(QStringLiteral(TOPO_DESKTOP_EXE), argumentos);
+    processo.start(programa, argumentos);
     Execucao e;
     // Seconds, not minutes: the sanitizer build is the slow one.
     e.terminou = processo.waitForFinished(60'000);
@@ -80,6 +83,8 @@ TEST(DesktopSmoke, TheSampleDrawingIsPicturedWholeAndFitted)
         = executar({QStringLiteral("--snapshot"), imagem, QStringLiteral(TOPO_SAMPLE_DRAWING)});
     ASSERT_TRUE(e.terminou);
     ASSERT_EQ(e.codigo, 0) << e.erros.toStdString();
+    // A good run has nothing of its own to report: Qt's Portuguese texts were found and loaded.
+    EXPECT_FALSE(e.erros.contains(QStringLiteral("brivanto-desktop: "))) << e.erros.toStdString();
 
     // The sample's extent: every point and vertex on a visible layer.
     host::DrawingFile amostra;
@@ -114,6 +119,38 @@ TEST(DesktopSmoke, TheSampleDrawingIsPicturedWholeAndFitted)
     EXPECT_NEAR(desenho.height(), (y1 - y0) * escala, 2 + 0.01 * desenho.height());
     EXPECT_NEAR(desenho.center().x(), vista.center().x(), 3);
     EXPECT_NEAR(desenho.center().y(), vista.center().y(), 3);
+}
+
+// The same program where Qt's translations are not to be found says so, and still runs: so the
+// quiet good run above is the sign that they were loaded. A copy of the program gets a qt.conf
+// beside it that points the translations at an empty folder and keeps Qt's own plugins.
+TEST(DesktopSmoke, QtsTranslationsNotFoundAreReportedAndTheRunGoesOn)
+{
+    const QString pasta = QDir(teste::pastaTemporaria()).filePath(QStringLiteral("sem-traducoes"));
+    const QString vazia = QDir(pasta).filePath(QStringLiteral("traducoes"));
+    ASSERT_TRUE(QDir().mkpath(vazia));
+    const QString programa = QDir(pasta).filePath(QStringLiteral("brivanto-desktop"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOPO_DESKTOP_EXE), programa));
+    ASSERT_TRUE(
+        QFile::setPermissions(programa, QFile::permissions(QStringLiteral(TOPO_DESKTOP_EXE))));
+    const QByteArray conf
+        = "[Paths]\nPlugins=" + QLibraryInfo::path(QLibraryInfo::PluginsPath).toUtf8()
+        + "\nTranslations=" + vazia.toUtf8() + "\n";
+    QFile arquivo(QDir(pasta).filePath(QStringLiteral("qt.conf")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    ASSERT_EQ(arquivo.write(conf), conf.size());
+    arquivo.close();
+
+    const QString imagem = foto(QStringLiteral("sem-traducoes.png"));
+    const Execucao e
+        = executar({QStringLiteral("--snapshot"), imagem, QStringLiteral(TOPO_SAMPLE_DRAWING)},
+            teste::pastaTemporaria(), true, programa);
+    ASSERT_TRUE(e.terminou);
+    EXPECT_EQ(e.codigo, 0) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QStringLiteral(
+        "brivanto-desktop: traduções do Qt não encontradas: os diálogos do Qt ficam em inglês\n")))
+        << e.erros.toStdString();
+    EXPECT_FALSE(QImage(imagem).isNull());
 }
 
 TEST(DesktopSmoke, BadFilesEndTheRunWithTheirMessage)

@@ -1,6 +1,6 @@
 // Every header of the tool dialogs' result tables shows whole at the dialog's narrowest: a
-// stretched column never gets narrower than the widest header of its table asks, and the
-// stake-out table's columns are as wide as their contents.
+// stretched column never gets narrower than the widest header of its table asks, the stake-out
+// table's model view included.
 
 #include "TopoFerramentas.h"
 

@@ -34,7 +34,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -296,7 +298,8 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
             QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")));
     EXPECT_FALSE(tabela->verticalHeader()->isVisible());
     EXPECT_EQ(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_TRUE(tabela->horizontalHeader()->stretchLastSection());
+    for (int c = 0; c < tabela->model()->columnCount(); ++c)
+        EXPECT_EQ(tabela->horizontalHeader()->sectionResizeMode(c), QHeaderView::Stretch) << c;
     EXPECT_TRUE(widget<QLabel>(d, "locResumo")->wordWrap());
 
     EXPECT_EQ(widget<QPushButton>(d, "locDesenhar")->text(), QStringLiteral("Desenhar linhas"));
@@ -326,34 +329,60 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
     EXPECT_EQ(host.lastDialog(), nullptr);
 }
 
-// Every column is as wide as its header and its cells ask, empty and filled; the last one takes
-// what is left of the width.
-TEST_F(LocacaoDialogo, ColumnsFitTheirHeadersAndCells)
+// Every section is stretched and shows its header whole, empty and filled: the columns share
+// the width equally, never narrower than the widest header, and a long cell changes no width
+// (a million rows are never measured).
+TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
 {
     host.openDrawing()
         .addPoint("MARCOS", 512000, 7461000, 800, "EST")
-        .addPoint("ALVOS", 512345.678, 7461234.567, 812.5, "UM NOME BEM COMPRIDO DE PONTO");
+        .addPoint("ALVOS", 512345.678, 7461234.567, 812.5,
+            "UM NOME BEM COMPRIDO DE PONTO, MAIS LONGO QUE QUALQUER CABEÇALHO");
     QDialog* d = abrir();
     QTableView* tabela = widget<QTableView>(d, "locTabela");
     ASSERT_NE(tabela, nullptr);
     const QHeaderView* cabecalho = tabela->horizontalHeader();
-    const QAbstractItemView* vista = tabela;
-    const auto cabem = [&] {
-        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
-            SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
-            EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c));
-            EXPECT_GE(cabecalho->sectionSize(c), vista->sizeHintForColumn(c));
-        }
+    const int colunas = tabela->model()->columnCount();
+    int maisLargo = 0;
+    for (int c = 0; c < colunas; ++c)
+        maisLargo = std::max(maisLargo, cabecalho->sectionSizeHint(c));
+    EXPECT_EQ(maisLargo, cabecalho->sectionSizeHint(3)) << "Ângulo horário (da ré)";
+
+    const auto larguras = [&] {
+        std::vector<int> l;
+        for (int c = 0; c < colunas; ++c)
+            l.push_back(cabecalho->sectionSize(c));
+        return l;
     };
+    const auto esticadas = [&] {
+        int soma = 0;
+        for (int c = 0; c < colunas; ++c) {
+            SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_EQ(cabecalho->sectionResizeMode(c), QHeaderView::Stretch);
+            EXPECT_GE(cabecalho->sectionSize(c), maisLargo);
+            EXPECT_LE(std::abs(cabecalho->sectionSize(c) - cabecalho->sectionSize(0)), 1);
+            soma += cabecalho->sectionSize(c);
+        }
+        return soma;
+    };
+
+    // Wide enough for every header: the sections fill the table's width.
+    d->resize(colunas * maisLargo + 400, d->height());
     rodarEventos();
     EXPECT_EQ(linhas(d), 0);
-    cabem();
+    EXPECT_EQ(esticadas(), tabela->viewport()->width());
+    const std::vector<int> vazias = larguras();
     digitar(d, "locEstacao", QStringLiteral("EST"));
     rodarEventos();
     ASSERT_EQ(linhas(d), 1);
-    cabem();
-    EXPECT_GT(vista->sizeHintForColumn(1), cabecalho->sectionSizeHint(1));
-    EXPECT_TRUE(cabecalho->stretchLastSection());
+    const QAbstractItemView* vista = tabela; // where sizeHintForColumn is public
+    EXPECT_GT(vista->sizeHintForColumn(1), vazias[1]) << "the long name needs more than it gets";
+    EXPECT_EQ(larguras(), vazias);
+
+    // At the dialog's narrowest no header is cut short: the table scrolls instead.
+    d->resize(d->minimumSize());
+    rodarEventos();
+    esticadas();
 }
 
 TEST_F(LocacaoDialogo, EquipmentAndSourceShowTheirWidgets)

@@ -1,7 +1,8 @@
 // The stake-out tool's failed saves as the surveyor meets them: the workbook's message names the
 // file and says why, whether it cannot be created or cannot take the old one's place; the
 // collector file that cannot be created is named after the fixed prefix; one whose content
-// cannot be put in place gets its path and the reason.
+// cannot be written or put in place gets its path and the reason. A full disk keeps the
+// workbook writer's fixed text for a short write.
 
 #include "TopoFerramentas.h"
 
@@ -89,6 +90,50 @@ TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
     esperarAnterior(longo);
     EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
     EXPECT_TRUE(d->isVisible());
+}
+
+// A disk that fills partway through the content, in a child process whose files cannot grow
+// past a few bytes. The workbook's writer has one fixed text for a short write, which its
+// message keeps as it stands; the collector file's message names the file and says why.
+TEST_F(SalvarLocacao, AFullDiskFailsTheSaveAndLeavesTheEarlierFile)
+{
+    const struct {
+        const char* nome;
+        const char* botao;
+        const char* extensao;
+        std::uint64_t limite;
+        QString mensagem; // %1: the path in the platform's separators
+    } casos[] = {
+        {"planilha", "locExcel", ".xlsx", 100,
+            QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo do arquivo.")},
+        {"coletora", "locColetora", ".txt", 10,
+            QStringLiteral("Não foi possível salvar %1: erro de gravação no disco")},
+    };
+    QDialog* d = abrir();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho
+            = QDir(leitores::novaPasta()).filePath(QStringLiteral("cheio") + c.extensao);
+        ASSERT_TRUE(leitores::gravarBytes(caminho, "anterior"));
+        // Answered in the child, whose host state the next case never sees.
+        const leitores::ResultadoFilho r = leitores::comLimiteDeArquivo(c.limite, [&](QString* e) {
+            host.answerSaveWith(caminho);
+            clicar(d, c.botao);
+            if (host.errors().size() != 1 || host.errors()[0].parent != d
+                || host.errors()[0].title != QStringLiteral("Locação"))
+                return true;
+            *e = host.errors()[0].text;
+            return host.lastStatus().contains(QStringLiteral("salv"));
+        });
+        ASSERT_TRUE(r.terminou);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.erro.toStdString(),
+            (c.mensagem.contains(QStringLiteral("%1"))
+                    ? c.mensagem.arg(QDir::toNativeSeparators(caminho))
+                    : c.mensagem)
+                .toStdString());
+        esperarAnterior(caminho);
+    }
 }
 
 } // namespace
