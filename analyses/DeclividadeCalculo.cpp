@@ -89,18 +89,16 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     const Classificador classe(tema, limite);
     GradeAmostral::Recorte recorte(std::move(grade.poligonos));
 
-    // Two sample sets: along the rows, the centre and the points half a cell west and east of
-    // it; along the columns, the points half a cell south and north of each centre.
-    Terreno::Amostras conj[2];
-    Terreno::Amostras& linhas = conj[0];
-    Terreno::Amostras& colunas = conj[1];
+    // One sample set on the lattice of half cells: the centres, and the points half a cell west,
+    // east, south and north of each. The corners between four cells are not wanted; one set
+    // costs the sampler one pass over each triangle where two sets (rows and columns) cost two.
+    Terreno::Amostras amostras;
     std::vector<size_t> posX, posY;
     std::vector<double> centrosX, centrosY;
     std::vector<unsigned char> dentro;
     int64_t contagem = 0;
     double soma = 0.0;
-    const Terreno::Amostrador amostrador
-        = GradeAmostral::amostradorDaGrade(mdt, r.y0, c, nx, ny);
+    const Terreno::Amostrador amostrador = GradeAmostral::amostradorDaGrade(mdt, r.y0, c, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
         const size_t largura = p.i1 - p.i0;
         const size_t nLinhas = p.j1 - p.j0;
@@ -112,10 +110,19 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
         for (size_t l = 0; l < nLinhas; ++l) {
             centrosY[l] = r.y0 + (static_cast<double>(p.j0 + l) + 0.5) * c;
         }
-        intercalar(centrosX, {-h, 0.0, h}, linhas.xs, posX);
-        linhas.ys = centrosY;
-        colunas.xs = centrosX;
-        intercalar(centrosY, {-h, h}, colunas.ys, posY);
+        intercalar(centrosX, {-h, 0.0, h}, amostras.xs, posX);
+        intercalar(centrosY, {-h, 0.0, h}, amostras.ys, posY);
+        const size_t nxs = amostras.xs.size();
+        // The samples of cell (i, l): west, centre, east on its row; south and north on its
+        // column.
+        const auto oeste = [&](size_t i, size_t l) { return posX[3 * i] + nxs * posY[3 * l + 1]; };
+        const auto centro
+            = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l + 1]; };
+        const auto leste
+            = [&](size_t i, size_t l) { return posX[3 * i + 2] + nxs * posY[3 * l + 1]; };
+        const auto sul = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l]; };
+        const auto norte
+            = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l + 2]; };
 
         // Cells whose centre is inside the clip polygons: every sample of those is wanted.
         dentro.assign(largura * nLinhas, 1);
@@ -125,44 +132,32 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
             }
         }
         // A sample shared by two cells is wanted when either cell wants it.
-        const size_t nxl = linhas.xs.size();
-        linhas.z.assign(nxl * nLinhas, 0.0);
-        linhas.estado.assign(nxl * nLinhas, Terreno::kIgnorar);
-        colunas.z.assign(largura * colunas.ys.size(), 0.0);
-        colunas.estado.assign(largura * colunas.ys.size(), Terreno::kIgnorar);
+        amostras.z.assign(nxs * amostras.ys.size(), 0.0);
+        amostras.estado.assign(nxs * amostras.ys.size(), Terreno::kIgnorar);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
                 if (!dentro[i + largura * l]) {
                     continue;
                 }
-                for (size_t t = 0; t < 3; ++t) {
-                    linhas.estado[posX[3 * i + t] + nxl * l] = Terreno::kProcurar;
-                }
-                for (size_t t = 0; t < 2; ++t) {
-                    colunas.estado[i + largura * posY[2 * l + t]] = Terreno::kProcurar;
+                for (const size_t k :
+                    {oeste(i, l), centro(i, l), leste(i, l), sul(i, l), norte(i, l)}) {
+                    amostras.estado[k] = Terreno::kProcurar;
                 }
             }
         }
-        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), conj, 2);
+        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), amostras);
 
-        const auto achado = [](const Terreno::Amostras& a, size_t k) {
-            return a.estado[k] == Terreno::kAchado;
-        };
+        const auto achado = [&](size_t k) { return amostras.estado[k] == Terreno::kAchado; };
+        const std::vector<double>& z = amostras.z;
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
-                const size_t kc = posX[3 * i + 1] + nxl * l;
-                if (!achado(linhas, kc)) {
+                const size_t kc = centro(i, l);
+                if (!achado(kc)) {
                     continue;
                 }
-                const double z0 = linhas.z[kc];
-                const size_t kw = posX[3 * i] + nxl * l;
-                const size_t ke = posX[3 * i + 2] + nxl * l;
-                const size_t ks = i + largura * posY[2 * l];
-                const size_t kn = i + largura * posY[2 * l + 1];
-                const double gx = gradiente(
-                    achado(linhas, kw), linhas.z[kw], achado(linhas, ke), linhas.z[ke], z0, h);
-                const double gy = gradiente(
-                    achado(colunas, ks), colunas.z[ks], achado(colunas, kn), colunas.z[kn], z0, h);
+                const size_t kw = oeste(i, l), ke = leste(i, l), ks = sul(i, l), kn = norte(i, l);
+                const double gx = gradiente(achado(kw), z[kw], achado(ke), z[ke], z[kc], h);
+                const double gy = gradiente(achado(ks), z[ks], achado(kn), z[kn], z[kc], h);
                 const double s = 100.0 * std::hypot(gx, gy);
                 const size_t celula = p.i0 + i + nx * (p.j0 + l);
                 const int k = classe(s);

@@ -95,7 +95,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
                 recorte.linha(a.ys[l], a.xs, a.estado.data() + largura * l);
             }
         }
-        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), &a, 1);
+        amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), a);
         for (size_t l = 0; l < nLinhas; ++l) {
             for (size_t i = 0; i < largura; ++i) {
                 const size_t k = i + largura * l;

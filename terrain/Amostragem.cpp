@@ -17,19 +17,16 @@ namespace {
 
 using Vertice = Ponto3;
 
-void amostrarUmAUm(const Mdt& mdt, Amostras* conjuntos, int n)
+void amostrarUmAUm(const Mdt& mdt, Amostras& a)
 {
-    for (int q = 0; q < n; ++q) {
-        Amostras& a = conjuntos[q];
-        const size_t nxs = a.xs.size();
-        for (size_t r = 0; r < a.ys.size(); ++r) {
-            for (size_t c = 0; c < nxs; ++c) {
-                const size_t k = c + nxs * r;
-                double z = 0.0;
-                if (a.estado[k] == kProcurar && cotaEm(mdt, QPointF(a.xs[c], a.ys[r]), &z)) {
-                    a.z[k] = z;
-                    a.estado[k] = kAchado;
-                }
+    const size_t nxs = a.xs.size();
+    for (size_t r = 0; r < a.ys.size(); ++r) {
+        for (size_t c = 0; c < nxs; ++c) {
+            const size_t k = c + nxs * r;
+            double z = 0.0;
+            if (a.estado[k] == kProcurar && cotaEm(mdt, QPointF(a.xs[c], a.ys[r]), &z)) {
+                a.z[k] = z;
+                a.estado[k] = kAchado;
             }
         }
     }
@@ -155,8 +152,8 @@ bool prepararTriangulo(
     // An edge crossing x = Px + (y − Py)·(Qx − Px)/(Qy − Py) is off by a few ulps of the
     // coordinates, times the edge's run over rise; spans of edges flatter than 1:1e6 are taken
     // whole instead.
-    const double escala = std::max({std::fabs(tri->x0), std::fabs(tri->x1), std::fabs(tri->y0),
-        std::fabs(tri->y1)});
+    const double escala = std::max(
+        {std::fabs(tri->x0), std::fabs(tri->x1), std::fabs(tri->y0), std::fabs(tri->y1)});
     tri->margemFaixa = 64.0 * DBL_EPSILON * escala * 1e6;
     tri->estreitar = tri->descarteRapido && tri->x1 - tri->x0 > larguraEstreita;
     tri->limiar = tri->descarteRapido ? limiarDe(caixa.w) : -INFINITY;
@@ -172,13 +169,12 @@ Amostrador::~Amostrador()
     }
 }
 
-Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas)
-    : mdt_(mdt)
+Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas) : mdt_(mdt)
 {
-    if (!indexavel(mdt) || nFaixas == 0 || !(alturaFaixa > 0.0)) {
+    constexpr uint32_t kLimitado = uint32_t{1} << 31; // in an Alcance's b1
+    if (!tamanhoIndexavel(mdt) || nFaixas == 0 || nFaixas >= kLimitado || !(alturaFaixa > 0.0)) {
         return;
     }
-    indexavel_ = true;
     const size_t nTriangulos = mdt.triangulos.size() / 3;
 
     // Band b holds [y0 + b·alturaFaixa, y0 + (b + 1)·alturaFaixa); its points lie within its
@@ -187,63 +183,77 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
         + 64.0 * DBL_EPSILON * (std::fabs(y0) + static_cast<double>(nFaixas) * alturaFaixa);
     const double ultima = static_cast<double>(nFaixas - 1);
     const double porFaixa = 1.0 / alturaFaixa;
-    // The bands ⌊a⌋ … ⌊b⌋ clamped to the grid's, a and b in bands from y0 (the margin covers the
-    // rounding of the product).
-    const auto faixas = [&](const CaixaDoTriangulo& c, uint32_t* b0, uint32_t* b1) {
-        const double a = (c.y0 - y0 - margem) * porFaixa;
-        const double b = (c.y1 - y0 + margem) * porFaixa;
-        if (!(b >= 0.0) || !(a < static_cast<double>(nFaixas))) {
-            return false;
-        }
-        *b0 = a > 0.0 ? static_cast<uint32_t>(a) : 0;
-        *b1 = b < ultima ? static_cast<uint32_t>(b) : static_cast<uint32_t>(ultima);
-        return true;
-    };
-
-    // The triangles' vertices in order of first use, so that the passes read nearby memory
-    // rather than all over the model's points, and the entries name them in 32 bits.
-    VetorGrande<uint32_t> novo(mdt.pontos.size(), UINT32_MAX);
-    reservarGrande(vertices_, mdt.pontos.size());
-    VetorGrande<uint32_t> locais(3 * nTriangulos);
-    for (size_t k = 0; k < 3 * nTriangulos; ++k) {
-        const size_t v = static_cast<size_t>(mdt.triangulos[k]);
-        if (novo[v] == UINT32_MAX) {
-            novo[v] = static_cast<uint32_t>(vertices_.size());
-            vertices_.push_back(mdt.pontos[v]);
-        }
-        locais[k] = novo[v];
-    }
-    novo = {};
-
-    // Counting pass, then the buckets filled in the order of the query: ascending number, the
-    // slivers whose box is part of their rule after every other triangle. An entry takes 12
-    // bytes, and a triangle usually reaches one band, sometimes two. A model whose triangles
-    // would fill more than 4 entries each on average (huge triangles over a grid of many bands)
-    // is sampled one query per point instead, with no buckets at all.
+    // The bands a triangle reaches, b0 … b1 (the margin covers the rounding of the product),
+    // clamped to the grid's, with the kLimitado bit of b1 set for a sliver whose box is part of
+    // its rule; b0 is kFora for a triangle that reaches none or holds no point.
     struct Alcance {
         uint32_t b0, b1;
-        bool limitado;
     };
     constexpr uint32_t kFora = UINT32_MAX;
-    VetorGrande<Alcance> alcances(nTriangulos, Alcance{kFora, 0, false});
+    const auto alcance = [&](const CaixaDoTriangulo& c) {
+        const double a = (c.y0 - y0 - margem) * porFaixa;
+        const double b = (c.y1 - y0 + margem) * porFaixa;
+        if (!c.valido || !(b >= 0.0) || !(a < static_cast<double>(nFaixas))) {
+            return Alcance{kFora, 0};
+        }
+        const uint32_t b0 = a > 0.0 ? static_cast<uint32_t>(a) : 0;
+        const uint32_t b1 = b < ultima ? static_cast<uint32_t>(b) : static_cast<uint32_t>(ultima);
+        return Alcance{b0, b1 | (c.limitado ? kLimitado : 0)};
+    };
+
+    // One pass over the triangles checks the model as the index does (every index in range,
+    // every vertex finite), copies each vertex at its first use, so that the sampling reads
+    // nearby memory rather than all over the model's points and names vertices in 32 bits, and
+    // counts the triangles of each band.
+    const std::vector<Ponto3>& p = mdt.pontos;
+    const std::vector<int>& tri = mdt.triangulos;
+    const int64_t nPontos = static_cast<int64_t>(p.size());
+    VetorGrande<uint32_t> novo(p.size(), UINT32_MAX);
+    reservarGrande(vertices_, p.size());
+    VetorGrande<Alcance> alcances(nTriangulos);
     inicioFaixa_.assign(nFaixas + 1, 0);
     int64_t total = 0;
     for (size_t t = 0; t < nTriangulos; ++t) {
-        const CaixaDoTriangulo caixa = caixaDoTriangulo(vertices_[locais[3 * t]],
-            vertices_[locais[3 * t + 1]], vertices_[locais[3 * t + 2]]);
+        for (size_t k = 3 * t; k < 3 * t + 3; ++k) {
+            const int i = tri[k];
+            if (i < 0 || i >= nPontos) {
+                vertices_ = {};
+                inicioFaixa_.clear();
+                return;
+            }
+            uint32_t& n = novo[static_cast<size_t>(i)];
+            if (n == UINT32_MAX) {
+                const Ponto3& q = p[static_cast<size_t>(i)];
+                if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
+                    vertices_ = {};
+                    inicioFaixa_.clear();
+                    return;
+                }
+                n = static_cast<uint32_t>(vertices_.size());
+                vertices_.push_back(q);
+            }
+        }
         Alcance& a = alcances[t];
-        if (caixa.valido && faixas(caixa, &a.b0, &a.b1)) {
-            a.limitado = caixa.limitado;
-            for (size_t b = a.b0; b <= a.b1; ++b) {
+        a = alcance(caixaDoTriangulo(p[static_cast<size_t>(tri[3 * t])],
+            p[static_cast<size_t>(tri[3 * t + 1])], p[static_cast<size_t>(tri[3 * t + 2])]));
+        if (a.b0 != kFora) {
+            const uint32_t b1 = a.b1 & ~kLimitado;
+            for (size_t b = a.b0; b <= b1; ++b) {
                 ++inicioFaixa_[b + 1];
             }
-            total += static_cast<int64_t>(a.b1 - a.b0 + 1);
-        } else {
-            a.b0 = kFora;
+            total += static_cast<int64_t>(b1 - a.b0 + 1);
         }
     }
+    indexavel_ = true;
+
+    // The buckets filled in the order of the query: ascending number, the slivers whose box is
+    // part of their rule after every other triangle. An entry takes 12 bytes, and a triangle
+    // usually reaches one band, sometimes two. A model whose triangles would fill more than 4
+    // entries each on average (huge triangles over a grid of many bands) is sampled one query
+    // per point instead, with no buckets at all.
     if (total > 4 * static_cast<int64_t>(nTriangulos) + static_cast<int64_t>(nFaixas)) {
         inicioFaixa_.clear();
+        vertices_ = {};
         umAUm_ = true;
         return;
     }
@@ -253,159 +263,131 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
     nEntradas_ = static_cast<size_t>(total);
     entradas_ = AlocadorGrande<Entrada>().allocate(nEntradas_);
     std::vector<int64_t> livre(inicioFaixa_.begin(), inicioFaixa_.end() - 1);
-    for (const bool slivers : {false, true}) {
+    for (const uint32_t slivers : {uint32_t{0}, kLimitado}) {
         for (size_t t = 0; t < nTriangulos; ++t) {
             const Alcance& a = alcances[t];
-            if (a.b0 == kFora || a.limitado != slivers) {
+            if (a.b0 == kFora || (a.b1 & kLimitado) != slivers) {
                 continue;
             }
-            const Entrada e{{locais[3 * t], locais[3 * t + 1], locais[3 * t + 2]}};
-            for (size_t b = a.b0; b <= a.b1; ++b) {
+            const Entrada e{
+                {novo[static_cast<size_t>(tri[3 * t])], novo[static_cast<size_t>(tri[3 * t + 1])],
+                    novo[static_cast<size_t>(tri[3 * t + 2])]}};
+            for (size_t b = a.b0; b <= (a.b1 & ~kLimitado); ++b) {
                 entradas_[static_cast<size_t>(livre[b]++)] = e;
             }
         }
     }
 }
 
-void Amostrador::amostrar(size_t faixa, Amostras* conjuntos, int n) const
+namespace {
+
+// The points of one set that the triangles of a band have not yet answered, rasterised one
+// triangle at a time.
+//
+//           y ▲
+//             │      ┌───────────C───────────┐
+//    r1 − 1 ─ │ ·   ·│  ·   ·   / \  ·   ·   │·   ·
+//             │      │         /   \         │
+//             │ ·   ·│  ·   · /  ·  \  ·   · │·   ·
+//             │      │       /       \       │
+//        r0 ─ │ ·   ·│  ·   A┄┄┄┄┄┄┄┄┄B  ·   │·   ·
+//             │      └───────────────────────┘
+//             └──────┬───────────────────────┬────▶ x
+//                    c0                      c1 − 1
+//
+// · a point of the set (xs × ys). The box: the triangle's, widened by its folga, where every
+// point its test accepts lies; its points are those of rows r0 … r1 − 1 and columns c0 … c1 − 1.
+// A┄┄B on a row: the triangle's x span within the slab y ± folga, widened by the folga and the
+// crossings' rounding (lo … hi), taken only for triangles wider than a few columns, whose box
+// holds many points the triangle does not.
+//
+// Each point still sought in a row's columns is tested by the triangle: the first triangle, in
+// the band's order, whose test holds a point gives its elevation, as cotaEm would.
+class Varredura {
+public:
+    explicit Varredura(Amostras& a) : a_(a), xs_(a.xs), ys_(a.ys)
+    {
+        for (const unsigned char e : a.estado) {
+            faltam_ += e == kProcurar;
+        }
+        // Four column spacings.
+        larguraEstreita_ = xs_.inversoPasso > 0.0 ? 4.0 / xs_.inversoPasso : INFINITY;
+    }
+
+    bool terminada() const { return faltam_ == 0; }
+    double larguraEstreita() const { return larguraEstreita_; }
+
+    void rasterizar(const Triangulo& t)
+    {
+        const size_t r0 = ys_.primeiroAoMenos(t.y0);
+        const size_t r1 = std::max(r0, ys_.primeiroAcima(t.y1));
+        if (r0 >= r1) {
+            return;
+        }
+        const size_t c0 = xs_.primeiroAoMenos(t.x0);
+        const size_t c1 = std::max(c0, xs_.primeiroAcima(t.x1));
+        if (c0 >= c1) {
+            return;
+        }
+        for (size_t r = r0; r < r1; ++r) {
+            size_t de = c0, ate = c1;
+            if (t.estreitar) {
+                double lo, hi;
+                if (!faixaEm(t, ys_.v[r], &lo, &hi)) {
+                    continue;
+                }
+                de = std::max(de, xs_.primeiroAoMenos(lo));
+                ate = std::min(ate, xs_.primeiroAcima(hi));
+            }
+            rasterizarLinha(t, r, de, ate);
+        }
+    }
+
+private:
+    void rasterizarLinha(const Triangulo& t, size_t r, size_t c0, size_t c1)
+    {
+        const double py = ys_.v[r];
+        const size_t base = xs_.n * r;
+        unsigned char* estado = a_.estado.data() + base;
+        double* z = a_.z.data() + base;
+        for (size_t c = c0; c < c1; ++c) {
+            if (estado[c] == kProcurar
+                && cotaNoTriangulo(
+                    *t.A, *t.B, *t.C, t.w, t.sinalW, t.limiar, xs_.v[c], py, &z[c])) {
+                estado[c] = kAchado;
+                --faltam_;
+            }
+        }
+    }
+
+    Amostras& a_;
+    Eixo xs_, ys_;
+    int64_t faltam_ = 0;
+    double larguraEstreita_ = INFINITY;
+};
+
+} // namespace
+
+void Amostrador::amostrar(size_t faixa, Amostras& amostras) const
 {
     if (!indexavel_) {
         return;
     }
     if (umAUm_) {
-        amostrarUmAUm(mdt_, conjuntos, n);
+        amostrarUmAUm(mdt_, amostras);
         return;
     }
     if (faixa + 1 >= inicioFaixa_.size()) {
         return;
     }
-    int64_t faltam = 0;
-    for (int q = 0; q < n; ++q) {
-        for (const unsigned char e : conjuntos[q].estado) {
-            faltam += e == kProcurar;
-        }
-    }
-
-    // Sets that share their xs or ys with an earlier one share its ranges and spans.
-    const size_t nq = static_cast<size_t>(n);
-    std::vector<size_t> mesmasXs(nq), mesmasYs(nq);
-    std::vector<Eixo> eixosX, eixosY;
-    for (size_t q = 0; q < nq; ++q) {
-        eixosX.emplace_back(conjuntos[q].xs);
-        eixosY.emplace_back(conjuntos[q].ys);
-        mesmasXs[q] = mesmasYs[q] = q;
-        for (size_t p = q; p-- > 0;) {
-            if (conjuntos[p].xs == conjuntos[q].xs) {
-                mesmasXs[q] = mesmasXs[p];
-            }
-            if (conjuntos[p].ys == conjuntos[q].ys) {
-                mesmasYs[q] = mesmasYs[p];
-            }
-        }
-    }
-    struct Linhas {
-        int64_t de = -1; // the bucket entry they were found for
-        size_t r0 = 0, r1 = 0;
-        std::vector<double> lo, hi; // span of each row, when the triangle narrows rows
-        std::vector<char> tem;
-    };
-    std::vector<Linhas> porLinhas(nq);
-    std::vector<int64_t> colunasDe(nq, -1);
-    std::vector<size_t> c0s(nq), c1s(nq);
-
-    // Four spacings of the coarsest set's columns.
-    double larguraEstreita = 0.0;
-    for (const Eixo& e : eixosX) {
-        larguraEstreita
-            = std::max(larguraEstreita, e.inversoPasso > 0.0 ? 4.0 / e.inversoPasso : INFINITY);
-    }
+    Varredura varredura(amostras);
     Triangulo tri;
-    for (int64_t k = inicioFaixa_[faixa]; k < inicioFaixa_[faixa + 1] && faltam > 0; ++k) {
+    for (int64_t k = inicioFaixa_[faixa]; k < inicioFaixa_[faixa + 1] && !varredura.terminada();
+         ++k) {
         const Entrada& e = entradas_[static_cast<size_t>(k)];
-        const Vertice& A = vertices_[e.v[0]];
-        const Vertice& B = vertices_[e.v[1]];
-        const Vertice& C = vertices_[e.v[2]];
-        // A triangle whose box, widened by the largest folga a box can have, holds no point of
-        // any set is passed over before its box is taken (which divides): on a model denser
-        // than the grid, most are.
-        {
-            const double xmin = std::min({A.x, B.x, C.x}), xmax = std::max({A.x, B.x, C.x});
-            const double ymin = std::min({A.y, B.y, C.y}), ymax = std::max({A.y, B.y, C.y});
-            const double lado = std::max(xmax - xmin, ymax - ymin);
-            const double escala
-                = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
-            const double folga = 8e-9 * lado + 128.0 * DBL_EPSILON * 1e6 * (lado + escala);
-            bool algum = false;
-            for (size_t q = 0; q < nq && !algum; ++q) {
-                const Eixo& ey = eixosY[mesmasYs[q]];
-                const Eixo& ex = eixosX[mesmasXs[q]];
-                algum = ey.primeiroAoMenos(ymin - folga) < ey.primeiroAcima(ymax + folga)
-                    && ex.primeiroAoMenos(xmin - folga) < ex.primeiroAcima(xmax + folga);
-            }
-            if (!algum) {
-                continue;
-            }
-        }
-        if (!prepararTriangulo(A, B, C, larguraEstreita, &tri)) {
-            continue;
-        }
-        for (size_t q = 0; q < nq; ++q) {
-            Amostras& a = conjuntos[q];
-            Linhas& L = porLinhas[mesmasYs[q]];
-            if (L.de != k) {
-                const Eixo& ey = eixosY[mesmasYs[q]];
-                L.de = k;
-                L.r0 = ey.primeiroAoMenos(tri.y0);
-                L.r1 = std::max(L.r0, ey.primeiroAcima(tri.y1));
-                if (tri.estreitar) {
-                    L.lo.resize(L.r1 - L.r0);
-                    L.hi.resize(L.r1 - L.r0);
-                    L.tem.resize(L.r1 - L.r0);
-                    for (size_t r = L.r0; r < L.r1; ++r) {
-                        L.tem[r - L.r0] = faixaEm(tri, ey.v[r], &L.lo[r - L.r0], &L.hi[r - L.r0]);
-                    }
-                }
-            }
-            if (L.r0 >= L.r1) {
-                continue;
-            }
-            const size_t mx = mesmasXs[q];
-            if (colunasDe[mx] != k) {
-                colunasDe[mx] = k;
-                c0s[mx] = eixosX[mx].primeiroAoMenos(tri.x0);
-                c1s[mx] = std::max(c0s[mx], eixosX[mx].primeiroAcima(tri.x1));
-            }
-            if (c0s[mx] >= c1s[mx]) {
-                continue;
-            }
-            const Eixo& ex = eixosX[mx];
-            const size_t nxs = a.xs.size();
-            for (size_t r = L.r0; r < L.r1; ++r) {
-                size_t c0 = c0s[mx];
-                size_t c1 = c1s[mx];
-                if (tri.estreitar) {
-                    if (!L.tem[r - L.r0]) {
-                        continue;
-                    }
-                    c0 = std::max(c0, ex.primeiroAoMenos(L.lo[r - L.r0]));
-                    c1 = std::min(c1, ex.primeiroAcima(L.hi[r - L.r0]));
-                }
-                const double py = a.ys[r];
-                const size_t base = nxs * r;
-                for (size_t c = c0; c < c1; ++c) {
-                    const size_t idx = base + c;
-                    if (a.estado[idx] != kProcurar) {
-                        continue;
-                    }
-                    double z;
-                    if (cotaNoTriangulo(*tri.A, *tri.B, *tri.C, tri.w, tri.sinalW, tri.limiar,
-                            a.xs[c], py, &z)) {
-                        a.z[idx] = z;
-                        a.estado[idx] = kAchado;
-                        --faltam;
-                    }
-                }
-            }
+        if (prepararTriangulo(vertices_[e.v[0]], vertices_[e.v[1]], vertices_[e.v[2]],
+                varredura.larguraEstreita(), &tri)) {
+            varredura.rasterizar(tri);
         }
     }
 }

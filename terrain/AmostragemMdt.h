@@ -34,8 +34,8 @@ struct Amostras {
 //
 // It rasterises the triangles over the points of a band in the order in which cotaEm takes them
 // (ascending number, the slivers whose box is part of their rule after all others), each point
-// taking the first triangle whose test holds it. The triangles are put in
-// buckets by band once, so a band only meets those that can reach it.
+// taking the first triangle whose test holds it. The triangles are put in buckets by band once,
+// so a band only meets those that can reach it.
 class Amostrador {
 public:
     Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas);
@@ -43,8 +43,8 @@ public:
     Amostrador(const Amostrador&) = delete;
     Amostrador& operator=(const Amostrador&) = delete;
 
-    // The points of band b; the sets' ys lie within the band's edges.
-    void amostrar(size_t faixa, Amostras* conjuntos, int n) const;
+    // The points of band b; the set's ys lie within the band's edges.
+    void amostrar(size_t faixa, Amostras& amostras) const;
 
 private:
     struct Entrada;

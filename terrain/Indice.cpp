@@ -54,13 +54,6 @@ bool lerVertices(const Mdt& mdt, Vertices* v)
     return true;
 }
 
-bool tamanhoIndexavel(const Mdt& mdt)
-{
-    const int64_t nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
-    return nTriangulos > 0 && nTriangulos <= kMaxTriangulos
-        && mdt.pontos.size() < (size_t{1} << 31);
-}
-
 // Every box of a triangle lies within this much of the vertices' box (a folga at razao 1e6 with
 // room to spare), so the cells from the box's corner less this cover them all.
 double margemDasCaixas(const Vertices& v)
@@ -653,6 +646,13 @@ bool noLimitado(const Mdt& mdt, const IndiceMdt& ind, int nivel, int64_t c, int6
 }
 
 } // namespace
+
+bool tamanhoIndexavel(const Mdt& mdt)
+{
+    const int64_t nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
+    return nTriangulos > 0 && nTriangulos <= kMaxTriangulos
+        && mdt.pontos.size() < (size_t{1} << 31);
+}
 
 bool indexavel(const Mdt& mdt)
 {

@@ -499,6 +499,8 @@ const IndiceMdt& indiceDe(const Mdt& mdt);
 // Whether the model can be indexed: triangles, every index in range, every vertex finite, and
 // counts within the index's bounds. The grid sampler asks the same before it samples.
 bool indexavel(const Mdt& mdt);
+// The counts' part of that test.
+bool tamanhoIndexavel(const Mdt& mdt);
 
 
 // Reserves room for n elements of a plain vector (one that leaves the library, such as the
