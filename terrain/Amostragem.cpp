@@ -310,8 +310,9 @@ public:
         for (const unsigned char e : a.estado) {
             faltam_ += e == kProcurar;
         }
-        // Four column spacings.
-        larguraEstreita_ = xs_.inversoPasso > 0.0 ? 4.0 / xs_.inversoPasso : INFINITY;
+        // Sixteen column spacings: narrowing a row to the triangle costs about what testing
+        // that many of its points does.
+        larguraEstreita_ = xs_.inversoPasso > 0.0 ? 16 / xs_.inversoPasso : INFINITY;
     }
 
     bool terminada() const { return faltam_ == 0; }
