@@ -1,6 +1,7 @@
 #include "XlsxSimples.h"
 
 #include "Pacote.h"
+#include "TopoTexto.h"
 
 #include <QDate>
 #include <algorithm>
@@ -111,11 +112,10 @@ constexpr auto kAbreTexto = "\"><is><t xml:space=\"preserve\">"sv;
 constexpr auto kFechaTexto = "</t></is></c>"sv;
 // Every style index is one digit.
 constexpr std::uint64_t kEstiloEmBytes = 1;
-constexpr std::uint64_t kCelulaDeNumero
-    = kAbreCelula.size() + kEstiloDoNumero.size() + kEstiloEmBytes + kAbreValor.size()
-    + kFechaValor.size();
-constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size()
-    + kEstiloEmBytes + kAbreTexto.size() + kFechaTexto.size();
+constexpr std::uint64_t kCelulaDeNumero = kAbreCelula.size() + kEstiloDoNumero.size()
+    + kEstiloEmBytes + kAbreValor.size() + kFechaValor.size();
+constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size() + kEstiloEmBytes
+    + kAbreTexto.size() + kFechaTexto.size();
 constexpr std::uint64_t kLinha = kAbreLinha.size() + kMeioDaLinha.size() + kFechaLinha.size();
 
 // What a value becomes: no cell, a number cell or a text cell. The one place where the type of
@@ -292,10 +292,11 @@ std::vector<QString> nomesDasAbas(const std::vector<Aba>& abas)
 // A small part held whole: its size must be known before the archive is written.
 class Inteira {
 public:
-    Inteira() : saida([this](QByteArrayView pedaco) {
-        bytes_.append(pedaco);
-        return true;
-    })
+    Inteira()
+        : saida([this](QByteArrayView pedaco) {
+              bytes_.append(pedaco);
+              return true;
+          })
     {
     }
     QByteArray fechar()
@@ -431,13 +432,19 @@ struct Exame {
     Faixa tamanho;
 };
 
+// A count in a message for people, grouped as the limits beside it are ("1.048.577").
+QString contagem(double n)
+{
+    return numeroBr(n, 0);
+}
+
 Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
 {
     Exame exame;
     if (aba.linhas.size() > kMaxLinhas - 1) {
         exame.motivo = QStringLiteral("A aba \"%1\" tem %2 linhas com o cabeçalho; uma planilha "
                                       "XLSX admite no máximo 1.048.576.")
-                           .arg(nome, QString::number(qulonglong(aba.linhas.size()) + 1));
+                           .arg(nome, contagem(double(aba.linhas.size()) + 1));
         return exame;
     }
     qsizetype largura = aba.cabecalho.size();
@@ -446,15 +453,15 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
     if (largura > kMaxColunas) {
         exame.motivo = QStringLiteral(
             "A aba \"%1\" tem %2 colunas; uma planilha XLSX admite no máximo 16.384.")
-                           .arg(nome, QString::number(largura));
+                           .arg(nome, contagem(double(largura)));
         return exame;
     }
     const auto celulaLonga = [&](qsizetype tamanho, std::size_t linha, qsizetype coluna) {
         exame.motivo
             = QStringLiteral("A aba \"%1\" tem uma célula de %2 caracteres (linha %3, coluna "
                              "%4); uma célula XLSX admite no máximo 32.767.")
-                  .arg(nome, QString::number(tamanho), QString::number(qulonglong(linha)),
-                      QString::number(coluna + 1));
+                  .arg(nome, contagem(double(tamanho)), contagem(double(linha)),
+                      contagem(double(coluna + 1)));
     };
 
     std::uint64_t exato = kDeclaracao.size() + kInicioDaPlanilha.size() + kFimDoCabecalho.size()
@@ -484,8 +491,7 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
             const Celula c = celula(valores[j]);
             if (c.tipo == Celula::kNumero) {
                 const Faixa numero = tamanhoDoNumero(c.numero);
-                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha
-                    + numero.minimo;
+                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha + numero.minimo;
                 folga += numero.maximo - numero.minimo;
             } else if (c.tipo == Celula::kTextual) {
                 if (c.texto.size() > kMaxCaracteres) {
@@ -541,9 +547,9 @@ bool escrever(
             [&bytes = bytes](Saida& s) { s.poe(QByteArrayView(bytes)); }});
     std::uint64_t folga = 0;
     for (std::size_t i = 0; i < folhas.size(); ++i) {
-        entradas.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
-            tamanhos[i].maximo,
-            [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
+        entradas.push_back(
+            {QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), tamanhos[i].maximo,
+                [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
         folga += tamanhos[i].maximo - tamanhos[i].minimo;
     }
     // Within a few bytes per number of the format's 4 GiB, the lengths of the numbers decide

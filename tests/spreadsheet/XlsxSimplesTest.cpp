@@ -219,7 +219,8 @@ TEST(XlsxPacote, PlanilhaGrandeEscritaEmPedacos)
     QByteArray esperado = "<row r=\"1\"><c r=\"A1" + texto + "1" + abre + "n" + fecha + "<c r=\"B1"
         + texto + "1" + abre + "nome" + fecha + "</row>";
     for (int i = 0; i < 30000; ++i) {
-        const QString nome = QStringLiteral("E%1 — ação \"%2\" & <%3>").arg(i).arg(i % 7).arg(i % 3);
+        const QString nome
+            = QStringLiteral("E%1 — ação \"%2\" & <%3>").arg(i).arg(i % 7).arg(i % 3);
         aba.linhas.push_back({i, nome, i * 0.25});
         const QByteArray r = QByteArray::number(i + 2);
         esperado += "<row r=\"" + r + "\"><c r=\"A" + r + "\" s=\"4\"><v>" + QByteArray::number(i)
@@ -231,8 +232,7 @@ TEST(XlsxPacote, PlanilhaGrandeEscritaEmPedacos)
     const auto lido = gravarELer({aba}, &caminho);
     ASSERT_TRUE(lido);
     EXPECT_TRUE((*lido)[QStringLiteral("defeito")].isNull());
-    EXPECT_EQ(
-        sheetData(leitores::dadosDaEntrada(*lido, "xl/worksheets/sheet1.xml").value_or("")),
+    EXPECT_EQ(sheetData(leitores::dadosDaEntrada(*lido, "xl/worksheets/sheet1.xml").value_or("")),
         esperado);
     EXPECT_EQ(cabecalhosLocaisDivergentes(leitores::lerBytes(caminho)), QStringList());
     const leitores::Processo t = leitores::executar(QStringLiteral("unzip"), {"-tqq", caminho});
@@ -248,8 +248,7 @@ struct CasoCelula {
 const QByteArray kTexto = " t=\"inlineStr\" s=\"0\"><is><t xml:space=\"preserve\">";
 
 // Writes each case's value alone in column A, one case per row from row 2, and checks the rows.
-template <std::size_t N>
-void conferirUmaPorLinha(const CasoCelula (&casos)[N])
+template <std::size_t N> void conferirUmaPorLinha(const CasoCelula (&casos)[N])
 {
     Aba aba{QStringLiteral("T"), {}, {}};
     for (const CasoCelula& c : casos)
@@ -316,7 +315,8 @@ TEST(XlsxPlanilha, TextosLongosNoCorteDasFatias)
     for (int i = 0; i < 16383; ++i)
         emojis += emoji;
     emojis += QLatin1Char('x');
-    const auto celula = [](const QByteArray& escrito) { return kTexto + escrito + "</t></is></c>"; };
+    const auto celula
+        = [](const QByteArray& escrito) { return kTexto + escrito + "</t></is></c>"; };
     const auto escapado = [&](const QString& t) { return celula(t.toHtmlEscaped().toUtf8()); };
     const QString parNoCorte = QString(4095, QLatin1Char('a')) + emoji + QStringLiteral("b");
     const QString parDepois = QString(4096, QLatin1Char('a')) + emoji;
@@ -679,16 +679,17 @@ TEST(XlsxLimites, AbaForaDosLimitesERecusada)
     };
     const Caso recusadas[] = {
         {"1,048,577 rows with the header", linhaDemais,
-            QStringLiteral("A aba \"Linhas\" tem 1048577 linhas com o cabeçalho; uma planilha XLSX "
-                           "admite no máximo 1.048.576.")},
-        {"16,385 columns", colunaDemais,
             QStringLiteral(
-                "A aba \"Colunas\" tem 16385 colunas; uma planilha XLSX admite no máximo 16.384.")},
+                "A aba \"Linhas\" tem 1.048.577 linhas com o cabeçalho; uma planilha XLSX "
+                "admite no máximo 1.048.576.")},
+        {"16,385 columns", colunaDemais,
+            QStringLiteral("A aba \"Colunas\" tem 16.385 colunas; uma planilha XLSX admite no "
+                           "máximo 16.384.")},
         {"32,768 characters", celulaDemais,
-            QStringLiteral("A aba \"Célula\" tem uma célula de 32768 caracteres (linha 3, coluna "
+            QStringLiteral("A aba \"Célula\" tem uma célula de 32.768 caracteres (linha 3, coluna "
                            "2); uma célula XLSX admite no máximo 32.767.")},
         {"a header of 40,000 characters", cabecalhoDemais,
-            QStringLiteral("A aba \"Cabeçalho\" tem uma célula de 40000 caracteres (linha 1, "
+            QStringLiteral("A aba \"Cabeçalho\" tem uma célula de 40.000 caracteres (linha 1, "
                            "coluna 1); uma célula XLSX admite no máximo 32.767.")},
     };
     for (const Caso& c : recusadas) {
