@@ -213,7 +213,16 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
     VetorGrande<Alcance> alcances(nTriangulos);
     inicioFaixa_.assign(nFaixas + 1, 0);
     int64_t total = 0;
+    // The points are read at random: fetched a few triangles ahead.
+    constexpr size_t kAdiante = 8;
     for (size_t t = 0; t < nTriangulos; ++t) {
+        if (t + kAdiante < nTriangulos) {
+            for (size_t k = 3 * (t + kAdiante); k < 3 * (t + kAdiante) + 3; ++k) {
+                const size_t i = std::min<size_t>(static_cast<uint32_t>(tri[k]), p.size() - 1);
+                __builtin_prefetch(&novo[i]);
+                __builtin_prefetch(&p[i]);
+            }
+        }
         for (size_t k = 3 * t; k < 3 * t + 3; ++k) {
             const int i = tri[k];
             if (i < 0 || i >= nPontos) {
@@ -383,8 +392,16 @@ void Amostrador::amostrar(size_t faixa, Amostras& amostras) const
     }
     Varredura varredura(amostras);
     Triangulo tri;
-    for (int64_t k = inicioFaixa_[faixa]; k < inicioFaixa_[faixa + 1] && !varredura.terminada();
-         ++k) {
+    // A band's triangles come from all along the model: their vertices are fetched a few
+    // triangles ahead.
+    constexpr int64_t kAdiante = 8;
+    const int64_t fim = inicioFaixa_[faixa + 1];
+    for (int64_t k = inicioFaixa_[faixa]; k < fim && !varredura.terminada(); ++k) {
+        if (k + kAdiante < fim) {
+            for (const uint32_t v : entradas_[static_cast<size_t>(k + kAdiante)].v) {
+                __builtin_prefetch(&vertices_[v]);
+            }
+        }
         const Entrada& e = entradas_[static_cast<size_t>(k)];
         if (prepararTriangulo(vertices_[e.v[0]], vertices_[e.v[1]], vertices_[e.v[2]],
                 varredura.larguraEstreita(), &tri)) {
