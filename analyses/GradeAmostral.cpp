@@ -1,5 +1,7 @@
 #include "GradeAmostral.h"
 
+#include "TopoCalculo.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -86,7 +88,7 @@ bool montarGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>
     if (!(c > 0.0) || !std::isfinite(c)) {
         c = std::clamp(std::sqrt(b.largura * b.altura) / divisor, minima, 25.0);
     }
-    grade->celula = limitarCelula(b.largura, b.altura, c);
+    grade->celula = limitarCelula(b.largura, b.altura, c, kMaxCelulas);
     grade->nx = celulasAoLongo(b.largura, grade->celula);
     grade->ny = celulasAoLongo(b.altura, grade->celula);
     return true;
@@ -99,19 +101,6 @@ QImage imagemDaGrade(int32_t nx, int32_t ny)
         img.fill(Qt::transparent);
     }
     return img;
-}
-
-double limitarCelula(double largura, double altura, double celula)
-{
-    double c = celula;
-    while ((largura / c) * (altura / c) > kMaxCelulas) {
-        c *= kFatorCelula;
-    }
-    const auto ao = [&](double lado) { return std::max(1.0, std::ceil(lado / c)); };
-    while (ao(largura) * ao(altura) > 2.0 * kMaxCelulas) {
-        c *= kFatorCelula;
-    }
-    return c;
 }
 
 int32_t celulasAoLongo(double lado, double celula)

@@ -19,9 +19,8 @@
 
 namespace GradeAmostral {
 
-// Cells of one grid at most; the cell grows by kFatorCelula until the box fits.
+// Cells of one slope or hypsometric grid at most (limitarCelula's cap).
 inline constexpr double kMaxCelulas = 3000000.0;
-inline constexpr double kFatorCelula = 1.5;
 
 struct Caixa {
     double x0 = 0.0;
@@ -66,12 +65,7 @@ template <class R> void copiarGrade(const Grade& g, R& r)
 // ARGB32, transparent.
 QImage imagemDaGrade(int32_t nx, int32_t ny);
 
-// Grows celula by kFatorCelula while (largura / celula) × (altura / celula) exceeds kMaxCelulas,
-// then while the rounded-up counts (each at least 1) multiply to more than twice that, which only a
-// box thinner than one cell reaches. Needs finite sizes and a finite positive cell.
-double limitarCelula(double largura, double altura, double celula);
-
-// Cells along a side: max(1, ⌈lado / celula⌉); needs a cell from limitarCelula.
+// Cells along a side: max(1, ⌈lado / celula⌉); needs a cell held under the cap.
 int32_t celulasAoLongo(double lado, double celula);
 
 // The odd-even test of QPolygonF::containsPoint, a row at a time: the same crossings, computed

@@ -57,7 +57,7 @@ Resultado calcularComContagem(const Terreno::Mdt& mdt, const Plataforma& platafo
     const double altura = r.height() + 2.0 * e;
     if (!finitos({areaPlataforma, margem, x0, y0, largura, altura}))
         return res;
-    s = limitarCelula(largura, altura, s);
+    s = limitarCelula(largura, altura, s, kMaxCelulas);
     if (!std::isfinite(s))
         return res;
 

@@ -60,20 +60,6 @@ Superficie::Superficie(const Plataforma& plataforma, const QPolygonF& limpo)
     sinD_ = std::sin(d);
 }
 
-double limitarCelula(double largura, double altura, double celula)
-{
-    while ((largura / celula) * (altura / celula) > kMaxCelulas)
-        celula *= kFatorCelula;
-    // The test above uses unrounded quotients, so a sliver far thinner than a cell could still
-    // round up to a row of millions of cells; the counts themselves are held to twice the cap.
-    const auto contagem = [&](double c) {
-        return std::max(1.0, std::ceil(largura / c)) * std::max(1.0, std::ceil(altura / c));
-    };
-    while (contagem(celula) > 2.0 * kMaxCelulas)
-        celula *= kFatorCelula;
-    return celula;
-}
-
 double cotaProjeto(const Plataforma& plataforma, const QPointF& ponto)
 {
     if (plataforma.caimento == 0.0)

@@ -61,7 +61,7 @@ std::vector<LinhaCAV> cotaAreaVolume(
         c = std::sqrt(w * h) / 200.0;
         c = c < 0.25 ? 0.25 : (c > 10.0 ? 10.0 : c);
     }
-    c = limitarCelula(w, h, c);
+    c = limitarCelula(w, h, c, kMaxCelulas);
 
     std::vector<double> amostras;
     const double oeste = caixa.left(), leste = caixa.left() + w;

@@ -4,6 +4,7 @@
 // not for other subsystems.
 
 #include "Terraplenagem.h"
+#include "TopoCalculo.h"
 
 #include <QPolygonF>
 
@@ -12,9 +13,8 @@
 
 namespace Terraplenagem {
 
-// Cells of one grid at most; the cell grows by kFatorCelula until the box fits.
+// Cells of one platform or quick-volume grid at most (limitarCelula's cap).
 inline constexpr double kMaxCelulas = 4000000.0;
-inline constexpr double kFatorCelula = 1.5;
 
 // Elevation differences within this much of zero count as neither cut nor fill, so that a
 // platform level with the terrain has none despite interpolation rounding.
@@ -52,12 +52,6 @@ private:
     double cosD_ = 1.0;
     double sinD_ = 0.0;
 };
-
-// Grows celula by kFatorCelula while (largura / celula) × (altura / celula) exceeds kMaxCelulas,
-// then while the rounded-up counts of columns and rows (each at least 1) multiply to more than
-// twice that. Needs finite sizes and a finite positive cell; the loops then end after a bounded
-// number of growths.
-double limitarCelula(double largura, double altura, double celula);
 
 // QPolygonF::containsPoint(p, Qt::OddEvenFill) for many points, row by row: the same edges (the
 // closing edge only when the last vertex differs from the first, near-horizontal edges skipped by

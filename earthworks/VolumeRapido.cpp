@@ -106,7 +106,7 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<QPointF>& contorno
     const double pedida = celula > 0.0 && std::isfinite(celula)
         ? celula
         : std::clamp(std::sqrt(largura * altura / 200000.0), 0.05, 2.0);
-    const double s = Terraplenagem::limitarCelula(largura, altura, pedida);
+    const double s = limitarCelula(largura, altura, pedida, Terraplenagem::kMaxCelulas);
     r.celulaCalculo = s;
 
     Terreno::Mdt base;
