@@ -10,6 +10,27 @@
 // π as a double: every conversion between degrees and radians uses this one value.
 inline constexpr double kPi = 3.141592653589793;
 
+// A direction in degrees, as atan2 gives it ([−180, 180]), turned by half a circle where it would
+// point left, so that a text along the line reads from left to right. The two folds differ only
+// on a line running due south (−90), and each tool's labels keep their own: contour labels turn
+// it to 90 like due north, into (−90, 90]; the stake-out lines' labels keep it at −90, in
+// [−90, 90].
+inline double anguloLegivelSulVirado(double graus)
+{
+    if (graus > 90.0) {
+        return graus - 180.0;
+    }
+    return graus <= -90.0 ? graus + 180.0 : graus;
+}
+
+inline double anguloLegivelSulMantido(double graus)
+{
+    if (graus > 90.0) {
+        return graus - 180.0;
+    }
+    return graus < -90.0 ? graus + 180.0 : graus;
+}
+
 // The share of parte in total, in percent; 0 when nothing was measured (total not above 0). Two
 // roundings of one share, named for the order of their operations: the computations' legends
 // and workbooks divide first (parte / total × 100), the map tools' tables multiply first

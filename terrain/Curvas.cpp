@@ -1,4 +1,5 @@
 #include "Terreno.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 
 #include <QLineF>
@@ -292,13 +293,8 @@ std::vector<RotuloCurva> rotularCurvas(
             RotuloCurva r;
             r.x = a.x() + u * (b.x() - a.x());
             r.y = a.y() + u * (b.y() - a.y());
-            double angulo = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / 3.141592653589793;
-            if (angulo > 90.0) {
-                angulo -= 180.0;
-            } else if (angulo <= -90.0) {
-                angulo += 180.0;
-            }
-            r.angulo = angulo;
+            r.angulo
+                = anguloLegivelSulVirado(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / kPi);
             r.texto = texto;
             rotulos.push_back(r);
         }

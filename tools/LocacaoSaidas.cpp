@@ -7,6 +7,7 @@
 #include "Gravacao.h"
 #include "Locacao.h"
 #include "LocacaoInterno.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 
 #include <QCheckBox>
@@ -59,17 +60,12 @@ BrivantoLinha polilinha(std::vector<QPointF> vertices, const QString& camada, co
     return l;
 }
 
-// The direction from the station to the point, in degrees counter-clockwise from east, turned
-// by half a circle where it would point left, so that the label along the line reads from left
-// to right: [-90, 90], due south -90 and due north 90.
+// The direction from the station to the point, in degrees counter-clockwise from east, folded
+// so that the label along the line reads from left to right: [-90, 90], due south -90 and due
+// north 90.
 double anguloLegivel(const QPointF& de, const QPointF& para)
 {
-    double a = std::atan2(para.y() - de.y(), para.x() - de.x()) * 180.0 / M_PI;
-    if (a > 90.0)
-        a -= 180.0;
-    else if (a < -90.0)
-        a += 180.0;
-    return a;
+    return anguloLegivelSulMantido(std::atan2(para.y() - de.y(), para.x() - de.x()) * 180.0 / kPi);
 }
 
 // The name of the backsight the outputs show; empty (grid north) whenever no backsight is used.

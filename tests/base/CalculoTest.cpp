@@ -66,4 +66,34 @@ TEST(LimitarCelula, TheLowerCapGivesACoarserOrEqualCell)
     }
 }
 
+struct CasoDeAngulo {
+    double graus;
+    double sulVirado;
+    double sulMantido;
+};
+
+TEST(AnguloLegivel, BothFoldsReadLeftToRightAndDifferOnlyDueSouth)
+{
+    const CasoDeAngulo casos[] = {
+        {0, 0, 0},
+        {45, 45, 45},
+        {90, 90, 90},    // due north stays
+        {-90, 90, -90},  // due south: the one tie where the two differ
+        {135, -45, -45}, // north-west
+        {-135, 45, 45},  // south-west
+        {180, 0, 0},     // due west
+        {-180, 0, 0},
+        {-89.999, -89.999, -89.999},
+        {90.001, 90.001 - 180.0, 90.001 - 180.0},
+    };
+    for (const CasoDeAngulo& c : casos) {
+        SCOPED_TRACE(c.graus);
+        EXPECT_EQ(anguloLegivelSulVirado(c.graus), c.sulVirado);
+        EXPECT_EQ(anguloLegivelSulMantido(c.graus), c.sulMantido);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(anguloLegivelSulVirado(nan)));
+    EXPECT_TRUE(std::isnan(anguloLegivelSulMantido(nan)));
+}
+
 } // namespace
