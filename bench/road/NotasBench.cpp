@@ -5,6 +5,7 @@
 // builds the line's points, measured in the same run.
 
 #include "Perfil.h"
+#include "TopoCalculo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ std::vector<Perfil::Nota> notasEmOnda(std::int64_t n, double periodo)
     for (size_t i = 0; i < notas.size(); ++i) {
         const double t = static_cast<double>(i);
         notas[i].distancia = 20.0 * t;
-        notas[i].bruckner = 1000.0 * std::sin(2.0 * 3.14159265358979323846 * (t + 0.25) / periodo);
+        notas[i].bruckner = 1000.0 * std::sin(2.0 * kPi * (t + 0.25) / periodo);
     }
     return notas;
 }

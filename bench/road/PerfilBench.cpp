@@ -10,6 +10,7 @@
 // of every PVI and curve per station, as the list was made before, is timed once beside it.
 
 #include "Perfil.h"
+#include "TopoCalculo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ const Perfil::Eixo& eixo()
         double rumo = 0.3;
         for (int i = 0; i < 201; ++i) {
             v.push_back(v.back() + 250.0 * QPointF(std::cos(rumo), std::sin(rumo)));
-            rumo += (i % 2 ? 1 : -1) * 20.0 * 3.14159265358979323846 / 180.0;
+            rumo += (i % 2 ? 1 : -1) * 20.0 * kPi / 180.0;
             raios.push_back(400);
             espirais.push_back(i % 2 ? 60 : 0);
         }
@@ -46,7 +47,7 @@ Perfil::Eixo eixoDe500km(int lados)
     double rumo = 0.3;
     for (int i = 0; i < lados; ++i) {
         v.push_back(v.back() + 500000.0 / lados * QPointF(std::cos(rumo), std::sin(rumo)));
-        rumo += (i % 2 ? 1 : -1) * 20.0 * 3.14159265358979323846 / 180.0;
+        rumo += (i % 2 ? 1 : -1) * 20.0 * kPi / 180.0;
         raios.push_back(400);
         espirais.push_back(i % 2 ? 60 : 0);
     }

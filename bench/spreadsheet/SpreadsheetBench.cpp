@@ -8,6 +8,7 @@
 //   north, elevation), libxlsxwriter in its constant-memory mode, which its users take for large
 //   sheets; target: our peak at most 1.5 x the file size (streamed, it is a few megabytes).
 
+#include "TopoCalculo.h"
 #include "XlsxSimples.h"
 
 #include "MemoriaDoProcesso.h"
@@ -86,7 +87,7 @@ const std::vector<XlsxSimples::Aba>& folhaLocacao()
             const double n = 7461000.0 + (i / 1000) * 1.0 + g.generateDouble() * 0.01;
             const double dx = e - 512500.0;
             const double dy = n - 7461500.0;
-            double az = std::atan2(dx, dy) * 180.0 / 3.14159265358979323846;
+            double az = std::atan2(dx, dy) * 180.0 / kPi;
             if (az < 0)
                 az += 360.0;
             const double cota = 812.0 + g.generateDouble() * 30.0;

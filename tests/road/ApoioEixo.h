@@ -3,6 +3,7 @@
 // Fixtures and oracles shared by the road tests.
 
 #include "Perfil.h"
+#include "TopoCalculo.h"
 
 #include <QPointF>
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace apoio {
-
-constexpr double kPi = 3.14159265358979323846;
 
 inline double radianos(double graus)
 {

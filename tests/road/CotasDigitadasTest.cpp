@@ -99,7 +99,7 @@ TEST(MdtDePerfilDigitado, FaixaNoEixoReto)
 TEST(MdtDePerfilDigitado, PontosAtravessamACurva)
 {
     const Perfil::Eixo e = Perfil::montarEixo({{0, 0}, {100, 0}, {100, 100}}, {0, 50, 0}, {});
-    const double meio = 50 + 25 * apoio::kPi / 2;
+    const double meio = 50 + 25 * kPi / 2;
     const Terreno::Mdt m
         = Perfil::mdtDePerfilDigitado(e, {{0, 10}, {meio, 12}, {e.comprimento, 14}}, 8);
     ASSERT_EQ(m.pontos.size(), 15u);

@@ -5,6 +5,7 @@
 #include "ApoioDesenho.h"
 #include "PerfilInterno.h"
 #include "Terrenos.h"
+#include "TopoCalculo.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using Perfil::kTopo;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kGraus = 180.0 / 3.14159265358979323846;
+constexpr double kGraus = 180.0 / kPi;
 
 TEST(PassoBonito, MenorDe125VezesPotenciaQueCobreAParte)
 {

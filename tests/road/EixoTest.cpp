@@ -14,7 +14,6 @@
 namespace {
 
 using apoio::distancia;
-using apoio::kPi;
 using apoio::Lado;
 using apoio::norma;
 using apoio::poligonal;

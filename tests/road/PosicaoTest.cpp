@@ -52,7 +52,7 @@ TEST(PontoEm, ArcoEsquerdoEDireito)
 {
     // Left curve: the centre is at (50, 50); the middle of the arc is 50 m from it.
     const Perfil::Eixo e = anguloReto();
-    const double meio = 50 + 25 * apoio::kPi / 2;
+    const double meio = 50 + 25 * kPi / 2;
     QPointF g;
     const QPointF m = Perfil::pontoEm(e, meio, &g);
     EXPECT_NEAR(distancia(m, QPointF(50, 50)), 50, 1e-9);
@@ -117,7 +117,7 @@ TEST(DesenhoDoEixo, PoligonalSemCurvasDaSeusVertices)
 TEST(DesenhoDoEixo, AmostragemDasCurvas)
 {
     const Perfil::Eixo e = anguloReto();
-    const double arco = 25 * apoio::kPi;
+    const double arco = 25 * kPi;
     struct Caso {
         double passo;
         size_t pontosNoArco;
@@ -142,8 +142,7 @@ TEST(DesenhoDoEixo, CurvaGiganteNaoCresceSemLimite)
         = Perfil::montarEixo({{0, 0}, {2e7, 0}, {2e7, 2e7}}, {0, 1e7, 0}, {0, 0, 0});
     ASSERT_EQ(e.curvas.size(), 1u);
     EXPECT_TRUE(Perfil::desenhoDoEixo(e, 0).empty());
-    EXPECT_EQ(
-        Perfil::desenhoDoEixo(e, 100).size(), 3 + size_t(std::ceil(1e7 * apoio::kPi / 2 / 100)));
+    EXPECT_EQ(Perfil::desenhoDoEixo(e, 100).size(), 3 + size_t(std::ceil(1e7 * kPi / 2 / 100)));
 }
 
 } // namespace

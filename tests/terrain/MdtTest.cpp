@@ -5,6 +5,7 @@
 #include "GradeAscii.h"
 #include "Terreno.h"
 #include "TestSupport.h"
+#include "TopoCalculo.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ std::vector<Ponto3> aleatorios(
 
 std::vector<Ponto3> gradeGirada(int lado, double graus, double x0, double y0, double unidade)
 {
-    const double a = graus * 3.141592653589793 / 180.0;
+    const double a = graus * kPi / 180.0;
     std::vector<Ponto3> p;
     for (int j = 0; j < lado; ++j) {
         for (int i = 0; i < lado; ++i) {
@@ -221,7 +222,7 @@ const Familia kFamilias[] = {
         [] {
             std::vector<Ponto3> p = {{0, 0, 50}};
             for (int k = 0; k < 360; ++k) {
-                const double a = k * 3.141592653589793 / 180;
+                const double a = k * kPi / 180;
                 p.push_back(
                     {naGrade(100 * std::cos(a), kFino), naGrade(100 * std::sin(a), kFino), 1});
             }

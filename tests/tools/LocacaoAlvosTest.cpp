@@ -3,6 +3,7 @@
 // a hostile drawing as calmly as from a good one.
 
 #include "LocacaoAlvos.h"
+#include "TopoCalculo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -177,7 +178,7 @@ TEST(LocacaoAlvosPolilinha, BinnedSearchAgreesWithTheFullScan)
     for (int i = 0; i < 3000; ++i) {
         const BrivantoPonto& alvo = pontos[size_t(gerador.bounded(int(pontos.size())))];
         const double r = uniforme(0, 0.013);
-        const double a = uniforme(0, 2 * M_PI);
+        const double a = uniforme(0, 2 * kPi);
         vertices.emplace_back(alvo.e + r * std::cos(a), alvo.n + r * std::sin(a));
     }
     vertices.emplace_back(pontos[17].e, pontos[17].n);
@@ -242,7 +243,7 @@ struct Estaca {
 // The stations of the worked axis and their grade elevations, by hand.
 std::vector<Estaca> estacasTrabalhadas()
 {
-    const double arco = 25.0 * M_PI;
+    const double arco = 25.0 * kPi;
     const double pt = 50.0 + arco;
     const auto noArco = [](double s) {
         const double a = (s - 50.0) / 50.0; // radians turned from the PC

@@ -9,6 +9,7 @@
 #include "Locacao.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "TopoCalculo.h"
 #include "TopoSettings.h"
 
 #include <QCheckBox>
@@ -1445,8 +1446,8 @@ TEST_F(LocacaoPlanilha, ReadBackByOpenpyxl)
     const std::vector<teste::CelulaLida>& q1 = abas[0].linhas[2];
     EXPECT_EQ(q1[0].valor.toString(), QStringLiteral("Q1"));
     EXPECT_EQ(q1[1].valor.toString(), QStringLiteral("36°52'12\""));
-    EXPECT_NEAR(q1[2].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / M_PI, 1e-6);
-    EXPECT_NEAR(q1[4].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / M_PI, 1e-6);
+    EXPECT_NEAR(q1[2].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / kPi, 1e-6);
+    EXPECT_NEAR(q1[4].valor.toDouble(), std::atan2(30.0, 40.0) * 180.0 / kPi, 1e-6);
     EXPECT_EQ(q1[5].valor.toDouble(), 50.0);
     EXPECT_EQ(q1[6].valor.toDouble(), 1.5);
     EXPECT_EQ(q1[7].valor.toDouble(), 1030.0);
