@@ -1,11 +1,14 @@
 #pragma once
 
-// Small rules of arithmetic that several layers share, written once.
+// Small rules of arithmetic and geometry that several layers share, written once.
+
+#include <QPointF>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // π as a double: every conversion between degrees and radians uses this one value.
 inline constexpr double kPi = 3.141592653589793;
@@ -73,4 +76,25 @@ inline double limitarCelula(double largura, double altura, double celula, double
         celula *= kFatorCelula;
     }
     return celula;
+}
+
+// A drawing hands a closed polyline over with its first vertex repeated last. Two rules read that
+// repeat, and they differ on purpose at both ends:
+// - polilinhaFechada: the polyline is a ring one can click inside or clip to: a corner besides
+//   the repeat (four vertices at least) and an end within a centimetre of the start, the
+//   centimetre included. The tools' contours and clip layers, and the stand-in hosts' pick of a
+//   closed polyline, so that every ring a tool offers can be clicked.
+// - terminaNoPrimeiro: the last vertex is the closing repeat, to be left out of a vertex list:
+//   more than two vertices and an end strictly less than a centimetre from the start. The
+//   stake-out's polyline vertices, where a two-vertex line whose ends meet keeps both.
+inline bool polilinhaFechada(const std::vector<QPointF>& v)
+{
+    return v.size() >= 4
+        && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) <= 0.01;
+}
+
+inline bool terminaNoPrimeiro(const std::vector<QPointF>& v)
+{
+    return v.size() > 2
+        && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) < 0.01;
 }

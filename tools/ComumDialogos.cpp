@@ -1,6 +1,7 @@
 #include "ComumDialogos.h"
 
 #include "BrivantoHost.h"
+#include "TopoCalculo.h"
 #include "TopoSettings.h"
 
 #include <QComboBox>
@@ -38,12 +39,6 @@ double areaDoAnel(const std::vector<QPointF>& v)
         dobro += a.x() * b.y() - b.x() * a.y();
     }
     return std::abs(dobro) / 2.0;
-}
-
-bool polilinhaFechada(const std::vector<QPointF>& v)
-{
-    return v.size() >= 4
-        && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) <= 0.01;
 }
 
 bool temArea(const std::vector<QPointF>& anel)

@@ -35,10 +35,6 @@ QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* 
 // repeat that the drawing hands over does. Fewer than two vertices give 0.
 double areaDoAnel(const std::vector<QPointF>& vertices);
 
-// A polyline closes when it has a corner besides the repeated first vertex (four vertices at
-// least) and ends within a centimetre of where it starts.
-bool polilinhaFechada(const std::vector<QPointF>& vertices);
-
 // Whether a closed outline encloses an area a tool can work on: on average a centimetre wide at
 // least (twice its area over its perimeter), so that a polyline drawn back over itself, or a
 // sliver, is refused with a reason instead of being measured as nothing.

@@ -3,6 +3,7 @@
 #include "LocacaoAlvos.h"
 
 #include "ComumDialogos.h"
+#include "TopoCalculo.h"
 #include "TopoTexto.h"
 
 #include <QJsonArray>
@@ -18,9 +19,6 @@ namespace LocacaoAlvos {
 const QString kChavePerfil = QStringLiteral("topoPerfil");
 
 namespace {
-
-// A vertex this close to the first one repeats it: the closing vertex of a closed polyline.
-constexpr double kFechamento = 0.01;
 
 bool finito(const QPointF& p)
 {
@@ -233,12 +231,7 @@ Alvos daPolilinha(const std::vector<BrivantoPonto>& pontos, const std::vector<QP
             = QStringLiteral("Clique em <b>Escolher a polilinha</b> (lote, plataforma, divisa).");
         return r;
     }
-    size_t usados = vertices.size();
-    if (usados > 2) {
-        const QPointF fecho = vertices.back() - vertices.front();
-        if (std::hypot(fecho.x(), fecho.y()) < kFechamento)
-            --usados;
-    }
+    const size_t usados = vertices.size() - (terminaNoPrimeiro(vertices) ? 1 : 0);
     const IndiceDePontos indice(pontos, kDistanciaDoVertice);
     r.alvos.reserve(usados);
     for (size_t k = 0; k < usados; ++k) {

@@ -1,5 +1,7 @@
 #include "RecordingHost.h"
 
+#include "TopoCalculo.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QLineF>
@@ -28,11 +30,6 @@ QString point(const QPointF& p)
 QString pointer(const void* p)
 {
     return p ? QStringLiteral("0x%1").arg(quintptr(p), 0, 16) : QStringLiteral("null");
-}
-
-bool isClosed(const std::vector<QPointF>& v)
-{
-    return v.size() >= 4 && v.front() == v.back();
 }
 
 double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& v)
@@ -312,7 +309,7 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
     }
     case PickKind::ClosedPolyline:
         for (auto it = polylines_.rbegin(); it != polylines_.rend(); ++it) {
-            if (!isClosed(it->vertices))
+            if (!polilinhaFechada(it->vertices))
                 continue;
             const QPolygonF ring(QList<QPointF>(it->vertices.begin(), it->vertices.end()));
             if (ring.containsPoint(at, Qt::OddEvenFill)) {

@@ -1,9 +1,12 @@
 #include "TopoCalculo.h"
 
+#include <QtNumeric>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,39 @@ TEST(AnguloLegivel, BothFoldsReadLeftToRightAndDifferOnlyDueSouth)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(std::isnan(anguloLegivelSulVirado(nan)));
     EXPECT_TRUE(std::isnan(anguloLegivelSulMantido(nan)));
+}
+
+struct CasoDeFecho {
+    const char* nome;
+    std::vector<QPointF> vertices;
+    bool fechada;
+    bool terminaNoPrimeiro;
+};
+
+TEST(PolilinhaFechada, TheRingRuleAndTheClosingRepeatRuleDifferAtBothEnds)
+{
+    const CasoDeFecho casos[] = {
+        {"a closed triangle", {{0, 0}, {4, 0}, {4, 3}, {0, 0}}, true, true},
+        {"five millimetres short", {{0, 0}, {4, 0}, {4, 3}, {0, 0.005}}, true, true},
+        // A centimetre exactly: a ring, yet its last vertex is a vertex of its own.
+        {"a centimetre short", {{0, 0}, {4, 0}, {4, 3}, {0.01, 0}}, true, false},
+        {"eleven millimetres short", {{0, 0}, {4, 0}, {4, 3}, {0, 0.011}}, false, false},
+        // Out and back: no corner besides the repeat, yet the repeat is dropped.
+        {"out and back", {{0, 0}, {4, 0}, {0, 0}}, false, true},
+        {"two vertices that meet", {{0, 0}, {0, 0}}, false, false},
+        {"one vertex", {{0, 0}}, false, false},
+        {"none", {}, false, false},
+        {"a NaN end", {{0, 0}, {4, 0}, {4, 3}, {qQNaN(), 0}}, false, false},
+        {"survey coordinates",
+            {{512000.25, 7461000.5}, {512040, 7461000.5}, {512040, 7461030},
+                {512000.25, 7461000.5}},
+            true, true},
+    };
+    for (const CasoDeFecho& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(polilinhaFechada(c.vertices), c.fechada);
+        EXPECT_EQ(terminaNoPrimeiro(c.vertices), c.terminaNoPrimeiro);
+    }
 }
 
 } // namespace

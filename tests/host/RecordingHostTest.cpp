@@ -94,6 +94,34 @@ TEST(Picking, ClickOutsideEveryContourKeepsThePickPending)
     EXPECT_FALSE(host.drawing()->cancelPick());
 }
 
+// The host counts a polyline closed as the tools do, so that every contour a tool offers can be
+// clicked: the end may miss the start by up to a centimetre.
+TEST(Picking, AClosedPolylinePickTakesEveryRingTheToolsCountAsClosed)
+{
+    struct Caso {
+        const char* nome;
+        QPointF fim; // the last vertex of a 10 m square drawn from (0, 0)
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"the first vertex repeated", {0, 0}, true},
+        {"five millimetres short", {0, 0.005}, true},
+        {"a centimetre short", {0.01, 0}, true},
+        {"eleven millimetres short", {0, 0.011}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RecordingHost host;
+        RecordingDrawing& d = host.openDrawing();
+        const std::vector<QPointF> anel = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, c.fim};
+        d.addOpenPolyline("C", anel);
+        std::vector<QPointF> escolhido;
+        d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
+        EXPECT_EQ(d.click({5, 5}), c.aceita);
+        EXPECT_EQ(escolhido, c.aceita ? anel : std::vector<QPointF>());
+    }
+}
+
 TEST(Picking, ANewPickCancelsThePendingOneFirstAndNothingCallsBackDuringThePick)
 {
     RecordingHost host;
