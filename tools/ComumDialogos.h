@@ -81,7 +81,8 @@ double numeroGuardado(
 // QSettings hands an INI value back as text; only the forms a flag is written in count.
 bool flagGuardada(const QSettings& s, const QString& chave, bool padrao);
 
-// A stored index past the list's entries gives the default.
+// The combo index stored under chave; absent, not a number, or outside the list's entries, the
+// default.
 int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const QComboBox* lista);
 
 // The range is set before the decimals, so Qt rounds the bounds to the decimals shown.

@@ -291,14 +291,6 @@ private:
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos_;
 };
 
-// A stored index outside the combo's list falls back to the default, 0.
-int indiceGuardado(const QSettings& ajustes, const QString& chave, int itens)
-{
-    bool ok = false;
-    const int i = ajustes.value(chave, 0).toInt(&ok);
-    return ok && i >= 0 && i < itens ? i : 0;
-}
-
 // What the lines depend on, as the widgets and the state hold it now. Only the chosen source's
 // own input is read: the stored axis only when it is the source. Until the station (and the
 // backsight, where one is used) is chosen there are no lines, whatever the rest says.
@@ -576,7 +568,7 @@ void topoLocacao(BrivantoHost* host)
     f.equip->setObjectName(QStringLiteral("locEquip"));
     f.equip->addItems(
         {QStringLiteral("RTK (base GNSS)"), QStringLiteral("Estação total (estação e ré)")});
-    f.equip->setCurrentIndex(indiceGuardado(ajustes, kChaveEquip, f.equip->count()));
+    f.equip->setCurrentIndex(indiceGuardado(ajustes, kChaveEquip, 0, f.equip));
     grade->addWidget(new QLabel(QStringLiteral("Equipamento:"), aparelho), 0, 0);
     grade->addWidget(f.equip, 0, 1, 1, 2);
 
@@ -620,7 +612,7 @@ void topoLocacao(BrivantoHost* host)
     f.ordem->addItems(
         {QStringLiteral("pelo nome"), QStringLiteral("girando no sentido horário a partir da ré"),
             QStringLiteral("como na lista")});
-    f.ordem->setCurrentIndex(indiceGuardado(ajustes, kChaveOrdem, f.ordem->count()));
+    f.ordem->setCurrentIndex(indiceGuardado(ajustes, kChaveOrdem, 0, f.ordem));
     linhaFonte->addWidget(f.fonte, 1);
     linhaFonte->addWidget(f.pegarPolilinha);
     linhaFonte->addSpacing(12);
