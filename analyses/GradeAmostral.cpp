@@ -43,8 +43,8 @@ struct Limites {
 
 } // namespace
 
-bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
-    Caixa* caixa, std::vector<QPolygonF>* poligonos)
+bool caixaDaArea(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    CaixaDaArea* caixa, std::vector<QPolygonF>* poligonos)
 {
     poligonos->clear();
     Limites b;
@@ -80,10 +80,10 @@ bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF
 bool montarGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
     double celula, double divisor, double minima, Grade* grade)
 {
-    if (!caixaDaGrade(mdt, recortes, &grade->caixa, &grade->poligonos)) {
+    if (!caixaDaArea(mdt, recortes, &grade->caixa, &grade->poligonos)) {
         return false;
     }
-    const Caixa& b = grade->caixa;
+    const CaixaDaArea& b = grade->caixa;
     double c = celula;
     if (!(c > 0.0) || !std::isfinite(c)) {
         c = std::clamp(std::sqrt(b.largura * b.altura) / divisor, minima, 25.0);

@@ -22,7 +22,10 @@ namespace GradeAmostral {
 // Cells of one slope or hypsometric grid at most (limitarCelula's cap).
 inline constexpr double kMaxCelulas = 3000000.0;
 
-struct Caixa {
+// The box of the area a grid covers, the clip polygons or without them the whole terrain:
+// largura × altura from (x0, y0), which the grid's cells round up (the map tools' CaixaDasCelulas
+// is the cells' box).
+struct CaixaDaArea {
     double x0 = 0.0;
     double y0 = 0.0;
     double largura = 0.0;
@@ -32,19 +35,19 @@ struct Caixa {
 // The box of every vertex of recortes and, when none of them has more than two vertices, of every
 // point of the model; the polygons of more than two vertices go to *poligonos. False when there is
 // no point, a coordinate is not finite, or the box has no width or no height.
-bool caixaDaGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
-    Caixa* caixa, std::vector<QPolygonF>* poligonos);
+bool caixaDaArea(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    CaixaDaArea* caixa, std::vector<QPolygonF>* poligonos);
 
 // The grid of a slope or elevation computation: its box, clip polygons, cell and counts.
 struct Grade {
-    Caixa caixa;
+    CaixaDaArea caixa;
     std::vector<QPolygonF> poligonos;
     double celula = 0.0;
     int32_t nx = 0;
     int32_t ny = 0;
 };
 
-// The box of caixaDaGrade and the cell under the cap: celula when it is positive and finite,
+// The box of caixaDaArea and the cell under the cap: celula when it is positive and finite,
 // otherwise √(width × height) / divisor kept within [minima, 25]. False without a box.
 bool montarGrade(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
     double celula, double divisor, double minima, Grade* grade);

@@ -89,8 +89,8 @@ void preencherTabela(const Moldura& m, const std::vector<LinhaDeArea>& linhas, d
 
 // The box a result's grid cells cover, nx·celula × ny·celula from the grid's south-west corner:
 // the map image is placed over exactly this box, so that it, the patch outlines and the cells
-// agree; the table's text height follows it too. Not the polygons' box (largura × altura), which
-// the cells round up.
+// agree; the table's text height follows it too. Not the area's box (largura × altura), which the
+// cells round up.
 struct CaixaDasCelulas {
     double x0 = 0.0;
     double y0 = 0.0;
