@@ -81,7 +81,9 @@ private:
     std::vector<QPointF> pontos_;
 };
 
-struct C {
+// A stake before merging and ordering: where it stands, the terrain elevation there, and whether
+// it lies on the border (its name then ends in "B").
+struct Candidata {
     QPointF ponto;
     double terreno = 0.0;
     bool borda = false;
@@ -193,8 +195,8 @@ std::vector<Estaca> gradeEstacas(
 
     const double raio = 0.6 * s;
     Vizinhanca vizinhos(b, std::max(raio, 1e-6));
-    std::vector<C> lista; // border candidates, then the merged interior ones
-    std::vector<C> interiores;
+    std::vector<Candidata> lista; // border candidates, then the merged interior ones
+    std::vector<Candidata> interiores;
     const auto bordaSeLonge = [&](const QPointF& p, double z, double r) {
         if (vizinhos.algumMaisPerto(p, r))
             return;
@@ -274,7 +276,7 @@ std::vector<Estaca> gradeEstacas(
         }
     }
 
-    for (const C& c : interiores) {
+    for (const Candidata& c : interiores) {
         if (vizinhos.algumMaisPerto(c.ponto, raio))
             continue;
         lista.push_back(c);
@@ -282,8 +284,8 @@ std::vector<Estaca> gradeEstacas(
     }
 
     // North first; even rows west to east, odd rows (−1 included) east to west.
-    const auto linha = [&](const C& c) { return std::lround((ytop - c.ponto.y()) / s); };
-    std::stable_sort(lista.begin(), lista.end(), [&](const C& a, const C& b) {
+    const auto linha = [&](const Candidata& c) { return std::lround((ytop - c.ponto.y()) / s); };
+    std::stable_sort(lista.begin(), lista.end(), [&](const Candidata& a, const Candidata& b) {
         const long ra = linha(a), rb = linha(b);
         if (ra != rb)
             return ra < rb;
@@ -293,7 +295,7 @@ std::vector<Estaca> gradeEstacas(
     const Superficie superficie(plataforma, pol);
     saida.reserve(lista.size());
     for (std::size_t i = 0; i < lista.size(); ++i) {
-        const C& c = lista[i];
+        const Candidata& c = lista[i];
         Estaca e;
         e.nome = QStringLiteral("E%1%2").arg(i + 1).arg(c.borda ? QStringLiteral("B") : QString());
         e.ponto = c.ponto;
