@@ -3,6 +3,8 @@
 #include "LocacaoAlvos.h"
 
 #include "ComumDialogos.h"
+#include "Eixo.h"
+#include "Estacas.h"
 #include "TopoCalculo.h"
 #include "TopoTexto.h"
 

@@ -7,8 +7,8 @@
 // refresh and the tests call the same code.
 
 #include "BrivantoDesenho.h"
+#include "Greide.h"
 #include "Locacao.h"
-#include "Perfil.h"
 
 #include <QJsonObject>
 #include <QPointF>

@@ -2,7 +2,6 @@
 
 // Fixtures and oracles shared by the road tests.
 
-#include "Perfil.h"
 #include "TopoCalculo.h"
 
 #include <QPointF>

@@ -1,7 +1,8 @@
 // Typed station–elevation lines and the strip terrain model they make along the axis.
 
+#include "CotasDigitadas.h"
 #include "ApoioEixo.h"
-#include "Perfil.h"
+#include "Eixo.h"
 
 #include <gtest/gtest.h>
 

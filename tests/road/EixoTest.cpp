@@ -1,8 +1,11 @@
 // The horizontal alignment: closed forms of circular and spiral curves, continuity along the
 // axis, the fit and spiral rules with their warnings, and the radius and spiral helpers.
 
+#include "Eixo.h"
 #include "ApoioEixo.h"
-#include "Perfil.h"
+#include "Estacas.h"
+#include "Greide.h"
+#include "Terreno.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Stationing: station names and labels, typed stations, regular stations, curve points and
 // width-stretch bounds, and the bounds that keep hostile values from growing the lists.
 
+#include "Estacas.h"
 #include "ApoioEixo.h"
-#include "Perfil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The vertical profile: grade elevations with parabolic vertical curves, grades, PVI order, the
 // balanced grade and the terrain profile along the axis, on synthetic and on real ground.
 
+#include "Greide.h"
 #include "ApoioEixo.h"
+#include "Eixo.h"
 #include "GradeAscii.h"
-#include "Perfil.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

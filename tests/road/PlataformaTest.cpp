@@ -1,7 +1,8 @@
 // Cross slopes, widening and side widths at a station, against the closed forms of the runoff
 // and of the per-radius formulas.
 
-#include "Perfil.h"
+#include "Eixo.h"
+#include "PlataformaNaEstaca.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Position along the alignment and the axis polyline.
 
 #include "ApoioEixo.h"
-#include "Perfil.h"
+#include "Eixo.h"
 
 #include <gtest/gtest.h>
 
