@@ -8,6 +8,7 @@
 // holds a value in every cell, 8 × 46 cells of 3 m, mirrored over and over into a strip 5.2 km
 // long and 250 m wide and sampled every 1.15 m (bilinear), about 990,000 points.
 
+#include "ApoioSecao.h"
 #include "GradeAscii.h"
 #include "Perfil.h"
 
@@ -102,12 +103,7 @@ const Cenario& cenario()
                 k.pvis.push_back({p.d, p.z + (n++ % 2 ? 4.0 : -4.0), 150.0});
         Perfil::ordenar(k.pvis);
         Perfil::ParamSecao& s = k.param;
-        s.larguraPlataforma = 7.2;
-        s.larguraEsquerda = -1;
-        s.larguraDireita = -1;
-        s.caimentoTransversal = 0.02;
-        s.taludeCorte = 1;
-        s.taludeAterro = 1.5;
+        s = apoio::tipoSimples(7.2);
         s.comSuperelevacao = true;
         s.velocidadeDiretriz = 80;
         s.superelevacaoMaxima = 0.08;

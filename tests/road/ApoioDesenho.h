@@ -2,6 +2,7 @@
 
 // Checks shared by the tests of the road drawings and sheets.
 
+#include "ApoioSecao.h"
 #include "GradeAscii.h"
 #include "Perfil.h"
 #include "TestSupport.h"
@@ -73,19 +74,6 @@ inline void esperarTexto(
     EXPECT_EQ(t.alinhamentoH, h);
     EXPECT_EQ(t.alinhamentoV, v);
     EXPECT_NEAR(t.angulo, angulo, 1e-9);
-}
-
-// The section type of the drawing tests: a platform of `largura`, half to each side, a 2 %
-// crown, cut 1:1 and fill 1.5:1.
-inline Perfil::ParamSecao tipoSimples(double largura)
-{
-    Perfil::ParamSecao p;
-    p.larguraPlataforma = largura;
-    p.larguraEsquerda = p.larguraDireita = -1;
-    p.caimentoTransversal = 0.02;
-    p.taludeCorte = 1;
-    p.taludeAterro = 1.5;
-    return p;
 }
 
 // Real ground: the Hugo survey's terrain model and an axis of three vertices across it with a

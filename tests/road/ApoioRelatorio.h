@@ -3,6 +3,7 @@
 // Fixtures shared by the tests of the road report, its files and the stake-out points: a small
 // straight road over a planar terrain, and a readable form of report cells.
 
+#include "ApoioSecao.h"
 #include "Perfil.h"
 #include "Terrenos.h"
 
@@ -41,12 +42,7 @@ struct EstradaReta {
         mdt = teste::quadradoPlano(origem - QPointF(150, 150), 400, [o, u](double x, double y) {
             return 100.0 + 0.05 * ((x - o.x()) * u.x() + (y - o.y()) * u.y());
         });
-        param.larguraPlataforma = 7;
-        param.larguraEsquerda = -1;
-        param.larguraDireita = -1;
-        param.caimentoTransversal = 0.02;
-        param.taludeCorte = 1;
-        param.taludeAterro = 1.5;
+        param = tipoSimples(7);
         calcular();
     }
 

@@ -1,6 +1,7 @@
 // Cross slopes, widening and side widths at a station, against the closed forms of the runoff
 // and of the per-radius formulas.
 
+#include "ApoioSecao.h"
 #include "Eixo.h"
 #include "PlataformaNaEstaca.h"
 
@@ -292,10 +293,7 @@ Larguras larguras(const Perfil::ParamSecao& p, double d)
 
 TEST(Largura, BaseDoTipo)
 {
-    Perfil::ParamSecao p;
-    p.larguraPlataforma = 7.2;
-    p.larguraEsquerda = -1;
-    p.larguraDireita = -1;
+    Perfil::ParamSecao p = apoio::tipoSimples(7.2);
     Larguras l = larguras(p, 0);
     EXPECT_DOUBLE_EQ(l.esquerda, 3.6);
     EXPECT_DOUBLE_EQ(l.direita, 3.6);

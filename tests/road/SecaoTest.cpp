@@ -5,6 +5,7 @@
 // The axis runs east along y = 0, so the left of the road is north: offset o lies at y = −o, and
 // a terrain z = z0 + g·o is the plane z = z0 − g·y.
 
+#include "ApoioSecao.h"
 #include "GradeAscii.h"
 #include "PerfilInterno.h"
 #include "Terrenos.h"
@@ -30,19 +31,6 @@ const Perfil::Eixo& eixoReto()
 std::vector<Perfil::Pvi> greide(double z)
 {
     return {{0, z, 0}, {1000, z, 0}};
-}
-
-// 3.5 m a side, 2 % crown, cut 1:1, fill 1.5:1.
-Perfil::ParamSecao tipoBase()
-{
-    Perfil::ParamSecao p;
-    p.larguraPlataforma = 7;
-    p.larguraEsquerda = -1;
-    p.larguraDireita = -1;
-    p.caimentoTransversal = 0.02;
-    p.taludeCorte = 1;
-    p.taludeAterro = 1.5;
-    return p;
 }
 
 // The plane z = z0 + g·offset beside the axis from x = −100 to 1100, and from y = yMin to yMax
@@ -95,7 +83,7 @@ TEST(Secao, TrapezioPuroDeAterroEDeCorte)
         {"aterro de 0,5 m", 250, 250.5}, {"corte de 12 m", 250, 238}};
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
-        const Perfil::ParamSecao p = tipoBase();
+        const Perfil::ParamSecao p = apoio::tipoSimples(7);
         const Perfil::Secao s = secaoEm(terrenoTransversal(k.zt, 0), k.zg, p);
         ASSERT_TRUE(s.temTerreno);
         EXPECT_FALSE(s.incompleta);
@@ -140,7 +128,7 @@ TEST(Secao, TrapezioPuroDeAterroEDeCorte)
 // 99.9 + 0.1u at u = 3.4/0.9.
 TEST(Secao, TerrenoInclinadoCruzaOGreideNoPontoCalculado)
 {
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     p.caimentoTransversal = 0;
     const Perfil::Secao s = secaoEm(terrenoTransversal(99.9, 0.1), 100, p);
     ASSERT_TRUE(s.temTerreno);
@@ -193,7 +181,7 @@ TEST(Secao, TerrenoNoNivelDoBordoDaOProprioBordo)
 {
     // Crown 2 %: edges at 99.93 on a terrain at 99.93. Only the platform's two triangles are
     // fill, b × b·c / 2 each.
-    const Perfil::Secao s = secaoEm(terrenoTransversal(99.93, 0), 100, tipoBase());
+    const Perfil::Secao s = secaoEm(terrenoTransversal(99.93, 0), 100, apoio::tipoSimples(7));
     EXPECT_DOUBLE_EQ(s.offsetEsquerdo, 3.5);
     EXPECT_DOUBLE_EQ(s.offsetDireito, 3.5);
     EXPECT_NEAR(s.areaAterro, 3.5 * 3.5 * 0.02, 1e-9);
@@ -212,7 +200,7 @@ TEST(Secao, GreideMuitoAcimaOuAbaixoDoTerrenoAlcancaOChao)
     const double zt = 100 + 600.0 / 600;
     for (const double h : {30.0, -30.0}) {
         SCOPED_TRACE(h);
-        const Perfil::ParamSecao p = tipoBase();
+        const Perfil::ParamSecao p = apoio::tipoSimples(7);
         const Perfil::Secao s = secaoEm(mdt, zt + h, p);
         ASSERT_TRUE(s.temTerreno);
         EXPECT_DOUBLE_EQ(s.cotaTerreno, zt);
@@ -228,7 +216,7 @@ TEST(Secao, GreideMuitoAcimaOuAbaixoDoTerrenoAlcancaOChao)
 
 TEST(Secao, AlcanceAutomaticoEDado)
 {
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     // 2 m of relief, slopes 1 and 1.5, 3.5 m sides: 3.5 + 2 × 1.5 + 5 = 11.5, raised to 20.
     Terreno::Mdt mdt = teste::plano(-100, -500, 1100, 500, 100, 2.0 / 1200, 0);
     Perfil::Secao s = secaoEm(mdt, 101, p);
@@ -248,7 +236,7 @@ TEST(Secao, AlcanceAutomaticoEDado)
 
 TEST(Secao, SemTerrenoOuSemGreide)
 {
-    const Perfil::ParamSecao p = tipoBase();
+    const Perfil::ParamSecao p = apoio::tipoSimples(7);
     // The model lies away from the axis.
     const Terreno::Mdt longe = teste::plano(2000, 2000, 2100, 2100, 100);
     Perfil::Secao s = secaoEm(longe, 100, p);
@@ -293,7 +281,7 @@ TEST(Secao, LevantamentoCurtoDeixaASecaoIncompleta)
     const QString semBordo = QStringLiteral("o levantamento acaba antes do bordo da plataforma");
     const QString semEncontro
         = QStringLiteral("o levantamento acaba antes do talude encontrar o terreno");
-    const Perfil::ParamSecao p = tipoBase();
+    const Perfil::ParamSecao p = apoio::tipoSimples(7);
 
     // The survey stops 2 m right of the axis, short of the right edge: the right side is the
     // single point at the survey's end, counted as fill.
@@ -332,7 +320,7 @@ TEST(Secao, LevantamentoCurtoDeixaASecaoIncompleta)
 // the slope from 93.93 meets 100 at 6.07 m further out.
 TEST(Secao, SarjetaEBanquetasNoCorte)
 {
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     p.comSarjeta = true;
     p.larguraSarjeta = 1;
     p.profundidadeSarjeta = 0.5;
@@ -389,7 +377,7 @@ TEST(Secao, BanquetasMinusculasTemLimite)
         {"largura que some na soma", 1e-6, 1e-300}};
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
-        Perfil::ParamSecao p = tipoBase();
+        Perfil::ParamSecao p = apoio::tipoSimples(7);
         p.comBanqueta = true;
         p.alturaBanqueta = k.altura;
         p.larguraBanqueta = k.largura;
@@ -408,7 +396,7 @@ TEST(Secao, BanquetasMinusculasTemLimite)
 // median filled up to the grade from their inner edges, its middle lowered by 0.3 m.
 TEST(Secao, CanteiroCentralEPavimento)
 {
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     p.pistaDupla = true;
     p.larguraCanteiro = 4;
     p.rebaixoCanteiro = 0.3;
@@ -456,7 +444,7 @@ TEST(Secao, CanteiroCentralEPavimento)
 // of the cut area.
 TEST(Secao, DegrausEExpurgo)
 {
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     p.comDegraus = true;
     p.alturaDegrau = 0.5;
     p.inclinacaoDegraus = 0.25;
@@ -465,13 +453,14 @@ TEST(Secao, DegrausEExpurgo)
     const double largura = s.offsetEsquerdo + s.offsetDireito;
     EXPECT_NEAR(s.areaDegraus, 0.5 * largura / 2, 1e-9);
     EXPECT_NEAR(s.areaCorte, s.areaDegraus, 1e-12);
-    const double semDegraus = secaoEm(terrenoTransversal(100, 0.3), 120, tipoBase()).areaAterro;
+    const double semDegraus
+        = secaoEm(terrenoTransversal(100, 0.3), 120, apoio::tipoSimples(7)).areaAterro;
     EXPECT_NEAR(s.areaAterro, semDegraus + s.areaDegraus, 1e-9);
     // Ground not steeper than the limit: none.
     p.inclinacaoDegraus = 0.3;
     EXPECT_EQ(secaoEm(terrenoTransversal(100, 0.3), 120, p).areaDegraus, 0);
 
-    Perfil::ParamSecao r = tipoBase();
+    Perfil::ParamSecao r = apoio::tipoSimples(7);
     r.comExpurgo = true;
     r.espessuraExpurgo = 0.2;
     // Fill: the removal under it joins the fill area.
@@ -480,14 +469,16 @@ TEST(Secao, DegrausEExpurgo)
     EXPECT_NEAR(s.areaExpurgoAterro, 0.2 * larguraAterro, 1e-9);
     EXPECT_EQ(s.areaExpurgoCorte, 0);
     EXPECT_NEAR(s.areaAterro,
-        secaoEm(terrenoTransversal(100, 0), 103, tipoBase()).areaAterro + s.areaExpurgoAterro,
+        secaoEm(terrenoTransversal(100, 0), 103, apoio::tipoSimples(7)).areaAterro
+            + s.areaExpurgoAterro,
         1e-9);
     // Cut: measured, not added; no fill, so nothing under it and no fill area.
     s = secaoEm(terrenoTransversal(100, 0), 97, r);
     EXPECT_NEAR(s.areaExpurgoCorte, 0.2 * (s.offsetEsquerdo + s.offsetDireito), 1e-9);
     EXPECT_EQ(s.areaExpurgoAterro, 0);
     EXPECT_EQ(s.areaAterro, 0);
-    EXPECT_NEAR(s.areaCorte, secaoEm(terrenoTransversal(100, 0), 97, tipoBase()).areaCorte, 1e-12);
+    EXPECT_NEAR(s.areaCorte,
+        secaoEm(terrenoTransversal(100, 0), 97, apoio::tipoSimples(7)).areaCorte, 1e-12);
     // Steps never apply in cut.
     p.inclinacaoDegraus = 0;
     EXPECT_EQ(secaoEm(terrenoTransversal(100, 0.3), 80, p).areaDegraus, 0);
@@ -567,7 +558,7 @@ TEST(Secao, SuperelevacaoESuperlarguraNaCurva)
     const Perfil::Eixo eixo = Perfil::montarEixo({{0, 0}, {500, 0}, {1000, 400}}, {0, 200, 0}, {});
     ASSERT_EQ(eixo.curvas.size(), 1u);
     const Perfil::CurvaHorizontal& c = eixo.curvas[0];
-    Perfil::ParamSecao p = tipoBase();
+    Perfil::ParamSecao p = apoio::tipoSimples(7);
     p.comSuperelevacao = true;
     p.velocidadeDiretriz = 60;
     p.superelevacaoMaxima = 0.08;
@@ -635,7 +626,7 @@ TEST(Secao, TipoComValoresQueNaoSaoNumeros)
             for (const double v : valores) {
                 SCOPED_TRACE(std::string(c.nome) + " = " + std::to_string(v)
                     + (duplicacao ? ", duplicação" : ""));
-                Perfil::ParamSecao p = tipoBase();
+                Perfil::ParamSecao p = apoio::tipoSimples(7);
                 p.comSuperelevacao = p.comSuperlargura = p.comSarjeta = p.comBanqueta = true;
                 p.pistaDupla = p.comDegraus = p.comExpurgo = p.comPavimento = true;
                 p.velocidadeDiretriz = 80;
@@ -664,7 +655,7 @@ TEST(Secao, TipoComValoresQueNaoSaoNumeros)
 
 TEST(RegioesDaSecao, UmaRegiaoOuNenhuma)
 {
-    const Perfil::Secao s = secaoEm(terrenoTransversal(100, 0), 103, tipoBase());
+    const Perfil::Secao s = secaoEm(terrenoTransversal(100, 0), 103, apoio::tipoSimples(7));
     const std::vector<Perfil::RegiaoSecao> r = Perfil::regioesDaSecao(s);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_FALSE(r[0].corte);
@@ -796,7 +787,7 @@ TEST(Secao, SobreTerrenoReal)
         const double zMedio = (mdt.zmin + mdt.zmax) / 2;
         const std::vector<Perfil::Pvi> pvis{{0, zMedio - 2, 0}, {L, zMedio + 2, 0}};
         const std::vector<Perfil::Pvi> pvisVolta{{0, zMedio + 2, 0}, {L, zMedio - 2, 0}};
-        Perfil::ParamSecao p = tipoBase();
+        Perfil::ParamSecao p = apoio::tipoSimples(7);
         p.comSarjeta = true;
         p.larguraSarjeta = 0.8;
         p.profundidadeSarjeta = 0.4;

@@ -626,13 +626,8 @@ TEST(TabelaParametros, QuinzeLinhasFixasComTudoDesligado)
 {
     Perfil::Eixo eixo;
     eixo.comprimento = 1234.5;
-    ParamSecao p;
-    p.larguraPlataforma = 7;
-    p.larguraEsquerda = -1;
+    ParamSecao p = apoio::tipoSimples(7);
     p.larguraDireita = 4;
-    p.caimentoTransversal = 0.02;
-    p.taludeCorte = 1;
-    p.taludeAterro = 1.5;
     p.velocidadeDiretriz = 60;
     p.superelevacaoMaxima = 0.08;
     p.comprimentoTransicao = 30;
