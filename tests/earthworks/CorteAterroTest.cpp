@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -83,6 +84,16 @@ std::vector<CasoFechado> casosFechados()
     };
 }
 
+// The case of casosFechados named `nome`; a name that is not there fails the test asking for it.
+CasoFechado casoFechado(const char* nome)
+{
+    for (const CasoFechado& c : casosFechados())
+        if (std::string(c.nome) == nome)
+            return c;
+    ADD_FAILURE() << "no closed-form case named " << nome;
+    return {};
+}
+
 class Fechado : public testing::TestWithParam<CasoFechado> { };
 
 TEST_P(Fechado, VolumesMatchTheClosedForm)
@@ -141,7 +152,7 @@ TEST(CorteAterro, PlatformLevelWithTheTerrainHasNoCutNoFillButAnOutline)
 TEST(CorteAterro, FallingPlatformOnTheTerrainPlaneCountsNoRoundingAsCutOrFill)
 {
     // Interpolation leaves differences of about 1e-14 m; they are neither cut nor fill.
-    const CasoFechado c = casosFechados()[5];
+    const CasoFechado c = casoFechado("PlataformaQueCaiComOTerreno");
     const Resultado r = Terraplenagem::calcular(c.mdt, c.plataforma, {true, 1.0, 1.0}, 0.5, true);
     EXPECT_EQ(r.volumeCorte, 0.0);
     EXPECT_EQ(r.volumeAterro, 0.0);
