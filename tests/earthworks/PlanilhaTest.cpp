@@ -149,7 +149,9 @@ TEST(Planilha, AnUnwritablePathFailsWithTheWritersMessage)
     QString erro;
     EXPECT_FALSE(Terraplenagem::escreverXlsx(
         caminho("sem/pasta/x.xlsx"), Plataforma{}, {}, Resultado{}, 1, 0, {}, &erro, {}));
-    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(erro,
+        QStringLiteral("Não foi possível criar o arquivo: %1 (a pasta não existe)")
+            .arg(QDir::toNativeSeparators(caminho("sem/pasta/x.xlsx"))));
     EXPECT_FALSE(Terraplenagem::escreverXlsx(
         caminho("sem/pasta/x.xlsx"), Plataforma{}, {}, Resultado{}, 1, 0, {}, nullptr, {}));
 }
