@@ -12,6 +12,7 @@
 #include "TopoCalculo.h"
 #include "TopoSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,10 +28,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -220,18 +224,35 @@ using LocacaoAmostra = LocacaoTeste;
 // ---------------------------------------------------------------------------------------------
 // The dialog as built
 
-TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
+TEST_F(LocacaoDialogo, OpensModelessOverTheMainWindowNoSmallerThan900By640AndFecharDeletesIt)
 {
-    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1").addPoint("MARCOS", 11, 21, 0, "P2");
-    QDialog* d = abrir();
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1");
+    const QPointer<QDialog> d = abrir();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->objectName(), QStringLiteral("topoLocDialog"));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Locação — Topografia"));
     EXPECT_EQ(d->parentWidget(), host.mainWindow());
-    EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
-    EXPECT_FALSE(d->isModal());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(d->minimumSize(), QSize(900, 640));
+    // Modeless: the drawing keeps taking clicks while the dialog shows.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Dragged smaller, the dialog stops at its minimum.
+    d->resize(300, 200);
+    EXPECT_EQ(d->size(), QSize(900, 640));
+
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Fechar"))
+            b->click();
+    rodarEventos();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(host.lastDialog(), nullptr);
+}
+
+TEST_F(LocacaoDialogo, ShowsItsTextsAndChoicesAsItOpens)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1").addPoint("MARCOS", 11, 21, 0, "P2");
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
 
     QStringList grupos;
     for (QGroupBox* g : d->findChildren<QGroupBox*>())
@@ -240,54 +261,76 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
         ElementsAre(
             QStringLiteral("Equipamento, base / estação e ré"), QStringLiteral("Pontos a locar")));
 
-    QComboBox* equip = widget<QComboBox>(d, "locEquip");
-    ASSERT_NE(equip, nullptr);
-    EXPECT_EQ(equip->count(), 2);
-    EXPECT_EQ(equip->itemText(0), QStringLiteral("RTK (base GNSS)"));
-    EXPECT_EQ(equip->itemText(1), QStringLiteral("Estação total (estação e ré)"));
-    EXPECT_EQ(equip->currentIndex(), 0);
-
-    for (const char* nome : {"locEstacao", "locRe"}) {
-        SCOPED_TRACE(nome);
-        QComboBox* c = widget<QComboBox>(d, nome);
-        ASSERT_NE(c, nullptr);
-        EXPECT_TRUE(c->isEditable());
-        EXPECT_EQ(c->insertPolicy(), QComboBox::NoInsert);
-        EXPECT_EQ(c->count(), 2);
-        EXPECT_EQ(c->itemText(0), QStringLiteral("P1"));
-        EXPECT_EQ(c->currentIndex(), -1);
-        EXPECT_TRUE(c->currentText().isEmpty());
+    const auto itens = [](const QComboBox* c) {
+        QStringList l;
+        for (int i = 0; c && i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    };
+    const struct {
+        const char* combo;
+        QStringList itens;
+        int atual;
+    } combos[] = {
+        {"locEquip",
+            {QStringLiteral("RTK (base GNSS)"), QStringLiteral("Estação total (estação e ré)")}, 0},
+        {"locFonte",
+            {QStringLiteral("Pontos das camadas marcadas"),
+                QStringLiteral("Vértices de uma polilinha"),
+                QStringLiteral("Estacas do eixo (Perfil, Greide e Seções) — com a cota do greide")},
+            0},
+        {"locOrdem",
+            {QStringLiteral("pelo nome"),
+                QStringLiteral("girando no sentido horário a partir da ré"),
+                QStringLiteral("como na lista")},
+            0},
+        // The points by name, none chosen yet.
+        {"locEstacao", {QStringLiteral("P1"), QStringLiteral("P2")}, -1},
+        {"locRe", {QStringLiteral("P1"), QStringLiteral("P2")}, -1},
+    };
+    for (const auto& c : combos) {
+        SCOPED_TRACE(c.combo);
+        const QComboBox* combo = widget<QComboBox>(d, c.combo);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(itens(combo), c.itens);
+        EXPECT_EQ(combo->currentIndex(), c.atual);
+        EXPECT_EQ(combo->currentText(), c.atual < 0 ? QString() : c.itens[c.atual]);
     }
-    // Typing a name never adds it to the list.
-    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
-    estacao->lineEdit()->setText(QStringLiteral("NOVO"));
-    QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(estacao->count(), 2);
 
-    EXPECT_EQ(widget<QPushButton>(d, "locPegarEstacao")->text(), QStringLiteral("Clicar..."));
-    EXPECT_EQ(widget<QPushButton>(d, "locPegarRe")->text(), QStringLiteral("Clicar..."));
     QCheckBox* sem = widget<QCheckBox>(d, "locSemRe");
+    ASSERT_NE(sem, nullptr);
     EXPECT_EQ(sem->text(), QStringLiteral("Sem ré — zerar no norte da quadrícula"));
     EXPECT_FALSE(sem->isChecked());
 
-    QComboBox* fonte = widget<QComboBox>(d, "locFonte");
-    ASSERT_NE(fonte, nullptr);
-    EXPECT_THAT((QStringList{fonte->itemText(0), fonte->itemText(1), fonte->itemText(2)}),
-        ElementsAre(QStringLiteral("Pontos das camadas marcadas"),
-            QStringLiteral("Vértices de uma polilinha"),
-            QStringLiteral("Estacas do eixo (Perfil, Greide e Seções) — com a cota do greide")));
-    EXPECT_EQ(fonte->count(), 3);
-    EXPECT_EQ(fonte->currentIndex(), 0);
-    EXPECT_EQ(widget<QPushButton>(d, "locPegarPolilinha")->text(),
-        QStringLiteral("Escolher a polilinha..."));
-    QComboBox* ordem = widget<QComboBox>(d, "locOrdem");
-    ASSERT_NE(ordem, nullptr);
-    EXPECT_THAT((QStringList{ordem->itemText(0), ordem->itemText(1), ordem->itemText(2)}),
-        ElementsAre(QStringLiteral("pelo nome"),
-            QStringLiteral("girando no sentido horário a partir da ré"),
-            QStringLiteral("como na lista")));
-    EXPECT_EQ(ordem->count(), 3);
+    // The push buttons in the order they stand, "Fechar" last.
+    QStringList botoes;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        botoes << b->text();
+    EXPECT_THAT(botoes,
+        ElementsAre(QStringLiteral("Clicar..."), QStringLiteral("Clicar..."),
+            QStringLiteral("Escolher a polilinha..."), QStringLiteral("Desenhar linhas"),
+            QStringLiteral("Inserir quadro"), QStringLiteral("Excel..."),
+            QStringLiteral("Arquivo para a coletora..."), QStringLiteral("Fechar")));
+    const struct {
+        const char* nome;
+        const char16_t* texto;
+    } nomeados[] = {
+        {"locPegarEstacao", u"Clicar..."},
+        {"locPegarRe", u"Clicar..."},
+        {"locPegarPolilinha", u"Escolher a polilinha..."},
+        {"locDesenhar", u"Desenhar linhas"},
+        {"locQuadro", u"Inserir quadro"},
+        {"locExcel", u"Excel..."},
+        {"locColetora", u"Arquivo para a coletora..."},
+    };
+    for (const auto& n : nomeados) {
+        SCOPED_TRACE(n.nome);
+        if (QPushButton* b = widget<QPushButton>(d, n.nome)) {
+            EXPECT_EQ(b->text(), QString::fromUtf16(n.texto));
+        }
+    }
 
+    // The table's headers, and no row numbers beside it.
     QTableView* tabela = widget<QTableView>(d, "locTabela");
     ASSERT_NE(tabela, nullptr);
     QStringList cabecalho;
@@ -298,36 +341,83 @@ TEST_F(LocacaoDialogo, HasEveryWidgetWithItsNameTextAndItems)
             QStringLiteral("Ângulo horário (da ré)"), QStringLiteral("Distância (m)"),
             QStringLiteral("Δ cota (m)"), QStringLiteral("E (m)"), QStringLiteral("N (m)")));
     EXPECT_FALSE(tabela->verticalHeader()->isVisible());
-    EXPECT_EQ(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
-    for (int c = 0; c < tabela->model()->columnCount(); ++c)
-        EXPECT_EQ(tabela->horizontalHeader()->sectionResizeMode(c), QHeaderView::Stretch) << c;
-    EXPECT_TRUE(widget<QLabel>(d, "locResumo")->wordWrap());
+}
 
-    EXPECT_EQ(widget<QPushButton>(d, "locDesenhar")->text(), QStringLiteral("Desenhar linhas"));
-    EXPECT_EQ(widget<QPushButton>(d, "locQuadro")->text(), QStringLiteral("Inserir quadro"));
-    EXPECT_EQ(widget<QPushButton>(d, "locExcel")->text(), QStringLiteral("Excel..."));
+TEST_F(LocacaoDialogo, HoveringTheCollectorButtonSaysWhatTheFileHolds)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1");
+    QDialog* d = abrir();
     QPushButton* coletora = widget<QPushButton>(d, "locColetora");
-    EXPECT_EQ(coletora->text(), QStringLiteral("Arquivo para a coletora..."));
-    EXPECT_EQ(coletora->toolTip(),
+    ASSERT_NE(coletora, nullptr);
+    const QPoint meio = coletora->rect().center();
+    QHelpEvent pairar(QEvent::ToolTip, meio, coletora->mapToGlobal(meio));
+    QCoreApplication::sendEvent(coletora, &pairar);
+    EXPECT_EQ(QToolTip::text(),
         QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois 1,N,E · 2,N,E ... "
                        "na ordem de locação"));
+    QToolTip::hideText();
+}
 
-    // Eight push buttons, "Fechar" last, and none that Enter could press.
-    QStringList botoes;
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-        botoes << b->text();
-        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
-        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+// Enter in a point field neither adds the typed name to the list nor presses a button: no pick
+// starts, nothing is drawn or saved, and the dialog stays.
+TEST_F(LocacaoDialogo, EnterInAPointFieldAddsNoItemAndStartsNothing)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1").addPoint("MARCOS", 11, 21, 0, "P2");
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    const int antes = host.log().texts().size();
+    for (const char* nome : {"locEstacao", "locRe"}) {
+        SCOPED_TRACE(nome);
+        QComboBox* c = widget<QComboBox>(d, nome);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->lineEdit(), nullptr) << "a name can be typed";
+        d->activateWindow();
+        c->lineEdit()->setFocus();
+        c->lineEdit()->setText(QStringLiteral("NOVO"));
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(c->lineEdit(), Qt::Key_Enter);
+        rodarEventos();
+        EXPECT_EQ(c->count(), 2);
+        EXPECT_EQ(host.drawing()->pendingPick(), PickKind::None);
+        EXPECT_TRUE(d->isVisible());
     }
-    EXPECT_EQ(botoes.size(), 8);
-    EXPECT_EQ(botoes.last(), QStringLiteral("Fechar"));
+    EXPECT_EQ(host.log().texts().size(), antes) << host.log().texts().join("\n").toStdString();
+}
 
-    // Fechar closes and deletes.
-    for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Fechar"))
-            b->click();
+TEST_F(LocacaoDialogo, ADoubleClickOrF2OnACellOpensNoEditor)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1").addPoint("MARCOS", 13, 24, 101, "P2");
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("P1"));
     rodarEventos();
-    EXPECT_EQ(host.lastDialog(), nullptr);
+    ASSERT_GE(linhas(d), 1);
+    QTableView* tabela = widget<QTableView>(d, "locTabela");
+    ASSERT_NE(tabela, nullptr);
+    const QStringList antes = linhaDaTabela(d, 0);
+    const QModelIndex celula = tabela->model()->index(0, 1);
+    tabela->setCurrentIndex(celula);
+    const QPoint ponto = tabela->visualRect(celula).center();
+    QTest::mouseDClick(tabela->viewport(), Qt::LeftButton, Qt::NoModifier, ponto);
+    QTest::keyClick(tabela, Qt::Key_F2);
+    rodarEventos();
+    EXPECT_TRUE(tabela->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_EQ(linhaDaTabela(d, 0), antes);
+}
+
+// The summary shrinks to its longest word, so that a long one wraps onto more lines instead of
+// widening the dialog.
+TEST_F(LocacaoDialogo, ALongSummaryWrapsInsteadOfWideningTheDialog)
+{
+    host.openDrawing().addPoint("MARCOS", 10, 20, 100, "P1");
+    QDialog* d = abrir();
+    QLabel* resumo = widget<QLabel>(d, "locResumo");
+    ASSERT_NE(resumo, nullptr);
+    ASSERT_FALSE(resumo->text().isEmpty());
+    QTextDocument documento;
+    documento.setHtml(resumo->text());
+    const int umaLinha = resumo->fontMetrics().horizontalAdvance(documento.toPlainText());
+    EXPECT_LT(resumo->minimumSizeHint().width(), umaLinha / 2);
 }
 
 // Every section is stretched and shows its header whole, empty and filled: the columns share
