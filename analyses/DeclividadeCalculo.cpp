@@ -90,8 +90,8 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
     GradeAmostral::Recorte recorte(std::move(grade.poligonos));
 
     // One sample set on the lattice of half cells: the centres, and the points half a cell west,
-    // east, south and north of each. The corners between four cells are not wanted; one set
-    // costs the sampler one pass over each triangle where two sets (rows and columns) cost two.
+    // east, south and north of each; the corners between four cells are not wanted. In one set
+    // the sampler meets each triangle once.
     Terreno::Amostras amostras;
     std::vector<size_t> posX, posY;
     std::vector<double> centrosX, centrosY;
