@@ -112,10 +112,11 @@ constexpr auto kAbreTexto = "\"><is><t xml:space=\"preserve\">"sv;
 constexpr auto kFechaTexto = "</t></is></c>"sv;
 // Every style index is one digit.
 constexpr std::uint64_t kEstiloEmBytes = 1;
-constexpr std::uint64_t kCelulaDeNumero = kAbreCelula.size() + kEstiloDoNumero.size()
-    + kEstiloEmBytes + kAbreValor.size() + kFechaValor.size();
-constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size() + kEstiloEmBytes
-    + kAbreTexto.size() + kFechaTexto.size();
+constexpr std::uint64_t kCelulaDeNumero
+    = kAbreCelula.size() + kEstiloDoNumero.size() + kEstiloEmBytes + kAbreValor.size()
+    + kFechaValor.size();
+constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size()
+    + kEstiloEmBytes + kAbreTexto.size() + kFechaTexto.size();
 constexpr std::uint64_t kLinha = kAbreLinha.size() + kMeioDaLinha.size() + kFechaLinha.size();
 
 // What a value becomes: no cell, a number cell or a text cell. The one place where the type of
@@ -292,11 +293,10 @@ std::vector<QString> nomesDasAbas(const std::vector<Aba>& abas)
 // A small part held whole: its size must be known before the archive is written.
 class Inteira {
 public:
-    Inteira()
-        : saida([this](QByteArrayView pedaco) {
-              bytes_.append(pedaco);
-              return true;
-          })
+    Inteira() : saida([this](QByteArrayView pedaco) {
+        bytes_.append(pedaco);
+        return true;
+    })
     {
     }
     QByteArray fechar()
@@ -491,7 +491,8 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
             const Celula c = celula(valores[j]);
             if (c.tipo == Celula::kNumero) {
                 const Faixa numero = tamanhoDoNumero(c.numero);
-                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha + numero.minimo;
+                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha
+                    + numero.minimo;
                 folga += numero.maximo - numero.minimo;
             } else if (c.tipo == Celula::kTextual) {
                 if (c.texto.size() > kMaxCaracteres) {
@@ -547,9 +548,9 @@ bool escrever(
             [&bytes = bytes](Saida& s) { s.poe(QByteArrayView(bytes)); }});
     std::uint64_t folga = 0;
     for (std::size_t i = 0; i < folhas.size(); ++i) {
-        entradas.push_back(
-            {QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), tamanhos[i].maximo,
-                [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
+        entradas.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+            tamanhos[i].maximo,
+            [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
         folga += tamanhos[i].maximo - tamanhos[i].minimo;
     }
     // Within a few bytes per number of the format's 4 GiB, the lengths of the numbers decide

@@ -78,16 +78,13 @@ struct Triangulo {
     // Every point that the triangle holds lies in this box (for a sliver whose box is part of
     // its rule, every point it holds is one of the box's).
     double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
-    // Well shaped and finite: a numerator may reject a point before its division (limiar), and
-    // faixaEm narrows each row to the triangle's span.
-    bool descarteRapido = false;
     double folga = 0.0;
-    double margemFaixa = 0.0; // rounding of the edge crossings
-    // Rows are narrowed only for triangles wider than a few columns; for smaller ones the box's
-    // columns cost less than finding the spans.
+    // Rows are narrowed to the triangle's span (faixaEm) only for triangles wider than a few
+    // columns; for smaller ones the box's columns cost less than finding the spans.
     bool estreitar = false;
+    double margemFaixa = 0.0; // rounding of the edge crossings, where rows are narrowed
     double sinalW = 1.0;
-    double limiar = -INFINITY; // limiarDe(w) when descarteRapido
+    double limiar = -INFINITY; // the numerators' early rejection, or none
 };
 
 // The x span [*lo, *hi] of the row y that can hold points the triangle accepts: the x range of
@@ -148,15 +145,19 @@ bool prepararTriangulo(
     tri->y1 = caixa.y1;
     tri->folga = caixa.folga;
     tri->sinalW = caixa.w > 0.0 ? 1.0 : -1.0;
-    tri->descarteRapido = !caixa.limitado && std::isfinite(caixa.w);
-    // An edge crossing x = Px + (y − Py)·(Qx − Px)/(Qy − Py) is off by a few ulps of the
-    // coordinates, times the edge's run over rise; spans of edges flatter than 1:1e6 are taken
-    // whole instead.
-    const double escala = std::max(
-        {std::fabs(tri->x0), std::fabs(tri->x1), std::fabs(tri->y0), std::fabs(tri->y1)});
-    tri->margemFaixa = 64.0 * DBL_EPSILON * escala * 1e6;
-    tri->estreitar = tri->descarteRapido && tri->x1 - tri->x0 > larguraEstreita;
-    tri->limiar = tri->descarteRapido ? limiarDe(caixa.w) : -INFINITY;
+    // Well shaped and finite: a numerator may reject a point before its division, and faixaEm
+    // may narrow the rows to the triangle's span.
+    const bool descarteRapido = !caixa.limitado && std::isfinite(caixa.w);
+    tri->limiar = descarteRapido ? limiarDe(caixa.w) : -INFINITY;
+    tri->estreitar = descarteRapido && tri->x1 - tri->x0 > larguraEstreita;
+    if (tri->estreitar) {
+        // An edge crossing x = Px + (y − Py)·(Qx − Px)/(Qy − Py) is off by a few ulps of the
+        // coordinates, times the edge's run over rise; spans of edges flatter than 1:1e6 are
+        // taken whole instead.
+        const double escala = std::max(
+            {std::fabs(tri->x0), std::fabs(tri->x1), std::fabs(tri->y0), std::fabs(tri->y1)});
+        tri->margemFaixa = 64.0 * DBL_EPSILON * escala * 1e6;
+    }
     return true;
 }
 

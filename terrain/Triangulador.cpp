@@ -386,7 +386,6 @@ bool Triangulador::escolherSemente(Semente* s)
 void Triangulador::ordenarPelaDistancia(Semente* s)
 {
     ordenarPorChave(n, DistanciaAoCentro{pontos.data(), xRef, yRef, cx, cy}, ordem);
-    coordenadas.reserve(2 * static_cast<size_t>(n));
     coordenadas.resize(2 * static_cast<size_t>(n));
     const Semente entrada = *s;
     constexpr int kAdiante = 16; // the reads of the input are at random: fetched ahead

@@ -125,8 +125,8 @@ public:
     PickKind pendingPick() const { return pick_.kind; }
     // A click at the point. For a closed-polyline pick it answers the closed polyline (closed as
     // the tools count it: polilinhaFechada) that holds the click, the last drawn one winning, and,
-    // for a polyline pick, the nearest polyline within
-    // `tolerance`; where nothing is hit the pick stays pending and the answer is false.
+    // for a polyline pick, the nearest polyline within `tolerance`; where nothing is hit the pick
+    // stays pending and the answer is false.
     bool click(const QPointF& at, double tolerance = 1.0);
     // Answers a polyline pick with these vertices as they are.
     bool completePick(const std::vector<QPointF>& vertices);

@@ -325,9 +325,9 @@ TEST_F(LocacaoDialogo, ShowsItsTextsAndChoicesAsItOpens)
     };
     for (const auto& n : nomeados) {
         SCOPED_TRACE(n.nome);
-        if (QPushButton* b = widget<QPushButton>(d, n.nome)) {
-            EXPECT_EQ(b->text(), QString::fromUtf16(n.texto));
-        }
+        const QPushButton* b = widget<QPushButton>(d, n.nome);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf16(n.texto));
     }
 
     // The table's headers, and no row numbers beside it.
