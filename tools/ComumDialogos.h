@@ -4,6 +4,8 @@
 
 #include "BrivantoDesenho.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPointF>
 #include <QPointer>
 #include <QSet>
@@ -99,6 +101,17 @@ QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalh
 
 // A table cell for a number: right-aligned, vertically centred.
 QTableWidgetItem* celulaNumerica(const QString& texto);
+
+// The busy cursor for as long as it lives, over work that holds the event loop (the terrain
+// model of a million points takes a second or more). Guards nest: Qt keeps the override cursors
+// as a stack, and each guard takes off the one it put on.
+class CursorDeEspera {
+public:
+    CursorDeEspera() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~CursorDeEspera() { QGuiApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera&) = delete;
+    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
+};
 
 // What a tool's workbook save asks and says.
 struct Planilha {

@@ -531,6 +531,8 @@ void topoLocacao(BrivantoHost* host)
         return;
     }
     const QSettings ajustes = topoSettings();
+    // Sorting a million names and filling the lists takes a while.
+    const CursorDeEspera espera;
 
     auto pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
     QStringList camadas; // in the order first met among the sorted points

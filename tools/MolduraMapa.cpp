@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -178,6 +177,7 @@ void restaurarRecorte(const Moldura& m, const QString& guardado, bool procurarIm
 
 bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt)
 {
+    const CursorDeEspera espera;
     const QSet<QString> marcadas = camadasMarcadas(m.camadas);
     std::vector<Terreno::Ponto3> pontos;
     {
@@ -222,16 +222,6 @@ void salvarAjustes(
     QSettings s = topoSettings();
     s.setValue(chaveRecorte, recorteAtual(m));
     chaves(s);
-}
-
-CursorDeEspera::CursorDeEspera()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-CursorDeEspera::~CursorDeEspera()
-{
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void preencherTabela(const Moldura& m, const std::vector<LinhaDeArea>& linhas, double total)

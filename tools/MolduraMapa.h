@@ -181,15 +181,6 @@ void ligarSaidas(const Moldura& m, const SlotsDaMoldura& slotsDaMoldura,
     const BotoesDeSaida& botoes, const std::function<void()>& mapa,
     const std::function<void()>& quadro, const std::function<void()>& planilha);
 
-// The wait cursor for as long as it lives.
-class CursorDeEspera {
-public:
-    CursorDeEspera();
-    ~CursorDeEspera();
-    CursorDeEspera(const CursorDeEspera&) = delete;
-    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
-};
-
 // Wires one tool into the frame around its shared result. The recomputation builds the terrain
 // of the checked layers (fewer than three points: an empty result and a request in the summary),
 // computes under the wait cursor and shows the result; it follows the clip combo and the layer

@@ -9,14 +9,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPolygonF>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +177,26 @@ QString resumo(const Terraplenagem::Resultado& r, double fator, double empolamen
     return texto;
 }
 
+// The window, shown again, is painted before work that holds the event loop. Meanwhile no
+// input, timer or socket is served, so no click, pick or other tool can step in; a window system
+// slow to put the window on screen is waited for a tenth of a second at most.
+void pintarAntes(QWidget* janela)
+{
+    constexpr QEventLoop::ProcessEventsFlags kSemEntrada = QEventLoop::ExcludeUserInputEvents
+        | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    const QPointer<QWidget> guarda(janela);
+    QElapsedTimer espera;
+    espera.start();
+    QCoreApplication::processEvents(kSemEntrada);
+    while (guarda && guarda->windowHandle() && !guarda->windowHandle()->isExposed()
+        && espera.elapsed() < 100) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(kSemEntrada);
+    }
+    if (guarda)
+        guarda->repaint();
+}
+
 // The picked outline becomes the platform; its mean terrain elevation is proposed as the design
 // elevation, set quietly since the recalculation below uses it anyway.
 void poligonoEscolhido(const Ferramenta& t, const std::vector<QPointF>& vertices)
@@ -219,6 +242,7 @@ Terraplenagem::Taludes lerTaludes(const Ferramenta& t)
 
 void reconstruirTerreno(const Ferramenta& t)
 {
+    const CursorDeEspera espera;
     const QSet<QString> marcadas = camadasMarcadas(t.camadas);
     std::vector<Terreno::Ponto3> pontos;
     {
@@ -273,6 +297,9 @@ void escolherPlataforma(const Ferramenta& t)
                 return;
             }
             t.dialogo->raise();
+            pintarAntes(t.dialogo);
+            if (!dialogoAberto(t.dialogo))
+                return;
             poligonoEscolhido(t, vertices);
             if (!t.cavInteiro->isChecked())
                 atualizarReservatorio(t);
@@ -327,13 +354,15 @@ void buscarEquilibrio(const Ferramenta& t)
         return;
     }
     lerPlataforma(t);
-    // Up to 42 full cut/fill computations.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const double fator = t.fator->value();
     double cota = 0.0;
-    const bool achou
-        = Terraplenagem::cotaEquilibrio(*t.mdt, *t.plataforma, lerTaludes(t), fator, &cota, 0.0);
-    QGuiApplication::restoreOverrideCursor();
+    bool achou = false;
+    {
+        // Up to 42 full cut/fill computations.
+        const CursorDeEspera espera;
+        achou = Terraplenagem::cotaEquilibrio(
+            *t.mdt, *t.plataforma, lerTaludes(t), fator, &cota, 0.0);
+    }
     if (!achou) {
         t.host->showWarning(t.dialogo, kTitulo,
             QStringLiteral("Não foi possível achar a cota de equilíbrio dentro das cotas do "

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace VolumeRapidoFerramenta {
@@ -256,8 +257,10 @@ void topoVolumeRapido(BrivantoHost* host)
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
         return;
     }
+    std::optional<CursorDeEspera> espera(std::in_place);
     const std::vector<Terreno::Ponto3> pontos = pontosDoTerreno(*desenho);
     if (pontos.size() < 3) {
+        espera.reset();
         host->showWarning(nullptr, kTitulo,
             QStringLiteral("O desenho precisa de pontos com cota (pelo menos 3) nas camadas "
                            "visíveis.\n\nImporte o levantamento (ou o voo do drone) em Ferramentas "
@@ -269,6 +272,7 @@ void topoVolumeRapido(BrivantoHost* host)
     f.host = host;
     f.desenho = desenho;
     f.mdt = std::make_shared<const Terreno::Mdt>(Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()));
+    espera.reset();
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);

@@ -281,7 +281,13 @@ public:
 
     bool isEmpty() const { return starts_.size() < 2; }
 
-    QRectF boundingRect() const override { return box_.rect(); }
+    // Lines along one axis have a box of no height (or width), which the view never finds
+    // exposed: the box gets a millimetre all round.
+    QRectF boundingRect() const override
+    {
+        const QRectF box = box_.rect();
+        return box.isNull() ? box : box.adjusted(-1e-3, -1e-3, 1e-3, 1e-3);
+    }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
     {
@@ -411,8 +417,11 @@ public:
         for (const Text* t : seen) {
             const QTransform place = transformOf(*t);
             if (plain || t->scale * lineHeight_ * perMetre < kLegiblePixels) {
-                if (!bars)
+                if (!bars) {
+                    // The bars are plotted from the scene, not from the last text drawn.
+                    painter->setWorldTransform(view);
                     bars.emplace(painter, boundingRect());
+                }
                 const QLineF bar = place.map(QLineF(0, ascent_, t->width, ascent_));
                 bars->line(bars->map(bar.p1()), bars->map(bar.p2()), qPremultiply(t->color));
                 continue;
@@ -709,17 +718,9 @@ void DrawingView::redraw()
     };
     auto visible = [&](const QString& layer) { return drawing_->isLayerVisible(layer); };
 
-    // Images at the bottom, then points and markers; lines and texts above them, so that dense
-    // points never hide them; placed tables on top.
-    for (const PlacedImage& i : drawing_->images()) {
-        if (!visible(i.layer) || i.image.isNull())
-            continue;
-        auto* item = scene_->addPixmap(QPixmap::fromImage(i.image));
-        item->setTransformationMode(Qt::FastTransformation);
-        item->setTransform(
-            QTransform::fromScale(i.width / i.image.width(), i.height / i.image.height()));
-        item->setPos(toScene({i.center.x() - i.width / 2, i.center.y() + i.height / 2}));
-    }
+    // Points at the bottom, then images (the maps, which a survey at a metre's spacing would
+    // bury), markers, lines and texts, so that dense points never hide them; placed tables on
+    // top.
     {
         // Layers in the order their first point comes; points of hidden layers are skipped.
         // Points of one layer mostly come together: the layer is looked up when it changes.
@@ -745,6 +746,15 @@ void DrawingView::redraw()
         }
         for (auto& [name, points] : layers)
             scene_->addItem(new PointLayerItem(std::move(points), color(name)));
+    }
+    for (const PlacedImage& i : drawing_->images()) {
+        if (!visible(i.layer) || i.image.isNull())
+            continue;
+        auto* item = scene_->addPixmap(QPixmap::fromImage(i.image));
+        item->setTransformationMode(Qt::FastTransformation);
+        item->setTransform(
+            QTransform::fromScale(i.width / i.image.width(), i.height / i.image.height()));
+        item->setPos(toScene({i.center.x() - i.width / 2, i.center.y() + i.height / 2}));
     }
     auto markers = std::make_unique<MarkersItem>();
     auto polylines = std::make_unique<PolylinesItem>();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,9 @@ bool hasScreen()
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit (ulimit -f) would end the process with SIGXFSZ and lose
+    // the drawing; ignored, the write fails with EFBIG and the save reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

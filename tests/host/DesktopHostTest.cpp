@@ -178,6 +178,84 @@ TEST(DesktopHost, LinesAndTextsAreDrawnAboveThePointsOneItemForEachKind)
     EXPECT_EQ(cor(30, 30), QColor(255, 0, 0)); // a point, with nothing over it
 }
 
+// A map placed over a survey at a metre's spacing shows over its points; the lines and texts
+// drawn on it show over the map, a lone line along an axis too.
+TEST(DesktopHost, PlacedImagesLieAbovePointsAndBelowLinesAndTexts)
+{
+    DesktopHost janela(false);
+    abrirEMostrar(janela, QStringLiteral("mapa.json"), quadrado(0, 0, 100, "#ff0000"));
+    auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+    const QColor amarelo(255, 200, 0);
+    const QColor verde(0, 255, 0);
+    const QColor azul(0, 0, 255);
+    desenho->ensureLayer(QStringLiteral("MAPA"), Qt::white);
+    desenho->ensureLayer(QStringLiteral("LINHAS"), verde);
+    QImage mapa(40, 40, QImage::Format_ARGB32);
+    mapa.fill(amarelo);
+    // Over east and north 30 to 70, a line across it at north 50 and a block of text on it.
+    desenho->addImage(mapa, {50, 50}, 40, 40, QStringLiteral("MAPA"));
+    desenho->addPolylines({{{{0, 50}, {99, 50}}, QStringLiteral("LINHAS"), verde, 1}});
+    desenho->addTexts(
+        {{QStringLiteral("██"), {52, 32}, 8, 0, QStringLiteral("LINHAS"), azul, 0, 1}});
+    janela.refreshDrawing();
+    QGraphicsView* v = vista(janela);
+    v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+    const QImage imagem = v->viewport()->grab().toImage();
+    const auto cor
+        = [&](double e, double n) { return imagem.pixelColor(v->mapFromScene(QPointF(e, -n))); };
+    // Points under the map, the map's colour.
+    for (const QPointF& p : {QPointF(31, 31), QPointF(40, 60), QPointF(69, 45), QPointF(35, 69)}) {
+        SCOPED_TRACE(p.x());
+        SCOPED_TRACE(p.y());
+        EXPECT_EQ(cor(p.x(), p.y()), amarelo) << cor(p.x(), p.y()).name().toStdString();
+    }
+    EXPECT_EQ(cor(20, 20), QColor(255, 0, 0)); // a point off the map
+    for (const double e : {35.0, 45.0, 65.0}) {
+        SCOPED_TRACE(e);
+        const QColor naLinha = cor(e, 50);
+        EXPECT_GT(naLinha.green(), 2 * naLinha.red()) << naLinha.name().toStdString();
+        EXPECT_LT(naLinha.blue(), 100) << naLinha.name().toStdString();
+    }
+    EXPECT_EQ(cor(54, 35), azul); // inside the block, over the map
+}
+
+// A text too small to read is drawn as a bar where it lies, whether a legible text comes before
+// it or after it.
+TEST(DesktopHost, ASmallTextsBarLiesWhereTheTextIsWhateverTextCameBefore)
+{
+    for (const bool legivelAntes : {true, false}) {
+        SCOPED_TRACE(legivelAntes ? "legível antes" : "legível depois");
+        DesktopHost janela(false);
+        abrirEMostrar(janela, QStringLiteral("textos.json"), R"({"pontos":[["A",0,0,1,"P"]]})");
+        auto* desenho = static_cast<host::RecordingDrawing*>(janela.currentDrawing());
+        const QColor azul(0, 0, 255);
+        desenho->ensureLayer(QStringLiteral("T"), Qt::white);
+        // The title 8 m high at (10, 70); the small text 0.2 m high, about 6 m long, at (20, 30).
+        const BrivantoTexto titulo{
+            QStringLiteral("TÍTULO"), {10, 70}, 8, 0, QStringLiteral("T"), Qt::white, 0, 0};
+        const BrivantoTexto pequeno{
+            QString(40, QLatin1Char('M')), {20, 30}, 0.2, 0, QStringLiteral("T"), azul, 0, 0};
+        desenho->addTexts(
+            legivelAntes ? std::vector{titulo, pequeno} : std::vector{pequeno, titulo});
+        janela.refreshDrawing();
+        QGraphicsView* v = vista(janela);
+        v->fitInView(QRectF(-5, -105, 110, 110), Qt::KeepAspectRatio);
+        ASSERT_LT(0.2 * v->transform().m11(), 3.0); // too small to read at this scale
+        const QImage imagem = v->viewport()->grab().toImage();
+        int naBarra = 0, foraDela = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                if (imagem.pixelColor(x, y) != azul)
+                    continue;
+                const QPointF em = v->mapToScene(QPoint(x, y));
+                const bool junto = em.x() > 19 && em.x() < 28 && -em.y() > 29 && -em.y() < 31;
+                ++(junto ? naBarra : foraDela);
+            }
+        EXPECT_GT(naBarra, 20);
+        EXPECT_EQ(foraDela, 0);
+    }
+}
+
 // Past 20,000 lines or texts in view they are plotted plainly, one pixel wide, still where they
 // lie: texts as a bar along their baseline.
 TEST(DesktopHost, ManyLinesAndTextsArePlottedWhereTheyLie)

@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,9 +29,10 @@ struct Execucao {
 };
 
 // Runs the host (the built program unless told) from `pasta`, with no screen unless the
-// environment says offscreen.
+// environment says offscreen; `noFilho` runs in the child before the program starts.
 Execucao executar(const QStringList& argumentos, const QString& pasta = teste::pastaTemporaria(),
-    bool offscreen = true, const QString& programa = QStringLiteral(TOPO_DESKTOP_EXE))
+    bool offscreen = true, const QString& programa = QStringLiteral(TOPO_DESKTOP_EXE),
+    const std::function<void()>& noFilho = {})
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove(QStringLiteral("DISPLAY"));
@@ -40,6 +45,8 @@ Execucao executar(const QStringList& argumentos, const QString& pasta = teste::p
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
     processo.setWorkingDirectory(pasta);
+    if (noFilho)
+        processo.setChildProcessModifier(noFilho);
     processo.start(programa, argumentos);
     Execucao e;
     // Seconds, not minutes: the sanitizer build is the slow one.
@@ -214,6 +221,28 @@ TEST(DesktopSmoke, PathsAreTakenFromTheCallersFolderAndNoScreenIsNeededForASnaps
     ASSERT_TRUE(semTela.terminou);
     EXPECT_EQ(semTela.codigo, 1);
     EXPECT_TRUE(semTela.erros.contains(QStringLiteral("sem tela"))) << semTela.erros.toStdString();
+}
+
+// Under a file-size limit (ulimit -f) the host is not killed by the kernel's signal when a save
+// goes past it: the save fails with its message, and the host ends the run itself.
+TEST(DesktopSmoke, AFileSizeLimitFailsTheSaveWithoutKillingTheHost)
+{
+    const QString imagem = foto(QStringLiteral("limitada.png"));
+    const Execucao e
+        = executar({QStringLiteral("--snapshot"), imagem, QStringLiteral(TOPO_SAMPLE_DRAWING)},
+            teste::pastaTemporaria(), true, QStringLiteral(TOPO_DESKTOP_EXE), [] {
+                // As a shell leaves it: the signal at its default, which ends the process.
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit limite{};
+                limite.rlim_cur = limite.rlim_max = 4096;
+                setrlimit(RLIMIT_FSIZE, &limite);
+            });
+    ASSERT_TRUE(e.terminou);
+    EXPECT_EQ(e.codigo, 1) << e.erros.toStdString(); // -1 when a signal ended it
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("brivanto-desktop: ") + imagem
+        + QStringLiteral(": falha ao gravar a imagem (")))
+        << e.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(imagem));
 }
 
 } // namespace
