@@ -120,8 +120,8 @@ int orientacao(const QPointF& a, const QPointF& b, const QPointF& c)
         return 1;
     if (-det > limite)
         return -1;
-    const double fatores[6][2] = {{a.x(), b.y()}, {-a.x(), c.y()}, {-c.x(), b.y()},
-        {-a.y(), b.x()}, {a.y(), c.x()}, {c.y(), b.x()}};
+    const double fatores[6][2] = {{a.x(), b.y()}, {-a.x(), c.y()}, {-c.x(), b.y()}, {-a.y(), b.x()},
+        {a.y(), c.x()}, {c.y(), b.x()}};
     double termos[12];
     for (int i = 0; i < 6; ++i) {
         termos[2 * i] = fatores[i][0] * fatores[i][1];

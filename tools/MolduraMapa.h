@@ -197,11 +197,11 @@ public:
 // Wires one tool into the frame around its shared result. The recomputation builds the terrain
 // of the checked layers (fewer than three points: an empty result and a request in the summary;
 // a clip polygon that crosses itself: an empty result and the reason), computes under the wait
-// cursor and shows the result; it follows the clip combo and the layer
-// list. Each output first saves the settings and does nothing while the result has no grid: the
-// map with its legend over the cells' box, the table in the drawing (which closes the dialog),
-// the workbook. Closing the dialog saves the settings. The writer holds the shared result: the
-// dialog may be gone once the host's file dialog returns.
+// cursor and shows the result; it follows the clip combo and the layer list. Each output first
+// saves the settings and does nothing while the result has no grid: the map with its legend over
+// the cells' box, the table in the drawing (which closes the dialog), the workbook. Closing the
+// dialog saves the settings. The writer holds the shared result: the dialog may be gone once the
+// host's file dialog returns.
 template <class R>
 SlotsDaMoldura ligar(const Moldura& m, const std::shared_ptr<R>& resultado, const Passos<R>& passos,
     const BotoesDeSaida& botoes)

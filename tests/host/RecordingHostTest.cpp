@@ -138,18 +138,18 @@ TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
         std::vector<QPointF> esperado; // empty: the pick stays pending
     };
     const Caso casos[] = {
-        {"the limit drawn after the platform", {{"PLATO", plato}, {"LIMITE", limite}}, {},
-            {50, 50}, plato},
+        {"the limit drawn after the platform", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {50, 50},
+            plato},
         {"the limit drawn before the platform", {{"LIMITE", limite}, {"PLATO", plato}}, {},
             {50, 50}, plato},
         {"three rings, the largest last",
             {{"PLATO", plato}, {"LIMITE", limite}, {"IMOVEL", imovel}}, {}, {50, 50}, plato},
-        {"between the platform and the limit", {{"PLATO", plato}, {"LIMITE", limite}}, {},
-            {35, 50}, limite},
-        {"the platform's layer hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO"},
-            {50, 50}, limite},
-        {"every ring hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO", "LIMITE"},
-            {50, 50}, {}},
+        {"between the platform and the limit", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {35, 50},
+            limite},
+        {"the platform's layer hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO"}, {50, 50},
+            limite},
+        {"every ring hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO", "LIMITE"}, {50, 50},
+            {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -119,17 +119,17 @@ INSTANTIATE_TEST_SUITE_P(ComumDialogos, Cruzamento,
         // Two squares meeting at a corner, one turning each way: 0 m² by the shoelace sum.
         CasoDeCruzamento{"TwoSquaresTouchingAtACorner",
             {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, -1}, {-1, -1}, {-1, 0}, {0, 0}}, true},
-        CasoDeCruzamento{"SpikeBackOverItsEdge",
-            {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, true},
-        CasoDeCruzamento{"SpikeOutAndBack",
-            {{0, 0}, {10, 0}, {10, 20}, {10, 10}, {0, 10}, {0, 0}}, true},
+        CasoDeCruzamento{
+            "SpikeBackOverItsEdge", {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, true},
+        CasoDeCruzamento{
+            "SpikeOutAndBack", {{0, 0}, {10, 0}, {10, 20}, {10, 10}, {0, 10}, {0, 0}}, true},
         CasoDeCruzamento{"AnEdgeDrawnOverAFarOne",
             {{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 0}, {2, 0}, {2, 3}, {0, 3}, {0, 0}}, true},
         CasoDeCruzamento{"AVertexTouchingAnEdge", entalhe(0), true},
         CasoDeCruzamento{"AVertexAMicrometreInside", deslocado(entalhe(1e-6), kE, kN), false},
         CasoDeCruzamento{"AVertexAMicrometreAcross", deslocado(entalhe(-1e-6), kE, kN), true},
-        CasoDeCruzamento{"AVertexTouchingAnEdgeAtSurveyCoordinates",
-            deslocado(entalhe(0), kE, kN), true},
+        CasoDeCruzamento{
+            "AVertexTouchingAnEdgeAtSurveyCoordinates", deslocado(entalhe(0), kE, kN), true},
         CasoDeCruzamento{"SquareAtSurveyCoordinates",
             deslocado({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, kE, kN), false},
         // The closing repeat, where the ring ends where it began, is no meeting.
@@ -216,14 +216,37 @@ TEST(Cruzamento, AgreesWithEveryPairOfEdgesOnRandomLatticeRings)
         for (const std::vector<QPointF>& a : {anel, girado, invertido})
             for (const QPointF& origem : {QPointF(0, 0), QPointF(kE, kN), QPointF(-kE, 1e9)})
                 if (seCruza(deslocado(a, origem.x(), origem.y())) != esperado) {
-                    ADD_FAILURE() << "ring " << k << " from (" << origem.x() << ", "
-                                  << origem.y() << ") crosses: " << esperado;
+                    ADD_FAILURE() << "ring " << k << " from (" << origem.x() << ", " << origem.y()
+                                  << ") crosses: " << esperado;
                     return;
                 }
     }
     // Both answers come up often enough to mean something.
     EXPECT_GT(cruzados, kAneis / 10);
     EXPECT_LT(cruzados, kAneis * 9 / 10);
+}
+
+// A notch whose apex c = (12, 12) comes up to the edge from p = (0.5 + i·u, 0.5 + j·u), u = 2^-53,
+// to (24, 24): c lies 12·u·(i − j) to the left of that edge, so the ring meets itself exactly when
+// i ≥ j. The differences from c round here, and the plain determinant gets many of these signs
+// wrong (Kettner et al., "Classroom examples of robustness problems in geometric computations").
+//
+//                  (24,24)
+//                .'   |
+//             .'      |
+//        (12,12)      |
+//        .' |  '.     |
+//     .'    |    '.   |
+//   p ---(12,0)   (24,0)
+TEST(Cruzamento, DecidesANotchAtTheEdgeExactly)
+{
+    const double u = std::ldexp(1.0, -53);
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) {
+            SCOPED_TRACE(::testing::Message() << "i " << i << ", j " << j);
+            const QPointF p(0.5 + i * u, 0.5 + j * u);
+            EXPECT_EQ(seCruza({p, {24, 24}, {24, 0}, {12, 12}, {12, 0}, p}), i >= j);
+        }
 }
 
 // A boundary walked every few millimetres at survey coordinates: a wavy circle of 200,000
@@ -387,8 +410,7 @@ TEST(EscolhaRecusada, APlatformThatCrossesItselfIsRefusedAndTheLastOneStays)
 }
 
 class RecorteQueSeCruza
-    : public teste::ConfiguracaoLimpa<::testing::TestWithParam<const teste::FerramentaDeMapa*>> {
-};
+    : public teste::ConfiguracaoLimpa<::testing::TestWithParam<const teste::FerramentaDeMapa*>> { };
 
 // The clip layer holds a good ring and a bow-tie: the area is refused whole, since leaving the
 // bow-tie out would measure less than the user chose; nothing is computed or put out until
