@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <set>
 
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai)
 {
@@ -50,11 +52,249 @@ bool temArea(const std::vector<QPointF>& anel)
     return 2.0 * areaDoAnel(anel) >= 0.01 * perimetro && perimetro > 0.0;
 }
 
+namespace {
+
+// Exactly the same point: QPointF's == forgives a relative 10^-12, micrometres at survey
+// coordinates.
+bool mesmoPonto(const QPointF& a, const QPointF& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+// The sweep's order of points: by easting, then by northing.
+bool antes(const QPointF& a, const QPointF& b)
+{
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+}
+
+// a + b = *soma + *resto exactly (Knuth's two-sum).
+void somaExata(double a, double b, double* soma, double* resto)
+{
+    *soma = a + b;
+    const double parteDeB = *soma - a;
+    const double parteDeA = *soma - parteDeB;
+    *resto = (a - parteDeA) + (b - parteDeB);
+}
+
+// The sign of the exact sum of the terms. Each term is added into an expansion (components of
+// increasing magnitude that do not overlap, zeros dropped; Shewchuk's grow-expansion), whose
+// sign is that of its largest component.
+int sinalDaSoma(const double* termos, int quantos)
+{
+    double expansao[16];
+    int tamanho = 0;
+    for (int t = 0; t < quantos; ++t) {
+        double q = termos[t];
+        int novo = 0;
+        for (int i = 0; i < tamanho; ++i) {
+            double soma = 0.0;
+            double resto = 0.0;
+            somaExata(q, expansao[i], &soma, &resto);
+            if (resto != 0.0)
+                expansao[novo++] = resto;
+            q = soma;
+        }
+        if (q != 0.0)
+            expansao[novo++] = q;
+        tamanho = novo;
+    }
+    return tamanho == 0 ? 0 : (expansao[tamanho - 1] > 0.0 ? 1 : -1);
+}
+
+// Shewchuk's bound on the rounding error of the determinant below, relative to the sum of the
+// magnitudes of its two products: (3 + 16ε)ε with ε = 2^-53.
+constexpr double kErroDaOrientacao = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
+
+// +1 when c lies to the left of the line from a to b, -1 to the right, 0 on it; exact. The
+// determinant is taken from c, the local origin, so that survey coordinates cancel before the
+// products; when its rounding could have decided the sign, the determinant is summed exactly
+// from its six products, each split into two doubles by a fused multiply-add:
+//   (ax − cx)(by − cy) − (ay − cy)(bx − cx) = ax·by − ax·cy − cx·by − ay·bx + ay·cx + cy·bx.
+int orientacao(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    const double esquerda = (a.x() - c.x()) * (b.y() - c.y());
+    const double direita = (a.y() - c.y()) * (b.x() - c.x());
+    const double det = esquerda - direita;
+    const double limite = kErroDaOrientacao * (std::abs(esquerda) + std::abs(direita));
+    if (det > limite)
+        return 1;
+    if (-det > limite)
+        return -1;
+    const double fatores[6][2] = {{a.x(), b.y()}, {-a.x(), c.y()}, {-c.x(), b.y()}, {-a.y(), b.x()},
+        {a.y(), c.x()}, {c.y(), b.x()}};
+    double termos[12];
+    for (int i = 0; i < 6; ++i) {
+        termos[2 * i] = fatores[i][0] * fatores[i][1];
+        termos[2 * i + 1] = std::fma(fatores[i][0], fatores[i][1], -termos[2 * i]);
+    }
+    return sinalDaSoma(termos, 12);
+}
+
+// c, on the line through a and b, lies on the segment ab, ends included.
+bool noSegmento(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    return std::min(a.x(), b.x()) <= c.x() && c.x() <= std::max(a.x(), b.x())
+        && std::min(a.y(), b.y()) <= c.y() && c.y() <= std::max(a.y(), b.y());
+}
+
+// Whether the closed segments ab and cd have a point in common.
+bool segmentosSeEncontram(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
+{
+    const int o1 = orientacao(a, b, c);
+    const int o2 = orientacao(a, b, d);
+    if (o1 != 0 && o1 == o2)
+        return false;
+    const int o3 = orientacao(c, d, a);
+    const int o4 = orientacao(c, d, b);
+    if (o3 != 0 && o3 == o4)
+        return false;
+    if (o1 == 0 && o2 == 0) // on one line: they meet where their extents overlap
+        return noSegmento(a, b, c) || noSegmento(a, b, d) || noSegmento(c, d, a)
+            || noSegmento(c, d, b);
+    return true;
+}
+
+// Shamos and Hoey's sweep over a ring of distinct vertices, edge i running from vertex i to
+// vertex i + 1 (the last back to the first). The sweep line passes the vertices in the order of
+// `antes`; the edges it cuts are kept from south to north, and only edges that become
+// neighbours there are tested against each other: the first meeting, if any, is found between
+// neighbours before the sweep passes it.
+class Varredura {
+public:
+    explicit Varredura(const std::vector<QPointF>& v) : v_(v), n_(int(v.size())), ponta_(n_)
+    {
+        for (int i = 0; i < n_; ++i) {
+            const int j = proximo(i);
+            ponta_[i] = antes(v_[i], v_[j]) ? Ponta{i, j} : Ponta{j, i};
+        }
+    }
+
+    // The vertices sorted by `antes`, none repeated.
+    bool encontro(const std::vector<int>& ordem)
+    {
+        Cortadas cortadas(Abaixo{this});
+        std::vector<Cortadas::iterator> onde(n_, cortadas.end());
+        for (const int k : ordem) {
+            const int arestas[2] = {anterior(k), k};
+            // The edges that end here leave the line before those that start here join it.
+            for (const int a : arestas) {
+                if (ponta_[a].leste != k)
+                    continue;
+                auto it = cortadas.erase(onde[a]);
+                if (it != cortadas.begin() && it != cortadas.end()
+                    && seEncontram(*std::prev(it), *it))
+                    return true;
+            }
+            for (const int a : arestas) {
+                if (ponta_[a].oeste != k)
+                    continue;
+                const auto [it, novo] = cortadas.insert(a);
+                if (encontrado_ || !novo)
+                    return true;
+                onde[a] = it;
+                if (it != cortadas.begin() && seEncontram(*std::prev(it), a))
+                    return true;
+                if (std::next(it) != cortadas.end() && seEncontram(a, *std::next(it)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Ponta {
+        int oeste; // the end the sweep meets first
+        int leste;
+    };
+
+    // Edge s runs south of edge t where the sweep line cuts both; compared only as s joins the
+    // line, at its west end. A west end on the other edge is a meeting, noted for the caller.
+    struct Abaixo {
+        Varredura* v;
+        bool operator()(int s, int t) const
+        {
+            const std::vector<QPointF>& p = v->v_;
+            const Ponta& ps = v->ponta_[s];
+            const Ponta& pt = v->ponta_[t];
+            int o = 0;
+            bool abaixo = false;
+            if (ps.oeste == pt.oeste) { // both leave one vertex: by their turn
+                o = orientacao(p[ps.oeste], p[pt.leste], p[ps.leste]);
+                abaixo = o < 0;
+            } else if (antes(p[pt.oeste], p[ps.oeste])) {
+                o = orientacao(p[pt.oeste], p[pt.leste], p[ps.oeste]);
+                abaixo = o < 0;
+            } else {
+                o = orientacao(p[ps.oeste], p[ps.leste], p[pt.oeste]);
+                abaixo = o > 0;
+            }
+            if (o == 0)
+                v->encontrado_ = true;
+            return abaixo;
+        }
+    };
+    using Cortadas = std::set<int, Abaixo>;
+
+    int proximo(int i) const { return i + 1 == n_ ? 0 : i + 1; }
+    int anterior(int i) const { return i == 0 ? n_ - 1 : i - 1; }
+
+    // Neighbours along the ring share a vertex, which is no meeting; they meet only when they
+    // lie on one line on the same side of it, one drawn back over the other.
+    bool seEncontram(int a, int b) const
+    {
+        if (b == proximo(a))
+            return sobrepostas(a, b, proximo(b));
+        if (a == proximo(b))
+            return sobrepostas(b, a, proximo(a));
+        return segmentosSeEncontram(v_[a], v_[proximo(a)], v_[b], v_[proximo(b)]);
+    }
+
+    bool sobrepostas(int a, int comum, int c) const
+    {
+        return orientacao(v_[a], v_[comum], v_[c]) == 0
+            && antes(v_[a], v_[comum]) == antes(v_[c], v_[comum]);
+    }
+
+    const std::vector<QPointF>& v_;
+    int n_;
+    std::vector<Ponta> ponta_;
+    bool encontrado_ = false;
+};
+
+} // namespace
+
+bool seCruza(const std::vector<QPointF>& anel)
+{
+    std::vector<QPointF> v;
+    v.reserve(anel.size());
+    for (const QPointF& p : anel) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+        if (v.empty() || !mesmoPonto(p, v.back()))
+            v.push_back(p);
+    }
+    while (v.size() > 1 && mesmoPonto(v.back(), v.front()))
+        v.pop_back();
+    if (v.size() < 3)
+        return false;
+
+    std::vector<int> ordem(v.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return antes(v[a], v[b]); });
+    // A vertex the ring passes twice is a meeting the sweep, which takes distinct vertices,
+    // would not see.
+    for (size_t i = 1; i < ordem.size(); ++i)
+        if (mesmoPonto(v[ordem[i]], v[ordem[i - 1]]))
+            return true;
+    return Varredura(v).encontro(ordem);
+}
+
 bool haPoligonoComArea(const BrivantoDesenho& desenho)
 {
     for (int i = 0; i < desenho.polylineCount(); ++i) {
         const std::vector<QPointF> vertices = desenho.polylineVertices(i);
-        if (polilinhaFechada(vertices) && temArea(vertices))
+        if (polilinhaFechada(vertices) && temArea(vertices)
+            && desenho.isLayerVisible(desenho.polylineLayer(i)))
             return true;
     }
     return false;

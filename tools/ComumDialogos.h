@@ -42,8 +42,17 @@ double areaDoAnel(const std::vector<QPointF>& vertices);
 // sliver, is refused with a reason instead of being measured as nothing.
 bool temArea(const std::vector<QPointF>& anel);
 
-// Whether the drawing holds a closed polyline with an area, one that a pick of a contour or a
-// platform could answer with.
+// Whether a closed outline crosses itself: two edges that are not neighbours meet (cross, touch,
+// or share a vertex), or two neighbours overlap (a spike drawn back over itself). Such an outline
+// has no one area: its shoelace area and the area inside it by the odd-even rule differ. The
+// closing repeat (the last vertex, where it equals the first) and vertices repeated in a row are
+// no meeting. Exact (no rounding decides a meeting) below 10^150 in coordinate size. A ring with
+// fewer than three distinct vertices, or with a coordinate that is not finite, is left to the
+// area rule and the tools' own handling: false. O(n log n).
+bool seCruza(const std::vector<QPointF>& anel);
+
+// Whether the drawing holds a closed polyline with an area on a visible layer, one that a pick of
+// a contour or a platform could answer with.
 bool haPoligonoComArea(const BrivantoDesenho& desenho);
 
 // Whether a pick's answer still has a dialog to go to: the dialog exists and has not been

@@ -216,6 +216,17 @@ Poligonos poligonosDoRecorte(const Moldura& m)
     return poligonos;
 }
 
+bool recorteAceito(const Moldura& m, const Poligonos& recortes)
+{
+    if (std::none_of(recortes.begin(), recortes.end(), seCruza))
+        return true;
+    m.tabela->setRowCount(0);
+    m.resumo->setText(QStringLiteral("<span style='color:#e53935'>A área escolhida não serve de "
+                                     "recorte: o polígono se cruza. Corrija a polilinha fechada "
+                                     "da camada ou escolha outra área.</span>"));
+    return false;
+}
+
 void salvarAjustes(
     const Moldura& m, const QString& chaveRecorte, const std::function<void(QSettings&)>& chaves)
 {

@@ -164,6 +164,10 @@ bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt);
 // terrain.
 Poligonos poligonosDoRecorte(const Moldura& m);
 
+// A clip area with a polygon that crosses itself measures one area and shows another: it
+// empties the table, says why in the summary, and answers false.
+bool recorteAceito(const Moldura& m, const Poligonos& recortes);
+
 // One settings store: the clip combo's layer under chaveRecorte, then the tool's keys.
 void salvarAjustes(
     const Moldura& m, const QString& chaveRecorte, const std::function<void(QSettings&)>& chaves);
@@ -182,12 +186,13 @@ void ligarSaidas(const Moldura& m, const SlotsDaMoldura& slotsDaMoldura,
     const std::function<void()>& quadro, const std::function<void()>& planilha);
 
 // Wires one tool into the frame around its shared result. The recomputation builds the terrain
-// of the checked layers (fewer than three points: an empty result and a request in the summary),
-// computes under the wait cursor and shows the result; it follows the clip combo and the layer
-// list. Each output first saves the settings and does nothing while the result has no grid: the
-// map with its legend over the cells' box, the table in the drawing (which closes the dialog),
-// the workbook. Closing the dialog saves the settings. The writer holds the shared result: the
-// dialog may be gone once the host's file dialog returns.
+// of the checked layers (fewer than three points: an empty result and a request in the summary;
+// a clip polygon that crosses itself: an empty result and the reason), computes under the wait
+// cursor and shows the result; it follows the clip combo and the layer list. Each output first
+// saves the settings and does nothing while the result has no grid: the map with its legend over
+// the cells' box, the table in the drawing (which closes the dialog), the workbook. Closing the
+// dialog saves the settings. The writer holds the shared result: the dialog may be gone once the
+// host's file dialog returns.
 template <class R>
 SlotsDaMoldura ligar(const Moldura& m, const std::shared_ptr<R>& resultado, const Passos<R>& passos,
     const BotoesDeSaida& botoes)
@@ -202,6 +207,10 @@ SlotsDaMoldura ligar(const Moldura& m, const std::shared_ptr<R>& resultado, cons
             return;
         }
         const Poligonos recortes = poligonosDoRecorte(m);
+        if (!recorteAceito(m, recortes)) {
+            *resultado = R();
+            return;
+        }
         {
             const CursorDeEspera espera;
             *resultado = p->calcular(mdt, recortes);

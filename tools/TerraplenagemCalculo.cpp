@@ -296,6 +296,13 @@ void escolherPlataforma(const Ferramenta& t)
                                    "plataforma."));
                 return;
             }
+            if (seCruza(vertices)) {
+                t.host->showWarning(t.dialogo, kTitulo,
+                    QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área "
+                                   "mostrada não seria a área cortada e aterrada. Escolha a "
+                                   "polilinha fechada da plataforma."));
+                return;
+            }
             t.dialogo->raise();
             pintarAntes(t.dialogo);
             if (!dialogoAberto(t.dialogo))

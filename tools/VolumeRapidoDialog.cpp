@@ -40,6 +40,9 @@ const QString kCamada = QStringLiteral("VOLUME RÁPIDO");
 const QString kSemArea
     = QStringLiteral("O contorno escolhido não tem área: é uma linha, ou uma faixa com menos de "
                      "1 cm de largura. Escolha uma polilinha fechada que cerque a área.");
+const QString kSeCruza
+    = QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área mostrada "
+                     "não seria a área medida. Escolha uma polilinha fechada que cerque a área.");
 
 // What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
 // records behind the shared pointers are changed in place, so each sees the others' changes; the
@@ -171,6 +174,11 @@ void escolherContorno(const Ferramenta& f)
                 // The earlier contour and its result stay.
                 f.dialogo->show();
                 f.host->showWarning(f.dialogo, kTitulo, kSemArea);
+                return;
+            }
+            if (seCruza(vertices)) {
+                f.dialogo->show();
+                f.host->showWarning(f.dialogo, kTitulo, kSeCruza);
                 return;
             }
             contornoEscolhido(f, vertices);

@@ -7,7 +7,6 @@
 #include <QLineF>
 #include <QMenu>
 #include <QPainter>
-#include <QPolygonF>
 #include <QWidget>
 
 #include <cmath>
@@ -46,6 +45,37 @@ double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& v)
     if (v.size() == 1)
         best = QLineF(p, v.front()).length();
     return best;
+}
+
+// The odd-even rule with the ring closed from its last vertex back to its first, as
+// QPolygonF::containsPoint closes it, without copying the ring.
+bool ringHolds(const std::vector<QPointF>& v, const QPointF& p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const QPointF& a = v[i];
+        const QPointF& b = v[j];
+        if ((a.y() > p.y()) != (b.y() > p.y())) {
+            const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            if (p.x() < x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+// The shoelace area from the first vertex, so that survey coordinates lose nothing in the
+// products; not a number when a vertex is not.
+double ringArea(const std::vector<QPointF>& v)
+{
+    const QPointF o = v.front();
+    double twice = 0.0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const QPointF a = v[i] - o;
+        const QPointF b = v[i + 1] - o;
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2.0;
 }
 
 template <typename T> void eraseOnLayer(std::vector<T>& items, const QString& layer)
@@ -307,19 +337,34 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
         p.onPoint(at);
         return true;
     }
-    case PickKind::ClosedPolyline:
-        for (auto it = polylines_.rbegin(); it != polylines_.rend(); ++it) {
-            if (!polilinhaFechada(it->vertices))
+    case PickKind::ClosedPolyline: {
+        // Nested rings (a platform inside its drawn limit) each hold the click; the smallest is
+        // the one the user sees around the cursor. Equal areas: the last drawn wins.
+        const BrivantoLinha* best = nullptr;
+        double bestArea = std::numeric_limits<double>::infinity();
+        const QString* shownLayer = nullptr; // polylines come in runs of one layer
+        bool shown = true;
+        for (const BrivantoLinha& l : polylines_) {
+            if (!shownLayer || l.camada != *shownLayer) {
+                const Layer* found = layer(l.camada);
+                shown = found && found->visible;
+                shownLayer = &l.camada;
+            }
+            if (!shown || !polilinhaFechada(l.vertices) || !ringHolds(l.vertices, at))
                 continue;
-            const QPolygonF ring(QList<QPointF>(it->vertices.begin(), it->vertices.end()));
-            if (ring.containsPoint(at, Qt::OddEvenFill)) {
-                const std::vector<QPointF> vertices = it->vertices;
-                Pick p = takePick();
-                p.onVertices(vertices);
-                return true;
+            const double area = ringArea(l.vertices);
+            if (area <= bestArea) {
+                bestArea = area;
+                best = &l;
             }
         }
-        return false;
+        if (!best)
+            return false;
+        const std::vector<QPointF> vertices = best->vertices;
+        Pick p = takePick();
+        p.onVertices(vertices);
+        return true;
+    }
     case PickKind::Polyline: {
         const BrivantoLinha* best = nullptr;
         double bestDistance = tolerance;

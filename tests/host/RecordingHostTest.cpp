@@ -122,6 +122,65 @@ TEST(Picking, AClosedPolylinePickTakesEveryRingTheToolsCountAsClosed)
     }
 }
 
+// Rings nested as a tool leaves them (a platform inside the limit drawn around it later, a
+// reservoir inside its property): the click answers the smallest ring that holds it, whatever
+// the drawing order, and a ring on a hidden layer cannot be clicked.
+TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
+{
+    const std::vector<QPointF> plato = {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
+    const std::vector<QPointF> limite = {{30, 30}, {70, 30}, {70, 70}, {30, 70}, {30, 30}};
+    const std::vector<QPointF> imovel = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, std::vector<QPointF>>> aneis; // in drawing order
+        QStringList ocultas;
+        QPointF clique;
+        std::vector<QPointF> esperado; // empty: the pick stays pending
+    };
+    const Caso casos[] = {
+        {"the limit drawn after the platform", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {50, 50},
+            plato},
+        {"the limit drawn before the platform", {{"LIMITE", limite}, {"PLATO", plato}}, {},
+            {50, 50}, plato},
+        {"three rings, the largest last",
+            {{"PLATO", plato}, {"LIMITE", limite}, {"IMOVEL", imovel}}, {}, {50, 50}, plato},
+        {"between the platform and the limit", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {35, 50},
+            limite},
+        {"the platform's layer hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO"}, {50, 50},
+            limite},
+        {"every ring hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO", "LIMITE"}, {50, 50},
+            {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RecordingHost host;
+        RecordingDrawing& d = host.openDrawing();
+        for (const auto& [camada, anel] : c.aneis)
+            d.addClosedPolyline(camada, anel);
+        for (const QString& camada : c.ocultas)
+            d.setLayerVisible(camada, false);
+        std::vector<QPointF> escolhido;
+        d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
+        EXPECT_EQ(d.click(c.clique), !c.esperado.empty());
+        EXPECT_EQ(escolhido, c.esperado);
+        EXPECT_EQ(d.pendingPick(), c.esperado.empty() ? PickKind::ClosedPolyline : PickKind::None);
+    }
+}
+
+// Two rings of one area, one over the other: the one drawn last is on top.
+TEST(Picking, OfTwoEqualRingsTheLastDrawnIsPicked)
+{
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    const std::vector<QPointF> primeiro = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    const std::vector<QPointF> segundo = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+    d.addClosedPolyline("A", primeiro).addClosedPolyline("B", segundo);
+    std::vector<QPointF> escolhido;
+    d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
+    ASSERT_TRUE(d.click({5, 5}));
+    EXPECT_EQ(escolhido, segundo);
+}
+
 TEST(Picking, ANewPickCancelsThePendingOneFirstAndNothingCallsBackDuringThePick)
 {
     RecordingHost host;

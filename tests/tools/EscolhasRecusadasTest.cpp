@@ -1,21 +1,26 @@
 // Picks that cannot give a tool what it needs say why, through the host's warning over the
 // dialog, and leave the dialog as it was: a drawing with nothing to pick starts no pick, and an
-// outline without area (a polyline drawn back over itself, a sliver) is refused.
+// outline without area (a polyline drawn back over itself, a sliver) or one that crosses itself
+// is refused. A map's clip area that crosses itself is refused in the dialog's summary.
 
 #include "TopoFerramentas.h"
 
 #include "ApoioDialogos.h"
+#include "ApoioMapas.h"
 #include "ApoioTerraplenagem.h"
 #include "ComumDialogos.h"
 #include "RecordingHost.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using host::PickKind;
@@ -62,6 +67,212 @@ INSTANTIATE_TEST_SUITE_P(ComumDialogos, AreaDoContorno,
         CasoDeArea{"Empty", {}, false},
         CasoDeArea{"NotANumber", {{0, 0}, {10, 0}, {10, std::nan("")}, {0, 10}, {0, 0}}, false}),
     [](const ::testing::TestParamInfo<CasoDeArea>& i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// The rule: no two edges meet but neighbours at their shared vertex
+
+struct CasoDeCruzamento {
+    const char* nome;
+    std::vector<QPointF> anel; // closed: the first vertex repeated last
+    bool seCruza;
+};
+
+class Cruzamento : public ::testing::TestWithParam<CasoDeCruzamento> { };
+
+TEST_P(Cruzamento, AnOutlineThatMeetsItselfCrosses)
+{
+    EXPECT_EQ(seCruza(GetParam().anel), GetParam().seCruza);
+}
+
+std::vector<QPointF> deslocado(std::vector<QPointF> anel, double e, double n)
+{
+    for (QPointF& p : anel)
+        p += QPointF(e, n);
+    return anel;
+}
+
+// A bow-tie: its west lobe stands on the side x = 20 (y 20 to 80), its east lobe on x = 80 (y 35
+// to 65), the two meeting at (60, 50). Lobes of 1200 and 300 m²: 900 m² by the shoelace sum,
+// 1500 m² inside by the odd-even rule.
+const std::vector<QPointF> kGravata{{20, 20}, {80, 65}, {80, 35}, {20, 80}, {20, 20}};
+
+// A square with its bottom side pushed in to a vertex at (5, y).
+std::vector<QPointF> entalhe(double y)
+{
+    return {{0, 0}, {10, 0}, {10, 10}, {5, y}, {0, 10}, {0, 0}};
+}
+
+constexpr double kE = 500000.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kN = 7500000.0;
+
+INSTANTIATE_TEST_SUITE_P(ComumDialogos, Cruzamento,
+    ::testing::Values(
+        CasoDeCruzamento{"Square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, false},
+        CasoDeCruzamento{"Triangle", {{0, 0}, {10, 0}, {0, 10}, {0, 0}}, false},
+        CasoDeCruzamento{"Concave", {{0, 0}, {10, 0}, {10, 10}, {5, 2}, {0, 10}, {0, 0}}, false},
+        CasoDeCruzamento{"BowTie", kGravata, true},
+        CasoDeCruzamento{"BowTieAtSurveyCoordinates", deslocado(kGravata, kE, kN), true},
+        // Through one vertex twice, the lobes turning opposite ways.
+        CasoDeCruzamento{"FigureEightThroughAVertex",
+            {{0, 0}, {5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 10}, {0, 0}}, true},
+        // Two squares meeting at a corner, one turning each way: 0 m² by the shoelace sum.
+        CasoDeCruzamento{"TwoSquaresTouchingAtACorner",
+            {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, -1}, {-1, -1}, {-1, 0}, {0, 0}}, true},
+        CasoDeCruzamento{
+            "SpikeBackOverItsEdge", {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {0, 10}, {0, 0}}, true},
+        CasoDeCruzamento{
+            "SpikeOutAndBack", {{0, 0}, {10, 0}, {10, 20}, {10, 10}, {0, 10}, {0, 0}}, true},
+        CasoDeCruzamento{"AnEdgeDrawnOverAFarOne",
+            {{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 0}, {2, 0}, {2, 3}, {0, 3}, {0, 0}}, true},
+        CasoDeCruzamento{"AVertexTouchingAnEdge", entalhe(0), true},
+        CasoDeCruzamento{"AVertexAMicrometreInside", deslocado(entalhe(1e-6), kE, kN), false},
+        CasoDeCruzamento{"AVertexAMicrometreAcross", deslocado(entalhe(-1e-6), kE, kN), true},
+        CasoDeCruzamento{
+            "AVertexTouchingAnEdgeAtSurveyCoordinates", deslocado(entalhe(0), kE, kN), true},
+        CasoDeCruzamento{"SquareAtSurveyCoordinates",
+            deslocado({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, kE, kN), false},
+        // The closing repeat, where the ring ends where it began, is no meeting.
+        CasoDeCruzamento{"ClosingRepeatFiveMillimetresShort",
+            {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.005}}, false},
+        CasoDeCruzamento{"OpenRingWithoutItsRepeat", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
+        CasoDeCruzamento{"AVertexRepeatedInARow",
+            {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {0, 0}}, false},
+        CasoDeCruzamento{"VerticesInLineAlongAnEdge",
+            {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, false},
+        CasoDeCruzamento{"Upright", {{0, 0}, {0, 10}, {0, 20}, {1, 20}, {1, 0}, {0, 0}}, false}),
+    [](const ::testing::TestParamInfo<CasoDeCruzamento>& i) { return std::string(i.param.nome); });
+
+// Exact in whole numbers: the sign of (b − a) × (c − a).
+int orientacaoInteira(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    const auto x = [](double v) { return std::int64_t(v); };
+    const std::int64_t d = (x(b.x()) - x(a.x())) * (x(c.y()) - x(a.y()))
+        - (x(b.y()) - x(a.y())) * (x(c.x()) - x(a.x()));
+    return (d > 0) - (d < 0);
+}
+
+bool entre(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    return std::min(a.x(), b.x()) <= c.x() && c.x() <= std::max(a.x(), b.x())
+        && std::min(a.y(), b.y()) <= c.y() && c.y() <= std::max(a.y(), b.y());
+}
+
+// Every pair of edges, in whole numbers: neighbours may share only their vertex, others nothing.
+bool seCruzaPorPares(const std::vector<QPointF>& anel)
+{
+    std::vector<QPointF> v;
+    for (const QPointF& p : anel)
+        if (v.empty() || p.x() != v.back().x() || p.y() != v.back().y())
+            v.push_back(p);
+    while (v.size() > 1 && v.back().x() == v.front().x() && v.back().y() == v.front().y())
+        v.pop_back();
+    const size_t n = v.size();
+    if (n < 3)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const QPointF a = v[i], b = v[(i + 1) % n], c = v[j], d = v[(j + 1) % n];
+            if (j == i + 1 || (i == 0 && j == n - 1)) {
+                // The shared vertex, and the far ends of the two edges.
+                const QPointF s = j == i + 1 ? b : a;
+                const QPointF p = j == i + 1 ? a : b;
+                const QPointF q = j == i + 1 ? d : c;
+                if (orientacaoInteira(p, s, q) == 0
+                    && (p.x() - s.x()) * (q.x() - s.x()) + (p.y() - s.y()) * (q.y() - s.y()) > 0)
+                    return true;
+                continue;
+            }
+            const int o1 = orientacaoInteira(a, b, c), o2 = orientacaoInteira(a, b, d);
+            const int o3 = orientacaoInteira(c, d, a), o4 = orientacaoInteira(c, d, b);
+            if (o1 * o2 < 0 && o3 * o4 < 0)
+                return true;
+            if ((o1 == 0 && entre(a, b, c)) || (o2 == 0 && entre(a, b, d))
+                || (o3 == 0 && entre(c, d, a)) || (o4 == 0 && entre(c, d, b)))
+                return true;
+        }
+    return false;
+}
+
+// Small rings on a 5 × 5 lattice meet themselves in every way there is (crossings, touches,
+// overlaps along a line, repeated vertices); the sweep must agree with the plain test of every
+// pair, at the origin and at survey coordinates, whatever vertex the ring starts at and whichever
+// way it runs.
+TEST(Cruzamento, AgreesWithEveryPairOfEdgesOnRandomLatticeRings)
+{
+    QRandomGenerator aleatorio(35);
+    int cruzados = 0;
+    constexpr int kAneis = 20000;
+    for (int k = 0; k < kAneis; ++k) {
+        std::vector<QPointF> anel(3 + aleatorio.bounded(6));
+        for (QPointF& p : anel)
+            p = QPointF(aleatorio.bounded(5), aleatorio.bounded(5));
+        anel.push_back(anel.front());
+        const bool esperado = seCruzaPorPares(anel);
+        cruzados += esperado;
+        std::vector<QPointF> girado(anel.begin() + 1, anel.end());
+        girado.push_back(girado.front());
+        const std::vector<QPointF> invertido(anel.rbegin(), anel.rend());
+        for (const std::vector<QPointF>& a : {anel, girado, invertido})
+            for (const QPointF& origem : {QPointF(0, 0), QPointF(kE, kN), QPointF(-kE, 1e9)})
+                if (seCruza(deslocado(a, origem.x(), origem.y())) != esperado) {
+                    ADD_FAILURE() << "ring " << k << " from (" << origem.x() << ", " << origem.y()
+                                  << ") crosses: " << esperado;
+                    return;
+                }
+    }
+    // Both answers come up often enough to mean something.
+    EXPECT_GT(cruzados, kAneis / 10);
+    EXPECT_LT(cruzados, kAneis * 9 / 10);
+}
+
+// A notch whose apex c = (12, 12) comes up to the edge from p = (0.5 + i·u, 0.5 + j·u), u = 2^-53,
+// to (24, 24): c lies 12·u·(i − j) to the left of that edge, so the ring meets itself exactly when
+// i ≥ j. The differences from c round here, and the plain determinant gets many of these signs
+// wrong (Kettner et al., "Classroom examples of robustness problems in geometric computations").
+//
+//                  (24,24)
+//                .'   |
+//             .'      |
+//        (12,12)      |
+//        .' |  '.     |
+//     .'    |    '.   |
+//   p ---(12,0)   (24,0)
+TEST(Cruzamento, DecidesANotchAtTheEdgeExactly)
+{
+    const double u = std::ldexp(1.0, -53);
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) {
+            SCOPED_TRACE(::testing::Message() << "i " << i << ", j " << j);
+            const QPointF p(0.5 + i * u, 0.5 + j * u);
+            EXPECT_EQ(seCruza({p, {24, 24}, {24, 0}, {12, 12}, {12, 0}, p}), i >= j);
+        }
+}
+
+// A boundary walked every few millimetres at survey coordinates: a wavy circle of 200,000
+// vertices, then the same with one vertex pulled across its neighbours' edges, and with the walk
+// turning back over its last metre.
+TEST(Cruzamento, ADenselyWalkedBoundaryIsTestedWholeAndExactly)
+{
+    constexpr int kVertices = 200000;
+    std::vector<QPointF> anel;
+    anel.reserve(kVertices + 1);
+    for (int i = 0; i < kVertices; ++i) {
+        const double t = 2.0 * kPi * i / kVertices;
+        const double r = 150.0 + 3.0 * std::sin(40.0 * t);
+        anel.emplace_back(kE + r * std::cos(t), kN + r * std::sin(t));
+    }
+    anel.push_back(anel.front());
+    EXPECT_FALSE(seCruza(anel));
+
+    std::vector<QPointF> puxado = anel;
+    puxado[kVertices / 2] = QPointF(kE + 200.0, kN);
+    EXPECT_TRUE(seCruza(puxado));
+
+    std::vector<QPointF> devolta = anel;
+    devolta.insert(devolta.begin() + kVertices / 3, devolta[kVertices / 3 - 200]);
+    EXPECT_TRUE(seCruza(devolta));
+}
 
 // ---------------------------------------------------------------------------------------------
 // The tools
@@ -154,6 +365,92 @@ TEST(EscolhaRecusada, APlatformWithoutAreaIsRefusedAndTheLastOneStays)
         EXPECT_EQ(teste::widget<QDoubleSpinBox>(d, "topoCota")->value(), cota);
     }
 }
+
+TEST(EscolhaRecusada, AQuickVolumeContourThatCrossesItselfIsRefusedAndTheLastOneStays)
+{
+    RecordingHost host;
+    teste::levantamentoTerra(host, teste::rampa).addClosedPolyline("GRAVATA", kGravata);
+    topoVolumeRapido(&host);
+    QDialog* d = host.lastDialog();
+    rodarEventos();
+    ASSERT_TRUE(host.drawing()->click({50, 50}));
+    const QString info = texto(d, "topoVolContornoInfo");
+    const QString resultado = texto(d, "topoVolResultado");
+    ASSERT_EQ(info, QStringLiteral("contorno de 400,0 m²"));
+    clicar(d, "topoVolContorno");
+    ASSERT_TRUE(host.drawing()->click({30, 50}));
+    esperarAviso(host, d, QStringLiteral("Volume Rápido"),
+        QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área mostrada "
+                       "não seria a área medida. Escolha uma polilinha fechada que cerque a "
+                       "área."));
+    EXPECT_EQ(texto(d, "topoVolContornoInfo"), info);
+    EXPECT_EQ(texto(d, "topoVolResultado"), resultado);
+}
+
+TEST(EscolhaRecusada, APlatformThatCrossesItselfIsRefusedAndTheLastOneStays)
+{
+    RecordingHost host;
+    teste::levantamentoTerra(host, teste::rampa).addClosedPolyline("GRAVATA", kGravata);
+    QDialog* d = teste::abrirTerra(host);
+    // Inside the bow-tie too; the platform is the smaller ring.
+    teste::escolherPoligono(host, d, {50, 50});
+    const QStringList antes = {texto(d, "topoPoligono"), texto(d, "topoResultado"),
+        texto(d, "topoEstInfo"), texto(d, "topoCavInfo")};
+    ASSERT_EQ(antes[0], QStringLiteral("polígono de 400,0 m² (4 vértices)"));
+    const double cota = teste::widget<QDoubleSpinBox>(d, "topoCota")->value();
+    teste::escolherPoligono(host, d, {30, 50});
+    esperarAviso(host, d, QStringLiteral("Corte e Aterro"),
+        QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área mostrada "
+                       "não seria a área cortada e aterrada. Escolha a polilinha fechada da "
+                       "plataforma."));
+    EXPECT_EQ((QStringList{texto(d, "topoPoligono"), texto(d, "topoResultado"),
+                  texto(d, "topoEstInfo"), texto(d, "topoCavInfo")}),
+        antes);
+    EXPECT_EQ(teste::widget<QDoubleSpinBox>(d, "topoCota")->value(), cota);
+}
+
+class RecorteQueSeCruza
+    : public teste::ConfiguracaoLimpa<::testing::TestWithParam<const teste::FerramentaDeMapa*>> { };
+
+// The clip layer holds a good ring and a bow-tie: the area is refused whole, since leaving the
+// bow-tie out would measure less than the user chose; nothing is computed or put out until
+// another area is chosen.
+TEST_P(RecorteQueSeCruza, IsRefusedInTheSummaryWithItsReason)
+{
+    const teste::FerramentaDeMapa& f = *GetParam();
+    RecordingHost host;
+    teste::terrenoQuadrado(host, 100, 5, [](double x, double y) { return 100 + 0.1 * x + y / 20; })
+        .addClosedPolyline("QUADRA", {{20, 20}, {60, 20}, {60, 60}, {20, 60}})
+        .addClosedPolyline("LOTES", {{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        .addClosedPolyline("LOTES", kGravata);
+    QDialog* d = teste::abrirMapa(host, f);
+    ASSERT_NE(d, nullptr);
+    QComboBox* recorte = teste::widget<QComboBox>(d, f.recorte);
+    ASSERT_NE(recorte, nullptr);
+    recorte->setCurrentText("QUADRA");
+    ASSERT_FALSE(teste::linhasDaTabela(d, f.tabela).empty());
+
+    recorte->setCurrentText("LOTES");
+    EXPECT_EQ(texto(d, f.resumo),
+        QStringLiteral("<span style='color:#e53935'>A área escolhida não serve de recorte: o "
+                       "polígono se cruza. Corrija a polilinha fechada da camada ou escolha "
+                       "outra área.</span>"));
+    EXPECT_TRUE(teste::linhasDaTabela(d, f.tabela).empty());
+    host.log().clear();
+    clicar(d, f.desenhar);
+    clicar(d, f.quadro);
+    clicar(d, f.excel);
+    EXPECT_EQ(teste::saidas(host), 0);
+
+    recorte->setCurrentText("QUADRA");
+    EXPECT_EQ(teste::linhasDaTabela(d, f.tabela).back().value(1), QStringLiteral("1.600,0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapas, RecorteQueSeCruza,
+    ::testing::Values(&teste::declividade(), &teste::hipsometria()),
+    [](const ::testing::TestParamInfo<const teste::FerramentaDeMapa*>& info) {
+        return std::string(info.param->nome);
+    });
 
 TEST(EscolhaRecusada, AStakeOutPolylinePickInADrawingWithoutPolylinesSaysSo)
 {

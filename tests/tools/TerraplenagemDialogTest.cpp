@@ -3,6 +3,8 @@
 // that outlive their dialog, and the settings kept between runs.
 
 #include "ApoioTerraplenagem.h"
+#include "ComumDialogos.h"
+#include "TopoTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,6 +399,32 @@ TEST_F(TerraDialogo, TheProposalIsRoundedToTheCentimetre)
     QDialog* d = teste::abrirTerra(host);
     teste::escolherPoligono(host, d, {50, 50});
     EXPECT_DOUBLE_EQ(widget<QDoubleSpinBox>(d, "topoCota")->value(), 812.35);
+}
+
+// The limit the tool draws holds the platform it was drawn around: a click inside the platform
+// still answers the platform, and the limit only once the platform's layer is hidden.
+TEST_F(TerraDialogo, APlatformInsideTheLimitDrawnAroundItIsPickedAgain)
+{
+    RecordingHost host;
+    RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
+    QDialog* d = teste::abrirTerra(host);
+    teste::escolherPoligono(host, d, {50, 50});
+    const QStringList antes = {texto(d, "topoPoligono"), texto(d, "topoResultado")};
+    ASSERT_EQ(antes[0], u"polígono de 400,0 m² (4 vértices)");
+    clicar(d, "topoDesenhar");
+    const std::vector<BrivantoLinha> limites = desenho.polylinesOn("LIMITE DA TERRAPLENAGEM");
+    ASSERT_EQ(limites.size(), 1u);
+    const std::vector<QPointF>& limite = limites[0].vertices;
+    ASSERT_GT(areaDoAnel(limite), 400.0);
+
+    teste::escolherPoligono(host, d, {50, 50});
+    EXPECT_EQ((QStringList{texto(d, "topoPoligono"), texto(d, "topoResultado")}), antes);
+
+    desenho.setLayerVisible("PLATO", false);
+    teste::escolherPoligono(host, d, {50, 50});
+    EXPECT_EQ(texto(d, "topoPoligono"),
+        QStringLiteral("polígono de %1 m² (%2 vértices)")
+            .arg(numeroBr(areaDoAnel(limite), 1), QString::number(limite.size() - 1)));
 }
 
 // ---------------------------------------------------------------------------------------------
