@@ -77,14 +77,8 @@ template <class T> using VetorGrande = std::vector<T, AlocadorGrande<T>>;
 // zC + λ1(zA − zC) + λ2(zB − zC), written around zC so that a flat triangle gives its elevation
 // exactly. V is any vertex type with x, y and z.
 //
-// This form takes w, known not to be below 1e−15 in size, and its sign. limiar (0 or below)
-// lets a numerator reject its point before the division: λ = n / w < −1e−9 follows from
-// n·sign(w) < −(1e−9 + 1e−6)·|w| with room to spare for the division's rounding; points nearer
-// the edges take the division. A limiar of −infinity turns that off; either way the answer and
-// the elevation are the same.
-//
 // Its parts, λ1·w, λ2·w and the elevation from λ1 and λ2, are also how the vertical section reads
-// a triangle's plane, at the ends of its pieces (on a sliver these can lie just past the test's
+// a triangle's plane at the ends of its pieces (on a sliver these can lie just past the test's
 // tolerance).
 template <class V> inline double numeradorL1(const V&, const V& B, const V& C, double px, double py)
 {
@@ -102,6 +96,11 @@ inline double cotaPelosPesos(const V& A, const V& B, const V& C, double l1, doub
     return C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
 }
 
+// This form takes w, known not to be below 1e−15 in size, and its sign. limiar (0 or below)
+// lets a numerator reject its point before the division: λ = n / w < −1e−9 follows from
+// n·sign(w) < −(1e−9 + 1e−6)·|w| with room to spare for the division's rounding; points nearer
+// the edges take the division. A limiar of −infinity turns that off; either way the answer and
+// the elevation are the same.
 template <class V>
 inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double sinalW,
     double limiar, double px, double py, double* z)

@@ -296,6 +296,35 @@ TEST(CortarLinha, FarFromTheGridGivesWhatItCrosses)
     }
 }
 
+// Segments along the mesh's edges, through its vertices and grazing its corners touch triangles
+// in cells the segment only skirts: every one of them is found.
+TEST(CortarLinha, AlongEdgesAndThroughVerticesGivesTheClipOfEveryTriangle)
+{
+    const double x0 = 500000, y0 = 7400000;
+    const Mdt m = grade(20, 1.0, x0, y0,
+        [&](double x, double y) { return 700 + std::sin(x - x0) + 0.5 * (y - y0); });
+    const auto p = [&](double x, double y) { return QPointF(x0 + x, y0 + y); };
+    struct Caso {
+        const char* nome;
+        QPointF a, b;
+    };
+    const Caso casos[] = {
+        {"along a row", p(0, 7), p(20, 7)},
+        {"along the south edge", p(-5, 0), p(25, 0)},
+        {"along the east edge", p(20, -5), p(20, 25)},
+        {"along a column, 1,000 km", p(13, -5e5), p(13, 5e5)},
+        {"along a diagonal", p(0, 0), p(20, 20)},
+        {"along the other diagonal, through vertices", p(0, 20), p(20, 0)},
+        {"grazing the north-west corner", p(-1, 19), p(1, 21)},
+        {"touching a corner only", p(-1, 21), p(1, 19)},
+        {"a knight's move through vertices", p(0, 0), p(20, 10)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_TRUE(comoRecorteDeTodos(m, c.a, c.b));
+    }
+}
+
 // A dense survey of 200,000 points over a 20 m patch and four points within 5 km of it: level 0's
 // cells are centimetres wide and the model's box is 10 km across.
 class SecaoLonga : public testing::Test {
