@@ -370,6 +370,20 @@ public:
 
     const std::vector<uint64_t>& chaves() const { return ladrilhos_.chaves(); }
 
+    // Each level's extent in tiles.
+    void medirExtensoes(IndiceMdt::Extensao* e) const
+    {
+        for (const uint64_t chave : ladrilhos_.chaves()) {
+            IndiceMdt::Extensao& x = e[chave >> 58];
+            const int64_t coluna = static_cast<int64_t>((chave >> 29) & kMascara29);
+            const int64_t linha = static_cast<int64_t>(chave & kMascara29);
+            x.c0 = std::min(x.c0, coluna);
+            x.c1 = std::max(x.c1, coluna);
+            x.r0 = std::min(x.r0, linha);
+            x.r1 = std::max(x.r1, linha);
+        }
+    }
+
 private:
     static constexpr uint64_t kMascara29 = (uint64_t{1} << 29) - 1;
 
@@ -768,6 +782,8 @@ const IndiceMdt& indiceDe(const Mdt& mdt)
     });
     principal.terminar();
     limitadas.terminar();
+    principal.medirExtensoes(ind.extensoes);
+    limitadas.medirExtensoes(ind.limitados.extensoes);
     compactar(mdt, plana, caixas, principal.chaves(), ind);
     compactarLimitados(planaLimitados, limitadas.chaves(), ind);
     ind.valido = true;

@@ -6,24 +6,148 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
-#include <limits>
 
 namespace Terreno {
 
 namespace {
 
-// Sampling bound: a segment needing more samples than this (a section thousands of index cells
-// long) gives an empty result rather than an unbounded loop.
-constexpr double kMaxAmostras = 50000000.0;
+// How near the segment, in cells, a cell is read. A triangle is listed in every cell of its
+// level where it could hold a point, so the cells the segment crosses would do; the margin covers
+// the rounding of the walk and of the clip many times over.
+constexpr double kMargem = 0.125;
 
-// Elevation at q by barycentric interpolation on a, b, c (not clamped).
-double cotaBaricentrica(const Ponto3& a, const Ponto3& b, const Ponto3& c, double qx, double qy)
+// The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1.
+struct Segmento {
+    double ax, ay, dx, dy;
+};
+
+// The part [t0, t1] of the segment inside the box; false when it misses the box.
+bool recortarNaCaixa(
+    const Segmento& s, double x0, double x1, double y0, double y1, double* t0, double* t1)
 {
-    const double w = (a.x - c.x) * (b.y - c.y) + (a.y - c.y) * (c.x - b.x);
-    const double la = ((b.y - c.y) * (qx - c.x) + (c.x - b.x) * (qy - c.y)) / w;
-    const double lb = ((c.y - a.y) * (qx - c.x) + (a.x - c.x) * (qy - c.y)) / w;
-    return la * a.z + lb * b.z + (1.0 - la - lb) * c.z;
+    double de = 0.0, ate = 1.0;
+    // The points with p·t ≤ q.
+    const auto semiplano = [&](double p, double q) {
+        if (p == 0.0) {
+            return q >= 0.0;
+        }
+        const double t = q / p;
+        if (p < 0.0) {
+            de = std::max(de, t);
+        } else {
+            ate = std::min(ate, t);
+        }
+        return de <= ate;
+    };
+    if (semiplano(-s.dx, s.ax - x0) && semiplano(s.dx, x1 - s.ax) && semiplano(-s.dy, s.ay - y0)
+        && semiplano(s.dy, y1 - s.ay)) {
+        *t0 = de;
+        *t1 = ate;
+        return true;
+    }
+    return false;
 }
+
+// Columns c0 … c1 and rows r0 … r1 of a grid of unit cells [c, c + 1) × [r, r + 1).
+struct Bloco {
+    int64_t c0, c1, r0, r1;
+};
+
+// [⌊de⌋, ⌊ate⌋] within [menor, maior], clamped in doubles so that a coordinate far beyond the
+// grid converts in range; false when empty.
+bool inteiros(double de, double ate, int64_t menor, int64_t maior, int64_t* a, int64_t* b)
+{
+    const double x = std::max(std::floor(de), static_cast<double>(menor));
+    const double y = std::min(std::floor(ate), static_cast<double>(maior));
+    if (!(x <= y)) {
+        return false;
+    }
+    *a = static_cast<int64_t>(x);
+    *b = static_cast<int64_t>(y);
+    return true;
+}
+
+// f(c, r), once each, for the cells of the block that the segment from (u0, v0) to (u1, v1), in
+// cell units, passes within `margem` of: step by step along its longer axis, the cells across
+// that the step's stretch spans, at most three with a margin below a half.
+template <class F>
+void percorrerCelulas(double u0, double v0, double u1, double v1, double margem, Bloco b, F&& f)
+{
+    const bool trocado = std::fabs(v1 - v0) > std::fabs(u1 - u0);
+    if (trocado) {
+        std::swap(u0, v0);
+        std::swap(u1, v1);
+        b = {b.r0, b.r1, b.c0, b.c1};
+    }
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const double inclinacao = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0;
+    int64_t primeira, ultima;
+    if (!inteiros(u0 - margem, u1 + margem, b.c0, b.c1, &primeira, &ultima)) {
+        return;
+    }
+    for (int64_t c = primeira; c <= ultima; ++c) {
+        const double de = std::max(u0, static_cast<double>(c) - margem);
+        const double ate = std::min(u1, static_cast<double>(c + 1) + margem);
+        const double va = v0 + (de - u0) * inclinacao, vb = v0 + (ate - u0) * inclinacao;
+        int64_t r0, r1;
+        if (!inteiros(std::min(va, vb) - margem, std::max(va, vb) + margem, b.r0, b.r1, &r0, &r1)) {
+            continue;
+        }
+        for (int64_t r = r0; r <= r1; ++r) {
+            if (trocado) {
+                f(r, c);
+            } else {
+                f(c, r);
+            }
+        }
+    }
+}
+
+// f(coluna, linha) for the cells of a level near the segment, in the tiles of its extent that
+// existe(tile column, tile row) admits: the segment is clipped to the extent, its tiles are
+// walked, and in each admitted tile its cells. The work follows the tiles and cells crossed.
+template <class E, class F>
+void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& e,
+    const Segmento& s, E&& existe, F&& f)
+{
+    if (e.c0 > e.c1 || e.r0 > e.r1) {
+        return;
+    }
+    constexpr int64_t K = kLadoDoLadrilho;
+    const IndiceMdt::Nivel& n = ind.niveis[nivel];
+    const double lado = std::ldexp(ind.celula0, nivel);
+    const auto borda = [&](double origem, int64_t celula) {
+        return origem + static_cast<double>(celula) * lado;
+    };
+    const double folga = 2.0 * kMargem * lado;
+    double t0, t1;
+    if (!recortarNaCaixa(s, borda(ind.x0, K * e.c0) - folga, borda(ind.x0, K * (e.c1 + 1)) + folga,
+            borda(ind.y0, K * e.r0) - folga, borda(ind.y0, K * (e.r1 + 1)) + folga, &t0, &t1)) {
+        return;
+    }
+    const double u0 = (s.ax + t0 * s.dx - ind.x0) * n.inverso;
+    const double v0 = (s.ay + t0 * s.dy - ind.y0) * n.inverso;
+    const double u1 = (s.ax + t1 * s.dx - ind.x0) * n.inverso;
+    const double v1 = (s.ay + t1 * s.dy - ind.y0) * n.inverso;
+    const double k = static_cast<double>(K);
+    percorrerCelulas(u0 / k, v0 / k, u1 / k, v1 / k, kMargem / k, Bloco{e.c0, e.c1, e.r0, e.r1},
+        [&](int64_t lc, int64_t lr) {
+            if (!existe(lc, lr)) {
+                return;
+            }
+            const Bloco celulas{K * lc, std::min(K * lc + K - 1, n.colunas - 1), K * lr,
+                std::min(K * lr + K - 1, n.linhas - 1)};
+            percorrerCelulas(u0, v0, u1, v1, kMargem, celulas, f);
+        });
+}
+
+// A triangle, its vertices in the model's order.
+struct Triangulo {
+    Ponto3 v[3];
+};
 
 // A hash of a triangle's plan coordinates.
 size_t espalhar(const Ponto3& a, const Ponto3& b, const Ponto3& c)
@@ -38,184 +162,172 @@ size_t espalhar(const Ponto3& a, const Ponto3& b, const Ponto3& c)
     return static_cast<size_t>(h);
 }
 
+// The triangles met, each once. A triangle is known by its vertices' plan coordinates (unique
+// points have unique ones): it is listed in several cells, and copied into several tiles.
+class Candidatos {
+public:
+    void juntar(const Ponto3& A, const Ponto3& B, const Ponto3& C)
+    {
+        if (2 * (lista_.size() + 1) > vagas_.size()) {
+            crescer();
+        }
+        size_t h = espalhar(A, B, C) & (vagas_.size() - 1);
+        for (; vagas_[h] >= 0; h = (h + 1) & (vagas_.size() - 1)) {
+            const Ponto3* v = lista_[static_cast<size_t>(vagas_[h])].v;
+            if (v[0].x == A.x && v[0].y == A.y && v[1].x == B.x && v[1].y == B.y && v[2].x == C.x
+                && v[2].y == C.y) {
+                return;
+            }
+        }
+        vagas_[h] = static_cast<int32_t>(lista_.size());
+        lista_.push_back({{A, B, C}});
+    }
+
+    const std::vector<Triangulo>& lista() const { return lista_; }
+
+private:
+    void crescer()
+    {
+        vagas_.assign(2 * vagas_.size(), -1);
+        for (size_t k = 0; k < lista_.size(); ++k) {
+            const Ponto3* v = lista_[k].v;
+            size_t h = espalhar(v[0], v[1], v[2]) & (vagas_.size() - 1);
+            while (vagas_[h] >= 0) {
+                h = (h + 1) & (vagas_.size() - 1);
+            }
+            vagas_[h] = static_cast<int32_t>(k);
+        }
+    }
+
+    std::vector<Triangulo> lista_;
+    std::vector<int32_t> vagas_ = std::vector<int32_t>(256, -1);
+};
+
+// The triangles listed in the cells near the segment, level by level, in both grids.
+Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento& s)
+{
+    Candidatos candidatos;
+    const auto juntar = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
+        candidatos.juntar(A, B, C);
+        return false; // every triangle of the cell
+    };
+    constexpr int64_t K = kLadoDoLadrilho;
+    for (const int nivel : ind.ocupados) {
+        celulasDoNivel(
+            ind, nivel, ind.extensoes[nivel], s,
+            [&](int64_t lc, int64_t lr) {
+                return IndiceMdt::procurar(
+                           ind.tabela, ind.mascara, IndiceMdt::chave(nivel, K * lc, K * lr))
+                    != nullptr;
+            },
+            [&](int64_t c, int64_t r) {
+                const IndiceMdt::Ladrilho* l;
+                if (const IndiceMdt::Celula* cel = ind.celula(nivel, c, r, &l)) {
+                    ind.paraCada(*l, *cel, -1, -1, juntar);
+                }
+            });
+    }
+    const IndiceMdt::Grade& finos = ind.limitados;
+    for (const int nivel : finos.ocupados) {
+        celulasDoNivel(
+            ind, nivel, finos.extensoes[nivel], s,
+            [&](int64_t lc, int64_t lr) {
+                return IndiceMdt::procurar(
+                           finos.tabela, finos.mascara, IndiceMdt::chave(nivel, K * lc, K * lr))
+                    != nullptr;
+            },
+            [&](int64_t c, int64_t r) {
+                if (const uint32_t* o = finos.celula(nivel, c, r)) {
+                    for (uint32_t k = o[0]; k < o[1]; ++k) {
+                        const int* v = &mdt.triangulos[3 * size_t{finos.numeros[k]}];
+                        juntar(mdt.pontos[static_cast<size_t>(v[0])],
+                            mdt.pontos[static_cast<size_t>(v[1])],
+                            mdt.pontos[static_cast<size_t>(v[2])]);
+                    }
+                }
+            });
+    }
+    return candidatos;
+}
+
+// The part [tmin, tmax] of the segment inside the triangle, by a parametric clip against its
+// three edges; false when the segment misses it or only touches it.
+bool recortarNoTriangulo(const Segmento& s, const Triangulo& tri, double* tmin, double* tmax)
+{
+    const Ponto3* v = tri.v;
+    const double S = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+    if (std::fabs(S) < 1e-15) {
+        return false;
+    }
+    const double sigma = S > 0 ? 1.0 : -1.0;
+    *tmin = 0.0;
+    *tmax = 1.0;
+    for (int e = 0; e < 3; ++e) {
+        const Ponto3& u = v[e];
+        const Ponto3& w = v[(e + 1) % 3];
+        const double nx = sigma * -(w.y - u.y);
+        const double ny = sigma * (w.x - u.x);
+        const double num = nx * (s.ax - u.x) + ny * (s.ay - u.y);
+        const double den = nx * s.dx + ny * s.dy;
+        if (std::fabs(den) < 1e-15) {
+            if (num < -1e-9) {
+                return false;
+            }
+            continue;
+        }
+        const double tau = -num / den;
+        if (den > 0) {
+            *tmin = std::max(*tmin, tau);
+        } else {
+            *tmax = std::min(*tmax, tau);
+        }
+        if (*tmin > *tmax + 1e-12) {
+            return false;
+        }
+    }
+    return *tmax - *tmin > 1e-12;
+}
+
+// The piece of the segment, of length L, in each triangle it crosses, by d0 (then d1). The
+// elevations are the point query's: its plane of the triangle, from the same weights.
+std::vector<TrechoLinha> trechosNosTriangulos(
+    const std::vector<Triangulo>& triangulos, const Segmento& s, double L)
+{
+    std::vector<TrechoLinha> trechos;
+    for (const Triangulo& tri : triangulos) {
+        const Ponto3 &A = tri.v[0], &B = tri.v[1], &C = tri.v[2];
+        const double w = caixaDoTriangulo(A, B, C).w;
+        double tmin, tmax;
+        if (!(std::fabs(w) >= 1e-15) || !recortarNoTriangulo(s, tri, &tmin, &tmax)) {
+            continue; // no point query answers from it
+        }
+        const auto cota = [&](double t) {
+            const double x = s.ax + t * s.dx, y = s.ay + t * s.dy;
+            return cotaPelosPesos(
+                A, B, C, numeradorL1(A, B, C, x, y) / w, numeradorL2(A, B, C, x, y) / w);
+        };
+        trechos.push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
+    }
+    std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
+        return std::tie(p.d0, p.d1) < std::tie(q.d0, q.d1);
+    });
+    return trechos;
+}
+
 } // namespace
 
 std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPointF& b)
 {
-    std::vector<TrechoLinha> trechos;
     const double L = QLineF(a, b).length();
     if (mdt.triangulos.size() < 3 || !(L > 0.0) || !std::isfinite(L)) {
-        return trechos;
+        return {};
     }
     const IndiceMdt& ind = indiceDe(mdt);
     if (!ind.valido) {
-        return trechos;
+        return {};
     }
-    const double ax = a.x(), ay = a.y();
-    const double dx = b.x() - ax, dy = b.y() - ay;
-
-    // Candidates, level by level: the 3 × 3 cells around samples a quarter of a cell apart, so
-    // that every cell the segment passes through, and its neighbours, is read, each once; each
-    // triangle once, at its first sighting. The work follows the cells crossed, not the model's
-    // size.
-    struct Celula {
-        bool limitados;
-        int nivel;
-        int64_t coluna, linha;
-        bool operator<(const Celula& o) const
-        {
-            return std::tie(limitados, nivel, linha, coluna)
-                < std::tie(o.limitados, o.nivel, o.linha, o.coluna);
-        }
-        bool operator==(const Celula& o) const
-        {
-            return limitados == o.limitados && nivel == o.nivel && coluna == o.coluna
-                && linha == o.linha;
-        }
-    };
-    std::vector<Celula> celulas;
-    // The 3 × 3 block around a sample, as integer ranges clamped to the level's cells: the
-    // sample's cell is taken in doubles (a point far from the grid lies beyond any integer) and
-    // only the part of the block inside the cells is converted.
-    auto faixa = [](double centro, int64_t n, int64_t& de, int64_t& ate) {
-        const double menor = std::max(centro - 1.0, 0.0);
-        const double maior = std::min(centro + 1.0, static_cast<double>(n) - 1.0);
-        if (!(menor <= maior)) {
-            return false;
-        }
-        de = static_cast<int64_t>(menor);
-        ate = static_cast<int64_t>(maior);
-        return true;
-    };
-    for (const bool limitados : {false, true}) {
-        for (const int nivel : limitados ? ind.limitados.ocupados : ind.ocupados) {
-            const IndiceMdt::Nivel& nv = ind.niveis[nivel];
-            const double amostras = std::ceil(L * nv.inverso * 4.0);
-            if (!(amostras <= kMaxAmostras)) {
-                return {};
-            }
-            const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(amostras));
-            double cAnterior = std::numeric_limits<double>::quiet_NaN(), rAnterior = cAnterior;
-            for (int64_t s = 0; s <= n; ++s) {
-                const double t = static_cast<double>(s) / static_cast<double>(n);
-                const double cs = std::floor((ax + t * dx - ind.x0) * nv.inverso);
-                const double rs = std::floor((ay + t * dy - ind.y0) * nv.inverso);
-                if (cs == cAnterior && rs == rAnterior) {
-                    continue; // the same block as the sample before
-                }
-                cAnterior = cs;
-                rAnterior = rs;
-                int64_t c0, c1, r0, r1;
-                if (!faixa(cs, nv.colunas, c0, c1) || !faixa(rs, nv.linhas, r0, r1)) {
-                    continue;
-                }
-                for (int64_t r = r0; r <= r1; ++r) {
-                    for (int64_t c = c0; c <= c1; ++c) {
-                        celulas.push_back({limitados, nivel, c, r});
-                    }
-                }
-            }
-        }
-    }
-    std::sort(celulas.begin(), celulas.end());
-    celulas.erase(std::unique(celulas.begin(), celulas.end()), celulas.end());
-
-    // A triangle is known by its vertices' plan coordinates (unique points have unique ones):
-    // the same triangle appears in several cells, and in the copies of several tiles.
-    struct Candidato {
-        Ponto3 v[3];
-        bool mesmo(const Ponto3& A, const Ponto3& B, const Ponto3& C) const
-        {
-            return v[0].x == A.x && v[0].y == A.y && v[1].x == B.x && v[1].y == B.y
-                && v[2].x == C.x && v[2].y == C.y;
-        }
-    };
-    std::vector<Candidato> candidatos;
-    std::vector<int32_t> vistos(256, -1);
-    auto juntar = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
-        if (2 * candidatos.size() >= vistos.size()) {
-            std::vector<int32_t> maior(2 * vistos.size(), -1);
-            vistos.swap(maior);
-            for (size_t k = 0; k < candidatos.size(); ++k) {
-                const Candidato& q = candidatos[k];
-                size_t h = espalhar(q.v[0], q.v[1], q.v[2]) & (vistos.size() - 1);
-                while (vistos[h] >= 0) {
-                    h = (h + 1) & (vistos.size() - 1);
-                }
-                vistos[h] = static_cast<int32_t>(k);
-            }
-        }
-        size_t h = espalhar(A, B, C) & (vistos.size() - 1);
-        for (; vistos[h] >= 0; h = (h + 1) & (vistos.size() - 1)) {
-            if (candidatos[static_cast<size_t>(vistos[h])].mesmo(A, B, C)) {
-                return false;
-            }
-        }
-        vistos[h] = static_cast<int32_t>(candidatos.size());
-        candidatos.push_back({{A, B, C}});
-        return false;
-    };
-    for (const Celula& cel : celulas) {
-        if (cel.limitados) {
-            if (const uint32_t* o = ind.limitados.celula(cel.nivel, cel.coluna, cel.linha)) {
-                for (uint32_t k = o[0]; k < o[1]; ++k) {
-                    const size_t t = ind.limitados.numeros[k];
-                    const int* v = &mdt.triangulos[3 * t];
-                    juntar(mdt.pontos[static_cast<size_t>(v[0])],
-                        mdt.pontos[static_cast<size_t>(v[1])], mdt.pontos[static_cast<size_t>(v[2])]);
-                }
-            }
-        } else {
-            const IndiceMdt::Ladrilho* l;
-            if (const IndiceMdt::Celula* c = ind.celula(cel.nivel, cel.coluna, cel.linha, &l)) {
-                ind.paraCada(*l, *c, -1, -1, juntar);
-            }
-        }
-    }
-
-    // Parametric clip of the segment against each candidate triangle.
-    for (const Candidato& tri : candidatos) {
-        const Ponto3* v[3] = {&tri.v[0], &tri.v[1], &tri.v[2]};
-        const double S
-            = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
-        if (std::fabs(S) < 1e-15) {
-            continue;
-        }
-        const double sigma = S > 0 ? 1.0 : -1.0;
-        double tmin = 0.0, tmax = 1.0;
-        bool rejeitado = false;
-        for (int e = 0; e < 3 && !rejeitado; ++e) {
-            const Ponto3& u = *v[e];
-            const Ponto3& w = *v[(e + 1) % 3];
-            const double nx = sigma * -(w.y - u.y);
-            const double ny = sigma * (w.x - u.x);
-            const double num = nx * (ax - u.x) + ny * (ay - u.y);
-            const double den = nx * dx + ny * dy;
-            if (std::fabs(den) < 1e-15) {
-                rejeitado = num < -1e-9;
-                continue;
-            }
-            const double tau = -num / den;
-            if (den > 0) {
-                tmin = std::max(tmin, tau);
-            } else {
-                tmax = std::min(tmax, tau);
-            }
-            rejeitado = tmin > tmax + 1e-12;
-        }
-        if (rejeitado || tmax - tmin <= 1e-12) {
-            continue;
-        }
-        TrechoLinha t;
-        t.d0 = L * tmin;
-        t.d1 = L * tmax;
-        t.z0 = cotaBaricentrica(*v[0], *v[1], *v[2], ax + tmin * dx, ay + tmin * dy);
-        t.z1 = cotaBaricentrica(*v[0], *v[1], *v[2], ax + tmax * dx, ay + tmax * dy);
-        trechos.push_back(t);
-    }
-    std::sort(trechos.begin(), trechos.end(),
-        [](const TrechoLinha& p, const TrechoLinha& q) { return p.d0 < q.d0; });
-    return trechos;
+    const Segmento s{a.x(), a.y(), b.x() - a.x(), b.y() - a.y()};
+    return trechosNosTriangulos(candidatosPerto(mdt, ind, s).lista(), s, L);
 }
 
 std::vector<std::vector<QPointF>> emendarTrechos(

@@ -77,6 +77,25 @@ template <class T> using VetorGrande = std::vector<T, AlocadorGrande<T>>;
 // zC + λ1(zA − zC) + λ2(zB − zC), written around zC so that a flat triangle gives its elevation
 // exactly. V is any vertex type with x, y and z.
 //
+// Its parts, λ1·w, λ2·w and the elevation from λ1 and λ2, are also how the vertical section reads
+// a triangle's plane at the ends of its pieces (on a sliver these can lie just past the test's
+// tolerance).
+template <class V> inline double numeradorL1(const V&, const V& B, const V& C, double px, double py)
+{
+    return (B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y);
+}
+
+template <class V> inline double numeradorL2(const V& A, const V&, const V& C, double px, double py)
+{
+    return (C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y);
+}
+
+template <class V>
+inline double cotaPelosPesos(const V& A, const V& B, const V& C, double l1, double l2)
+{
+    return C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
+}
+
 // This form takes w, known not to be below 1e−15 in size, and its sign. limiar (0 or below)
 // lets a numerator reject its point before the division: λ = n / w < −1e−9 follows from
 // n·sign(w) < −(1e−9 + 1e−6)·|w| with room to spare for the division's rounding; points nearer
@@ -86,7 +105,7 @@ template <class V>
 inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double sinalW,
     double limiar, double px, double py, double* z)
 {
-    const double n1 = (B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y);
+    const double n1 = numeradorL1(A, B, C, px, py);
     if (n1 * sinalW < limiar) {
         return false;
     }
@@ -94,7 +113,7 @@ inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double
     if (l1 < -1e-9) {
         return false;
     }
-    const double n2 = (C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y);
+    const double n2 = numeradorL2(A, B, C, px, py);
     if (n2 * sinalW < limiar) {
         return false;
     }
@@ -106,7 +125,7 @@ inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double
         return false;
     }
     if (z) {
-        *z = C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
+        *z = cotaPelosPesos(A, B, C, l1, l2);
     }
     return true;
 }
@@ -302,6 +321,12 @@ struct IndiceMdt {
     Nivel niveis[kMaxNiveis];
     // The levels that list any triangle, lowest first.
     std::vector<int> ocupados;
+    // Per level, the tiles that exist lie in tile columns c0 … c1 and rows r0 … r1 (none when
+    // c0 > c1): a section walks only that part of a level.
+    struct Extensao {
+        int64_t c0 = INT64_MAX, c1 = -1, r0 = INT64_MAX, r1 = -1;
+    };
+    Extensao extensoes[kMaxNiveis];
 
     // The tiles that list any triangle, found by key (level, tile column, tile row) in an
     // open-addressing table of a power of two slots.
@@ -357,6 +382,7 @@ struct IndiceMdt {
     // above; each listed cell has its first listing in `inicio`, the next one's being its end.
     struct Grade {
         std::vector<int> ocupados;
+        Extensao extensoes[kMaxNiveis];
         VetorGrande<Chave> tabela;
         uint64_t mascara = 0;
         struct Ladrilho {

@@ -1,11 +1,14 @@
 // Terrain model against CGAL's Delaunay triangulation (exact predicates), on the same inputs:
 // build time per family and size, the triangle index's time and memory, elevation queries per
-// second with and without a stray point, and vertical sections.
+// second with and without a stray point, and vertical sections (per model size, beyond the model,
+// and on a dense patch in a wide box).
 //
 // Families: uniform survey points, a regular grid, a road's cross-sections (axis east, north and
 // at 45°), 20 jittered parallel survey lines, two lines 1,000 km apart, and a survey with one
 // point at (0, 0). Targets: build ≤ 0.5 × CGAL's insert(range) and a time per point within 2 ×
-// of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per point.
+// of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per point;
+// a 36 m section on 10^6 points ≤ 1.5 × one on 10^4, and one 1,000 × longer than the model ≤ 2 ×
+// one that spans it.
 
 #include "Terreno.h"
 
@@ -25,6 +28,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -456,6 +460,146 @@ void BM_Secoes(benchmark::State& state)
         = double(pecas) / double(state.iterations()) / double(secoes.size());
 }
 BENCHMARK(BM_Secoes)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+using Segmentos = std::vector<std::pair<QPointF, QPointF>>;
+
+// Segments of a length at random angles about centres drawn from [x0, x1] × [y0, y1].
+Segmentos segmentos(size_t n, double comprimento, double x0, double x1, double y0, double y1)
+{
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> ux(x0, x1), uy(y0, y1), angulo(0.0, 3.14159);
+    Segmentos s(n);
+    for (auto& q : s) {
+        const QPointF c(ux(g), uy(g));
+        const double a = angulo(g);
+        const QPointF d(0.5 * comprimento * std::cos(a), 0.5 * comprimento * std::sin(a));
+        q = {c - d, c + d};
+    }
+    return s;
+}
+
+// Seconds for the sections, once each; their pieces are added to `pecas`.
+double cortar(const Terreno::Mdt& m, const Segmentos& s, double* pecas)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t n = 0;
+    for (const auto& q : s) {
+        n += Terreno::cortarLinha(m, q.first, q.second).size();
+    }
+    *pecas += double(n);
+    return segundos(t0, std::chrono::steady_clock::now());
+}
+
+// Sections 36 m long at random over uniform surveys of 10^4 and 10^6 points at the same density,
+// in one run. Target: the larger model's time per section ≤ 1.5 × the smaller's.
+void BM_SecaoPorTamanhoDoModelo(benchmark::State& state)
+{
+    const Terreno::Mdt pequeno
+        = Terreno::gerarMdt(entrada(kUniformes, 10000), Terreno::OpcoesMdt{});
+    const Terreno::Mdt grande
+        = Terreno::gerarMdt(entrada(kUniformes, 1000000), Terreno::OpcoesMdt{});
+    const auto secoes = [](int n) {
+        const double lado = std::sqrt(double(n)) * 2.0;
+        return segmentos(
+            10000, 36.0, kLeste + 18, kLeste + lado - 18, kNorte + 18, kNorte + lado - 18);
+    };
+    const Segmentos sp = secoes(10000), sg = secoes(1000000);
+    double pecas = 0, tp = 0, tg = 0;
+    cortar(pequeno, {sp[0]}, &pecas); // the indexes, once
+    cortar(grande, {sg[0]}, &pecas);
+    pecas = 0;
+    for (auto _ : state) {
+        const double a = cortar(pequeno, sp, &pecas), b = cortar(grande, sg, &pecas);
+        tp += a;
+        tg += b;
+        state.SetIterationTime(a + b);
+    }
+    const double it = double(state.iterations());
+    state.counters["us_per_section_1e4"] = 1e6 * tp / it / double(sp.size());
+    state.counters["us_per_section_1e6"] = 1e6 * tg / it / double(sg.size());
+    state.counters["ratio_1e6_over_1e4"] = tg / tp;
+    state.counters["pieces_per_section"] = pecas / it / double(sp.size() + sg.size());
+}
+BENCHMARK(BM_SecaoPorTamanhoDoModelo)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Sections through the middle of a uniform survey at random angles, just spanning it (its
+// diagonal), and the same sections 1,000 × longer, in one run. Target: the long ones ≤ 2 × the
+// spanning ones.
+void BM_SecaoAlemDoModelo(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Terreno::Mdt m = Terreno::gerarMdt(entrada(kUniformes, n), Terreno::OpcoesMdt{});
+    const double lado = std::sqrt(double(n)) * 2.0;
+    const double meio = 0.5 * lado, folga = 0.05 * lado;
+    const Segmentos curtas = segmentos(200, lado * std::sqrt(2.0), kLeste + meio - folga,
+        kLeste + meio + folga, kNorte + meio - folga, kNorte + meio + folga);
+    Segmentos longas = curtas;
+    for (auto& q : longas) {
+        const QPointF c = 0.5 * (q.first + q.second), d = 500.0 * (q.second - q.first);
+        q = {c - d, c + d};
+    }
+    double pecas = 0, tc = 0, tl = 0;
+    cortar(m, {curtas[0]}, &pecas); // the index, once
+    pecas = 0;
+    for (auto _ : state) {
+        const double a = cortar(m, curtas, &pecas), b = cortar(m, longas, &pecas);
+        tc += a;
+        tl += b;
+        state.SetIterationTime(a + b);
+    }
+    const double it = double(state.iterations());
+    state.counters["us_per_spanning_section"] = 1e6 * tc / it / double(curtas.size());
+    state.counters["us_per_1000x_section"] = 1e6 * tl / it / double(longas.size());
+    state.counters["ratio_1000x_over_spanning"] = tl / tc;
+    state.counters["pieces_per_section"] = pecas / it / double(curtas.size() + longas.size());
+}
+BENCHMARK(BM_SecaoAlemDoModelo)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A dense patch and a wide box: 200,000 points over 20 m and four points within 5 km, so that
+// level 0's cells are centimetres wide and the model's box 10 km across. Sections through the
+// patch, 36 m to 7,500 km long, and from the patch to (0, 0).
+void BM_SecaoNaManchaDensa(benchmark::State& state)
+{
+    static const Terreno::Mdt m = [] {
+        std::mt19937_64 g(34);
+        std::uniform_real_distribution<double> u(0.0, 20.0);
+        std::vector<Ponto3> p;
+        for (int k = 0; k < 200000; ++k) {
+            const double x = u(g), y = u(g);
+            p.push_back({kLeste + x, kNorte + y, 700 + 0.3 * x - 0.2 * y});
+        }
+        p.push_back({kLeste - 4000, kNorte + 2500, 650});
+        p.push_back({kLeste + 3500, kNorte + 3000, 720});
+        p.push_back({kLeste + 2000, kNorte - 4500, 690});
+        p.push_back({kLeste - 3000, kNorte - 3500, 705});
+        return Terreno::gerarMdt(p, Terreno::OpcoesMdt{});
+    }();
+    const double comprimentos[] = {36.0, 1e4, 1e6, 7.5e6, 0.0};
+    const double L = comprimentos[state.range(0)];
+    Segmentos s = segmentos(100, L, kLeste + 9, kLeste + 11, kNorte + 9, kNorte + 11);
+    if (L == 0.0) {
+        for (auto& q : s) {
+            q.second = QPointF(0, 0);
+        }
+    }
+    double pecas = 0, t = 0;
+    cortar(m, {s[0]}, &pecas); // the index, once
+    pecas = 0;
+    for (auto _ : state) {
+        const double a = cortar(m, s, &pecas);
+        t += a;
+        state.SetIterationTime(a);
+    }
+    const double it = double(state.iterations());
+    state.SetLabel(L == 0.0 ? "to (0, 0)" : std::to_string(L) + " m");
+    state.counters["us_per_section"] = 1e6 * t / it / double(s.size());
+    state.counters["pieces_per_section"] = pecas / it / double(s.size());
+}
+BENCHMARK(BM_SecaoNaManchaDensa)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

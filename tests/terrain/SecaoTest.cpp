@@ -1,13 +1,19 @@
 // Vertical sections through the terrain and the joining of their pieces.
 
 #include "Terreno.h"
+#include "TerrenoInterno.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
+#include <random>
+#include <tuple>
+#include <utility>
 
 using Terreno::Mdt;
 using Terreno::OpcoesMdt;
@@ -168,29 +174,344 @@ TEST(CortarLinha, LeavingAndReenteringTheModel)
     EXPECT_EQ(uma[0].size(), duas[0].size() + duas[1].size() - 1); // jumps the gap
 }
 
-// Far from the grid, a sample's cell number passes 2^53, where adding 1 to a double changes
-// nothing: the block around it is an integer range clamped to the grid, so the call returns.
-TEST(CortarLinha, FarFromTheGridReturnsNothing)
+// The section as a clip of every triangle of the model: the same clip and the point query's
+// elevation rule, each triangle the query can use, no index. Sorted by (d0, d1, z0, z1).
+std::vector<TrechoLinha> recorteDeTodos(const Mdt& m, const QPointF& a, const QPointF& b)
 {
-    const Mdt m = grade(4, 1.0, 0, 0, [](double x, double) { return x; });
+    std::vector<TrechoLinha> trechos;
+    const double L = QLineF(a, b).length();
+    if (!(L > 0.0) || !std::isfinite(L)) {
+        return trechos;
+    }
+    const double ax = a.x(), ay = a.y(), dx = b.x() - ax, dy = b.y() - ay;
+    const double folga = 1e-6 * (1 + std::max(std::fabs(ax), std::fabs(ay)) + L);
+    for (size_t t = 0; t + 2 < m.triangulos.size(); t += 3) {
+        const Ponto3* v[3];
+        for (int j = 0; j < 3; ++j) {
+            v[j] = &m.pontos[static_cast<size_t>(m.triangulos[t + static_cast<size_t>(j)])];
+        }
+        const Ponto3 &A = *v[0], &B = *v[1], &C = *v[2];
+        if (std::max({A.x, B.x, C.x}) < std::min(ax, ax + dx) - folga
+            || std::min({A.x, B.x, C.x}) > std::max(ax, ax + dx) + folga
+            || std::max({A.y, B.y, C.y}) < std::min(ay, ay + dy) - folga
+            || std::min({A.y, B.y, C.y}) > std::max(ay, ay + dy) + folga) {
+            continue; // far from the segment's box: a quick way past most triangles
+        }
+        const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+        const double S = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
+        if (!(std::fabs(w) >= 1e-15) || std::fabs(S) < 1e-15) {
+            continue;
+        }
+        const double sigma = S > 0 ? 1.0 : -1.0;
+        double tmin = 0.0, tmax = 1.0;
+        bool fora = false;
+        for (int e = 0; e < 3 && !fora; ++e) {
+            const Ponto3& u = *v[e];
+            const Ponto3& q = *v[(e + 1) % 3];
+            const double nx = sigma * -(q.y - u.y), ny = sigma * (q.x - u.x);
+            const double num = nx * (ax - u.x) + ny * (ay - u.y);
+            const double den = nx * dx + ny * dy;
+            if (std::fabs(den) < 1e-15) {
+                fora = num < -1e-9;
+                continue;
+            }
+            const double tau = -num / den;
+            if (den > 0) {
+                tmin = std::max(tmin, tau);
+            } else {
+                tmax = std::min(tmax, tau);
+            }
+            fora = tmin > tmax + 1e-12;
+        }
+        if (fora || tmax - tmin <= 1e-12) {
+            continue;
+        }
+        const auto cota = [&](double s) {
+            const double px = ax + s * dx, py = ay + s * dy;
+            const double l1 = ((B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y)) / w;
+            const double l2 = ((C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y)) / w;
+            return C.z + l1 * (A.z - C.z) + l2 * (B.z - C.z);
+        };
+        trechos.push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
+    }
+    std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
+        return std::tie(p.d0, p.d1, p.z0, p.z1) < std::tie(q.d0, q.d1, q.z0, q.z1);
+    });
+    return trechos;
+}
+
+// The section equals the clip of every triangle, piece for piece and to the bit.
+testing::AssertionResult comoRecorteDeTodos(const Mdt& m, const QPointF& a, const QPointF& b)
+{
+    std::vector<TrechoLinha> t = Terreno::cortarLinha(m, a, b);
+    for (size_t k = 1; k < t.size(); ++k) {
+        if (t[k].d0 < t[k - 1].d0) {
+            return testing::AssertionFailure() << "piece " << k << " out of order";
+        }
+    }
+    std::sort(t.begin(), t.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
+        return std::tie(p.d0, p.d1, p.z0, p.z1) < std::tie(q.d0, q.d1, q.z0, q.z1);
+    });
+    const std::vector<TrechoLinha> esperado = recorteDeTodos(m, a, b);
+    if (t.size() != esperado.size()) {
+        return testing::AssertionFailure()
+            << t.size() << " pieces where a clip of every triangle gives " << esperado.size();
+    }
+    for (size_t k = 0; k < t.size(); ++k) {
+        const TrechoLinha &p = t[k], &q = esperado[k];
+        if (p.d0 != q.d0 || p.d1 != q.d1 || p.z0 != q.z0 || p.z1 != q.z1) {
+            return testing::AssertionFailure()
+                << std::setprecision(17) << "piece " << k << ": (" << p.d0 << ", " << p.z0
+                << ") – (" << p.d1 << ", " << p.z1 << "), expected (" << q.d0 << ", " << q.z0
+                << ") – (" << q.d1 << ", " << q.z1 << ")";
+        }
+    }
+    return testing::AssertionSuccess() << t.size() << " pieces";
+}
+
+// Far from the grid, a cell number passes 2^53, where adding 1 to a double changes nothing: the
+// walk clips first and converts only cell numbers inside the grid, so the call returns, with the
+// pieces of what it crosses.
+TEST(CortarLinha, FarFromTheGridGivesWhatItCrosses)
+{
+    const Mdt m = grade(4, 1.0, 0, 0, [](double x, double y) { return x + 3 * y; });
+    struct Caso {
+        const char* nome;
+        QPointF a, b;
+        bool cruza;
+    };
+    const Caso casos[] = {
+        {"64 m at x = 1e17", {1e17, 0.5}, {1e17 + 64, 0.5}, false},
+        {"64 m at y = -1e17", {0.5, -1e17}, {0.5, -1e17 + 64}, false},
+        {"short, at 1e300", {1e300, 1e300}, {1e300, 1e300 * (1 + 1e-15)}, false},
+        {"from 1e9 north to inside", {2.3, 1e9}, {2.3, 2.1}, true},
+        {"from inside to 1e9 south-west", {2.3, 2.1}, {-1e9, -0.9e9}, true},
+        {"from -1e9 to 1e9 across", {-1e9, 1.7}, {1e9, 1.7}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<TrechoLinha> t = Terreno::cortarLinha(m, c.a, c.b);
+        EXPECT_EQ(t.empty(), !c.cruza);
+        EXPECT_TRUE(comoRecorteDeTodos(m, c.a, c.b));
+    }
+}
+
+// Segments along the mesh's edges, through its vertices and grazing its corners touch triangles
+// in cells the segment only skirts: every one of them is found.
+TEST(CortarLinha, AlongEdgesAndThroughVerticesGivesTheClipOfEveryTriangle)
+{
+    const double x0 = 500000, y0 = 7400000;
+    const Mdt m = grade(20, 1.0, x0, y0,
+        [&](double x, double y) { return 700 + std::sin(x - x0) + 0.5 * (y - y0); });
+    const auto p = [&](double x, double y) { return QPointF(x0 + x, y0 + y); };
     struct Caso {
         const char* nome;
         QPointF a, b;
     };
     const Caso casos[] = {
-        {"64 m at x = 1e17", {1e17, 0.5}, {1e17 + 64, 0.5}},
-        {"64 m at y = -1e17", {0.5, -1e17}, {0.5, -1e17 + 64}},
-        {"short, at 1e300", {1e300, 1e300}, {1e300, 1e300 * (1 + 1e-15)}},
-        {"a point far off, the other inside", {2, 2}, {2, 1e12}},
+        {"along a row", p(0, 7), p(20, 7)},
+        {"along the south edge", p(-5, 0), p(25, 0)},
+        {"along the east edge", p(20, -5), p(20, 25)},
+        {"along a column, 1,000 km", p(13, -5e5), p(13, 5e5)},
+        {"along a diagonal", p(0, 0), p(20, 20)},
+        {"along the other diagonal, through vertices", p(0, 20), p(20, 0)},
+        {"grazing the north-west corner", p(-1, 19), p(1, 21)},
+        {"touching a corner only", p(-1, 21), p(1, 19)},
+        {"a knight's move through vertices", p(0, 0), p(20, 10)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const std::vector<TrechoLinha> t = Terreno::cortarLinha(m, c.a, c.b);
-        for (const TrechoLinha& p : t) {
-            EXPECT_LT(p.d0, p.d1);
-        }
+        EXPECT_TRUE(comoRecorteDeTodos(m, c.a, c.b));
     }
 }
+
+// A dense survey of 200,000 points over a 20 m patch and four points within 5 km of it: level 0's
+// cells are centimetres wide and the model's box is 10 km across.
+class SecaoLonga : public testing::Test {
+protected:
+    static constexpr double kX = 500000, kY = 7400000;
+
+    static const Mdt& modelo()
+    {
+        static const Mdt m = [] {
+            std::mt19937_64 g(34);
+            std::uniform_real_distribution<double> u(0.0, 20.0);
+            std::vector<Ponto3> p;
+            for (int k = 0; k < 200000; ++k) {
+                const double x = u(g), y = u(g);
+                p.push_back({kX + x, kY + y, 700 + 0.3 * x - 0.2 * y + std::sin(x) * std::cos(y)});
+            }
+            p.push_back({kX - 4000, kY + 2500, 650});
+            p.push_back({kX + 3500, kY + 3000, 720});
+            p.push_back({kX + 2000, kY - 4500, 690});
+            p.push_back({kX - 3000, kY - 3500, 705});
+            return Terreno::gerarMdt(p, OpcoesMdt{});
+        }();
+        return m;
+    }
+};
+
+TEST_F(SecaoLonga, AnyLengthGivesTheClipOfEveryTriangle)
+{
+    const Mdt& m = modelo();
+    ASSERT_GT(m.triangulos.size(), 3u * 390000u);
+    const QPointF centro(kX + 10.3, kY + 9.7);
+    const auto atraves = [&](double comprimento, double angulo) {
+        const QPointF d(std::cos(angulo) * comprimento / 2, std::sin(angulo) * comprimento / 2);
+        return std::make_pair(centro - d, centro + d);
+    };
+    struct Caso {
+        const char* nome;
+        std::pair<QPointF, QPointF> s;
+    };
+    const Caso casos[] = {
+        {"36 m across the patch", atraves(36, 0.3)},
+        {"10 km", atraves(1e4, 0.3)},
+        {"1,000 km", atraves(1e6, 1.1)},
+        {"7,500 km", atraves(7.5e6, 2.0)},
+        {"7,500 km along a row", atraves(7.5e6, 0.0)},
+        {"from the patch to (0, 0)", {centro, QPointF(0, 0)}},
+        {"from (0, 0) past the patch", {QPointF(0, 0), QPointF(2 * kX, 2 * kY + 19.4)}},
+        {"1,000 km beside the patch, through the far triangles",
+            {QPointF(kX - 5e5, kY - 1000), QPointF(kX + 5e5, kY - 1000)}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_FALSE(Terreno::cortarLinha(m, c.s.first, c.s.second).empty());
+        EXPECT_TRUE(comoRecorteDeTodos(m, c.s.first, c.s.second));
+    }
+}
+
+TEST_F(SecaoLonga, SegmentsAtRandomGiveTheClipOfEveryTriangle)
+{
+    const Mdt& m = modelo();
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> perto(-2.0, 22.0), longe(-6000.0, 6000.0);
+    for (int k = 0; k < 16; ++k) {
+        const QPointF a(kX + perto(g), kY + perto(g));
+        const QPointF b
+            = k % 2 ? QPointF(kX + perto(g), kY + perto(g)) : QPointF(kX + longe(g), kY + longe(g));
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(comoRecorteDeTodos(m, a, b));
+    }
+}
+
+// Along every piece, the elevation read linearly from its ends is the point query's at the same
+// plan point, wherever one triangle alone holds that point (on an edge two triangles do, and
+// their planes agree there only to rounding). Sliver families rotated at several angles, and
+// flat triangles, which give their elevation exactly.
+class SecaoComoCota : public testing::TestWithParam<int> {
+protected:
+    // The triangles whose test holds P, by the query's rule.
+    static int quantosContem(const Mdt& m, double px, double py)
+    {
+        int n = 0;
+        for (size_t t = 0; t + 2 < m.triangulos.size(); t += 3) {
+            const Ponto3& A = m.pontos[static_cast<size_t>(m.triangulos[t])];
+            const Ponto3& B = m.pontos[static_cast<size_t>(m.triangulos[t + 1])];
+            const Ponto3& C = m.pontos[static_cast<size_t>(m.triangulos[t + 2])];
+            const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+            if (!(std::fabs(w) >= 1e-15)) {
+                continue;
+            }
+            const double l1 = ((B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y)) / w;
+            const double l2 = ((C.y - A.y) * (px - C.x) + (A.x - C.x) * (py - C.y)) / w;
+            n += l1 >= -1e-9 && l2 >= -1e-9 && 1.0 - l1 - l2 >= -1e-9;
+        }
+        return n;
+    }
+
+    // Checks the section a-b against the query; the number of plan points compared.
+    static int comparar(const Mdt& m, const QPointF& a, const QPointF& b, const double* plano)
+    {
+        const double L = QLineF(a, b).length();
+        const double tolerancia = 1e-9
+            * std::max(
+                {1.0, std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y())});
+        int comparados = 0;
+        for (const TrechoLinha& p : Terreno::cortarLinha(m, a, b)) {
+            if (plano) {
+                EXPECT_EQ(p.z0, *plano);
+                EXPECT_EQ(p.z1, *plano);
+            }
+            for (const double f : {0.0, 0.125, 0.5, 0.875, 1.0}) {
+                const double d = p.d0 + f * (p.d1 - p.d0);
+                const double z = p.z0 + f * (p.z1 - p.z0);
+                const double s = d / L;
+                const QPointF q(a.x() + s * (b.x() - a.x()), a.y() + s * (b.y() - a.y()));
+                if (quantosContem(m, q.x(), q.y()) != 1) {
+                    continue;
+                }
+                double zq = std::nan("");
+                EXPECT_TRUE(Terreno::cotaEm(m, q, &zq));
+                EXPECT_NEAR(z, zq, tolerancia) << std::setprecision(17) << "at d = " << d;
+                ++comparados;
+            }
+        }
+        return comparados;
+    }
+};
+
+// Two rows of points 1 m apart along u, `altura` apart across, the second shifted half a step, so
+// that every triangle is a sliver of about that height. The rows bow outwards a little, so that
+// no three points of a row are collinear to rounding (their triangles would have no plane to
+// speak of). Rotated by `angulo`, at survey coordinates, elevations from z(u, v).
+struct Lascas {
+    double c, s;
+    Mdt mdt;
+
+    Lascas(double altura, double angulo, const std::function<double(double, double)>& z)
+        : c(std::cos(angulo)), s(std::sin(angulo))
+    {
+        std::vector<Ponto3> p;
+        for (int linha = 0; linha < 2; ++linha) {
+            for (int k = 0; k <= 40; ++k) {
+                const double u = k + 0.5 * linha;
+                const double v = altura * (linha + (2 * linha - 1) * 0.01 * (u - 20) * (u - 20));
+                const QPointF q = plano(u, v);
+                p.push_back({q.x(), q.y(), z(u, v)});
+            }
+        }
+        mdt = Terreno::gerarMdt(p, OpcoesMdt{});
+    }
+
+    QPointF plano(double u, double v) const
+    {
+        return QPointF(500000.0 + c * u - s * v, 7400000.0 + s * u + c * v);
+    }
+};
+
+TEST_P(SecaoComoCota, SliversAtAnyAngle)
+{
+    const double angulo = 0.37 * GetParam();
+    for (const double h : {1e-3, 1e-5, 1e-6}) {
+        SCOPED_TRACE(testing::Message() << "height " << h << ", angle " << angulo);
+        const Lascas l(h, angulo,
+            [&](double u, double v) { return 1000.0 + 0.7 * u + 0.1 * std::sin(u) + 2000.0 * v; });
+        if (h == 1e-6) { // down to slivers whose box is part of their rule
+            EXPECT_FALSE(Terreno::indiceDe(l.mdt).limitados.numeros.empty());
+        }
+        // Along the slivers, across them, and obliquely.
+        int comparados = comparar(l.mdt, l.plano(0.3, 0.4 * h), l.plano(39.6, 0.7 * h), nullptr);
+        comparados += comparar(l.mdt, l.plano(10.2, -h), l.plano(10.25, 2 * h), nullptr);
+        comparados += comparar(l.mdt, l.plano(-1, 0.2 * h), l.plano(42, 0.9 * h), nullptr);
+        EXPECT_GT(comparados, 50);
+    }
+}
+
+TEST_P(SecaoComoCota, FlatTrianglesGiveTheirElevationExactly)
+{
+    const double angulo = 0.37 * GetParam();
+    const double cota = 731.2345678901;
+    for (const double h : {1.0, 1e-3, 1e-6}) {
+        SCOPED_TRACE(testing::Message() << "height " << h << ", angle " << angulo);
+        const Lascas l(h, angulo, [&](double, double) { return cota; });
+        EXPECT_GT(comparar(l.mdt, l.plano(0.3, 0.4 * h), l.plano(39.6, 0.7 * h), &cota), 0);
+        EXPECT_GT(comparar(l.mdt, l.plano(20.1, -h), l.plano(20.7, 2 * h), &cota), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angulos, SecaoComoCota, testing::Range(0, 9));
 
 TEST(EmendarTrechos, JoiningRules)
 {
