@@ -196,8 +196,15 @@ const QString kRe = QStringLiteral("ré");
 // A click takes the nearest drawing point this close (m); farther, it is a free point.
 constexpr double kRaioDoClique = 5.0;
 
-Ponto pontoDoDesenho(const BrivantoPonto& p)
+bool mesmoNome(const QString& a, const QString& b)
 {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// Point i of the sorted drawing points, with the count of the points that share its name.
+Ponto pontoDoDesenho(const std::vector<BrivantoPonto>& pontos, size_t i)
+{
+    const BrivantoPonto& p = pontos[i];
     Ponto r;
     r.nome = p.nome;
     r.e = p.e;
@@ -205,6 +212,8 @@ Ponto pontoDoDesenho(const BrivantoPonto& p)
     r.temCota = temCota(p.cota);
     r.cota = r.temCota ? p.cota : 0.0;
     r.escolhido = true;
+    r.comEsteNome = int(std::count_if(pontos.begin(), pontos.end(),
+        [&](const BrivantoPonto& outro) { return mesmoNome(outro.nome, p.nome); }));
     return r;
 }
 
@@ -246,22 +255,70 @@ QString descreverPonto(const Ponto& p)
     QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(p.e, 3), numeroBr(p.n, 3));
     if (p.temCota)
         texto += QStringLiteral(" · cota ") + numeroBr(p.cota, 3);
+    if (p.comEsteNome > 1)
+        texto += QStringLiteral(" · %1 pontos com este nome").arg(numeroBr(p.comEsteNome, 0));
     return texto;
+}
+
+// A name as a label's rich text shows it: its own characters, never markup, and at most
+// kNomeNaNota of them, so that a long name typed or pasted cannot widen the dialog.
+QString nomeNaNota(const QString& nome)
+{
+    constexpr qsizetype kNomeNaNota = 30;
+    if (nome.size() <= kNomeNaNota)
+        return nome.toHtmlEscaped();
+    qsizetype corte = kNomeNaNota - 1;
+    if (nome.at(corte - 1).isHighSurrogate())
+        --corte;
+    return (nome.left(corte) + QStringLiteral("…")).toHtmlEscaped();
+}
+
+// The label of a point field. A typed name that names no point leaves the earlier point in use;
+// the label says so in red, so that the field's text is never taken for the point set out from.
+QString descreverCampo(const Ponto& p, const QString& nomeSemPonto)
+{
+    if (!p.escolhido || nomeSemPonto.isEmpty())
+        return descreverPonto(p);
+    return QStringLiteral(
+        "<span style='color:#e53935'>nenhum ponto se chama %1; em uso: %2 (%3)</span>")
+        .arg(nomeNaNota(nomeSemPonto), nomeNaNota(p.nome), descreverPonto(p));
 }
 
 // A typed name chooses the first point of that name, letter case and surrounding blanks aside.
 // The name the point already carries looks nothing up, so that a point picked by a click (or one
-// of two points of the same name) stays; a name that matches nothing keeps the earlier point.
-void escolherPorNome(const QString& texto, const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
+// of two points of the same name) stays; a name that matches nothing keeps the earlier point and
+// is returned, trimmed; otherwise the result is empty.
+QString escolherPorNome(
+    const QString& texto, const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
 {
     const QString nome = texto.trimmed();
     if (nome.isEmpty() || texto == ponto.nome)
-        return;
-    for (const BrivantoPonto& p : pontos)
-        if (QString::compare(p.nome, nome, Qt::CaseInsensitive) == 0) {
-            ponto = pontoDoDesenho(p);
-            return;
+        return {};
+    for (size_t i = 0; i < pontos.size(); ++i)
+        if (mesmoNome(pontos[i].nome, nome)) {
+            ponto = pontoDoDesenho(pontos, i);
+            return {};
         }
+    return nome;
+}
+
+// Reads a point field into its point and returns the typed name that names no point (empty when
+// there is none). An entry the field shows anew (its index moved since the last refresh and its
+// text is the entry's) was chosen from the list: that very entry's point is taken, even where
+// others share its name. Any other text is a typed name.
+QString lerCampo(const QComboBox& campo, int& entradaVista,
+    const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
+{
+    const int i = campo.currentIndex();
+    const QString texto = campo.currentText();
+    const bool entradaNova = i >= 0 && i != entradaVista && size_t(i) < pontos.size()
+        && texto == pontos[size_t(i)].nome;
+    entradaVista = i;
+    if (entradaNova) {
+        ponto = pontoDoDesenho(pontos, size_t(i));
+        return {};
+    }
+    return escolherPorNome(texto, pontos, ponto);
 }
 
 // The names of the drawing's points for both point combos, read from the sorted points as the
@@ -394,10 +451,11 @@ void atualizar(const Ferramenta& f)
     f.pegarRe->setEnabled(!semRe);
     const bool usaRe = !modoRtk(f) && !semRe;
 
-    escolherPorNome(f.estacaoCombo->currentText(), *f.pontos, *f.estacao);
-    escolherPorNome(f.reCombo->currentText(), *f.pontos, *f.re);
-    f.estacaoInfo->setText(descreverPonto(*f.estacao));
-    f.reInfo->setText(usaRe ? descreverPonto(*f.re) : QStringLiteral("—"));
+    const QString estacaoSemPonto
+        = lerCampo(*f.estacaoCombo, *f.entradaEstacao, *f.pontos, *f.estacao);
+    const QString reSemPonto = lerCampo(*f.reCombo, *f.entradaRe, *f.pontos, *f.re);
+    f.estacaoInfo->setText(descreverCampo(*f.estacao, estacaoSemPonto));
+    f.reInfo->setText(usaRe ? descreverCampo(*f.re, reSemPonto) : QStringLiteral("—"));
 
     Entradas entradas = entradasAtuais(f, usaRe);
     Calculado& calculado = *f.calculado;
@@ -452,7 +510,7 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
                 return;
             const std::ptrdiff_t i = LocacaoAlvos::pontoMaisPerto(*f.pontos, clique, kRaioDoClique);
             if (i >= 0) {
-                *ponto = pontoDoDesenho((*f.pontos)[size_t(i)]);
+                *ponto = pontoDoDesenho(*f.pontos, size_t(i));
             } else {
                 Ponto livre;
                 livre.nome = proposito == kEstacao ? QStringLiteral("EST") : QStringLiteral("RÉ");
@@ -462,9 +520,12 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
                 *ponto = livre;
             }
             {
-                // The name is the chosen point's own, so the refresh below keeps that point.
+                // The field shows the chosen point's own entry, or the free point's name over no
+                // entry, so that the refresh below keeps that point.
                 const QSignalBlocker quieto(combo);
-                combo->setCurrentText(ponto->nome);
+                combo->setCurrentIndex(i >= 0 ? int(i) : -1);
+                if (i < 0)
+                    combo->setCurrentText(ponto->nome);
             }
             voltar(f);
         },
@@ -521,50 +582,71 @@ QLabel* rotuloRico(const QString& nome, QWidget* pai)
     return l;
 }
 
-} // namespace
-
-void topoLocacao(BrivantoHost* host)
+// A point's label wraps, so that a long note beside it adds lines instead of widening the dialog.
+QLabel* rotuloDoPonto(const QString& nome, QWidget* pai)
 {
-    BrivantoDesenho* desenho = host->currentDrawing();
-    if (!desenho) {
-        host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
-        return;
-    }
-    const QSettings ajustes = topoSettings();
-    // Sorting a million names and filling the lists takes a while.
-    const CursorDeEspera espera;
+    QLabel* l = rotuloRico(nome, pai);
+    l->setWordWrap(true);
+    return l;
+}
 
-    auto pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
-    QStringList camadas; // in the order first met among the sorted points
-    QHash<QString, int> pontosPorCamada;
+// The layers of the sorted points, in the order first met, with their point counts.
+struct CamadasDosPontos {
+    QStringList nomes;
+    QHash<QString, int> pontos;
+};
+
+CamadasDosPontos contarPorCamada(const std::vector<BrivantoPonto>& pontos)
+{
+    CamadasDosPontos camadas;
     const QString* camadaAnterior = nullptr;
     int* contagem = nullptr;
-    for (const BrivantoPonto& p : *pontos) {
+    for (const BrivantoPonto& p : pontos) {
         // Points come in runs of one layer: the count of the last layer is kept at hand.
         if (!camadaAnterior || p.camada != *camadaAnterior) {
-            contagem = &pontosPorCamada[p.camada];
+            contagem = &camadas.pontos[p.camada];
             camadaAnterior = &p.camada;
         }
         if ((*contagem)++ == 0)
-            camadas << p.camada;
+            camadas.nomes << p.camada;
     }
+    return camadas;
+}
 
+// The state the dialog's operations share, before any widget: the drawing's points sorted by
+// name, no point chosen, no polyline, no lines.
+Ferramenta estadoInicial(BrivantoHost* host, BrivantoDesenho* desenho)
+{
     Ferramenta f;
     f.host = host;
     f.desenho = desenho;
-    f.pontos = pontos;
+    f.pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
+    f.estacao = std::make_shared<Ponto>();
+    f.re = std::make_shared<Ponto>();
+    f.entradaEstacao = std::make_shared<int>(-1);
+    f.entradaRe = std::make_shared<int>(-1);
+    f.polilinha = std::make_shared<std::vector<QPointF>>();
+    f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
+    f.calculado = std::make_shared<Calculado>();
+    return f;
+}
 
-    auto* dialogo = new QDialog(host->mainWindow());
+QDialog* criarDialogo(Ferramenta& f)
+{
+    auto* dialogo = new QDialog(f.host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     dialogo->setLocale(localBr());
     dialogo->setObjectName(QStringLiteral("topoLocDialog"));
     dialogo->setWindowTitle(QStringLiteral("Locação — Topografia"));
     dialogo->setMinimumSize(900, 640);
     f.dialogo = dialogo;
-    auto* layout = new QVBoxLayout(dialogo);
-    auto* nomes = new ModeloDeNomes(pontos, dialogo);
+    return dialogo;
+}
 
-    auto* aparelho = new QGroupBox(QStringLiteral("Equipamento, base / estação e ré"), dialogo);
+// The group "Equipamento, base / estação e ré": the equipment, the station and the backsight.
+QGroupBox* montarAparelho(Ferramenta& f, const QSettings& ajustes, QWidget* pai)
+{
+    auto* aparelho = new QGroupBox(QStringLiteral("Equipamento, base / estação e ré"), pai);
     auto* grade = new QGridLayout(aparelho);
     f.equip = new QComboBox(aparelho);
     f.equip->setObjectName(QStringLiteral("locEquip"));
@@ -574,11 +656,12 @@ void topoLocacao(BrivantoHost* host)
     grade->addWidget(new QLabel(QStringLiteral("Equipamento:"), aparelho), 0, 0);
     grade->addWidget(f.equip, 0, 1, 1, 2);
 
+    auto* nomes = new ModeloDeNomes(f.pontos, pai);
     f.rotuloEstacao = new QLabel(aparelho);
     f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
     f.pegarEstacao
         = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarEstacao"), aparelho);
-    f.estacaoInfo = rotuloRico(QStringLiteral("locEstacaoInfo"), aparelho);
+    f.estacaoInfo = rotuloDoPonto(QStringLiteral("locEstacaoInfo"), aparelho);
     grade->addWidget(f.rotuloEstacao, 1, 0);
     grade->addWidget(f.estacaoCombo, 1, 1);
     grade->addWidget(f.pegarEstacao, 1, 2);
@@ -587,7 +670,7 @@ void topoLocacao(BrivantoHost* host)
     f.rotuloRe = new QLabel(QStringLiteral("Ré (ponto visado para zerar):"), aparelho);
     f.reCombo = comboDePontos(QStringLiteral("locRe"), nomes, aparelho);
     f.pegarRe = botaoDeDialogo(QStringLiteral("Clicar..."), QStringLiteral("locPegarRe"), aparelho);
-    f.reInfo = rotuloRico(QStringLiteral("locReInfo"), aparelho);
+    f.reInfo = rotuloDoPonto(QStringLiteral("locReInfo"), aparelho);
     grade->addWidget(f.rotuloRe, 2, 0);
     grade->addWidget(f.reCombo, 2, 1);
     grade->addWidget(f.pegarRe, 2, 2);
@@ -597,9 +680,31 @@ void topoLocacao(BrivantoHost* host)
     f.semRe->setObjectName(QStringLiteral("locSemRe"));
     grade->addWidget(f.semRe, 3, 1, 1, 3);
     grade->setColumnStretch(3, 1);
-    layout->addWidget(aparelho);
+    return aparelho;
+}
 
-    auto* alvos = new QGroupBox(QStringLiteral("Pontos a locar"), dialogo);
+// One checkable item per layer. Where the earthworks tool has written a stake grid, that grid
+// is what is set out; otherwise the layers the drawing shows.
+void preencherCamadas(const Ferramenta& f, const CamadasDosPontos& camadas)
+{
+    const bool temGrade = camadas.nomes.contains(kCamadaGrade);
+    for (const QString& camada : camadas.nomes) {
+        auto* item
+            = new QListWidgetItem(QStringLiteral("%1  (%2 pontos)")
+                                      .arg(camada, QString::number(camadas.pontos.value(camada))),
+                f.camadas);
+        item->setData(Qt::UserRole, camada);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool marcada = temGrade ? camada == kCamadaGrade : f.desenho->isLayerVisible(camada);
+        item->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// The group "Pontos a locar": the source of the targets, their order and the layers.
+QGroupBox* montarFonte(
+    Ferramenta& f, const QSettings& ajustes, const CamadasDosPontos& camadas, QWidget* pai)
+{
+    auto* alvos = new QGroupBox(QStringLiteral("Pontos a locar"), pai);
     auto* layoutAlvos = new QVBoxLayout(alvos);
     auto* linhaFonte = new QHBoxLayout;
     f.fonte = new QComboBox(alvos);
@@ -622,30 +727,21 @@ void topoLocacao(BrivantoHost* host)
     linhaFonte->addWidget(f.ordem);
     layoutAlvos->addLayout(linhaFonte);
 
-    // Where the earthworks tool has written a stake grid, that grid is what is set out.
     f.camadas = new QListWidget(alvos);
     f.camadas->setObjectName(QStringLiteral("locCamadas"));
     f.camadas->setMaximumHeight(70);
-    const bool temGrade = camadas.contains(kCamadaGrade);
-    for (const QString& camada : camadas) {
-        auto* item
-            = new QListWidgetItem(QStringLiteral("%1  (%2 pontos)")
-                                      .arg(camada, QString::number(pontosPorCamada.value(camada))),
-                f.camadas);
-        item->setData(Qt::UserRole, camada);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool marcada = temGrade ? camada == kCamadaGrade : desenho->isLayerVisible(camada);
-        item->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
-    }
+    preencherCamadas(f, camadas);
     layoutAlvos->addWidget(f.camadas);
     f.fonteInfo = rotuloRico(QStringLiteral("locFonteInfo"), alvos);
     layoutAlvos->addWidget(f.fonteInfo);
-    layout->addWidget(alvos);
+    return alvos;
+}
 
-    f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
-    f.calculado = std::make_shared<Calculado>();
-    f.modelo = new ModeloDeLinhas(f.linhas, dialogo);
-    f.tabela = new QTableView(dialogo);
+// The table of the lines and the summary under it.
+void montarResultados(Ferramenta& f, QVBoxLayout* layout)
+{
+    f.modelo = new ModeloDeLinhas(f.linhas, f.dialogo);
+    f.tabela = new QTableView(f.dialogo);
     f.tabela->setObjectName(QStringLiteral("locTabela"));
     f.tabela->setModel(f.modelo);
     f.tabela->verticalHeader()->setVisible(false);
@@ -655,34 +751,48 @@ void topoLocacao(BrivantoHost* host)
     f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(f.tabela, 1);
 
-    f.resumo = rotuloRico(QStringLiteral("locResumo"), dialogo);
+    f.resumo = rotuloRico(QStringLiteral("locResumo"), f.dialogo);
     f.resumo->setWordWrap(true);
     layout->addWidget(f.resumo);
+}
 
-    auto* botoes = new QHBoxLayout;
-    QPushButton* desenhar
+struct BotoesDeSaida {
+    QPushButton* desenhar = nullptr;
+    QPushButton* quadro = nullptr;
+    QPushButton* excel = nullptr;
+    QPushButton* coletora = nullptr;
+    QPushButton* fechar = nullptr;
+};
+
+// The row of the four outputs and "Fechar".
+BotoesDeSaida montarBotoes(QDialog* dialogo, QVBoxLayout* layout)
+{
+    BotoesDeSaida b;
+    b.desenhar
         = botaoDeDialogo(QStringLiteral("Desenhar linhas"), QStringLiteral("locDesenhar"), dialogo);
-    QPushButton* quadro
+    b.quadro
         = botaoDeDialogo(QStringLiteral("Inserir quadro"), QStringLiteral("locQuadro"), dialogo);
-    QPushButton* excel
-        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("locExcel"), dialogo);
-    QPushButton* coletora = botaoDeDialogo(
+    b.excel = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("locExcel"), dialogo);
+    b.coletora = botaoDeDialogo(
         QStringLiteral("Arquivo para a coletora..."), QStringLiteral("locColetora"), dialogo);
-    coletora->setToolTip(QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois "
-                                        "1,N,E · 2,N,E ... na ordem de locação"));
-    QPushButton* fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
-    botoes->addWidget(desenhar);
-    botoes->addWidget(quadro);
-    botoes->addWidget(excel);
-    botoes->addWidget(coletora);
+    b.coletora->setToolTip(QStringLiteral("TXT para importar na coletora: Base,N,E,cota e depois "
+                                          "1,N,E · 2,N,E ... na ordem de locação"));
+    b.fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(b.desenhar);
+    botoes->addWidget(b.quadro);
+    botoes->addWidget(b.excel);
+    botoes->addWidget(b.coletora);
     botoes->addStretch();
-    botoes->addWidget(fechar);
+    botoes->addWidget(b.fechar);
     layout->addLayout(botoes);
+    return b;
+}
 
-    f.estacao = std::make_shared<Ponto>();
-    f.re = std::make_shared<Ponto>();
-    f.polilinha = std::make_shared<std::vector<QPointF>>();
-
+// Every slot holds a copy of `f`, so every widget and shared record is in it by now.
+void conectar(const Ferramenta& f, const BotoesDeSaida& b)
+{
+    QDialog* dialogo = f.dialogo;
     QObject::connect(f.pegarEstacao, &QPushButton::clicked, dialogo,
         [f] { escolherPonto(f, f.estacaoCombo, f.estacao, kEstacao); });
     QObject::connect(
@@ -692,6 +802,16 @@ void topoLocacao(BrivantoHost* host)
     QObject::connect(
         f.estacaoCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
     QObject::connect(f.reCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
+    // An entry chosen from the list again, after the field showed something else under the same
+    // index, is read as chosen anew.
+    QObject::connect(f.estacaoCombo, &QComboBox::activated, dialogo, [f] {
+        *f.entradaEstacao = -1;
+        atualizar(f);
+    });
+    QObject::connect(f.reCombo, &QComboBox::activated, dialogo, [f] {
+        *f.entradaRe = -1;
+        atualizar(f);
+    });
     QObject::connect(f.semRe, &QCheckBox::toggled, dialogo, [f] { atualizar(f); });
     QObject::connect(f.equip, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
         topoSettings().setValue(kChaveEquip, i);
@@ -708,15 +828,45 @@ void topoLocacao(BrivantoHost* host)
         atualizar(f);
     });
     QObject::connect(f.camadas, &QListWidget::itemChanged, dialogo, [f] { atualizar(f); });
-    QObject::connect(desenhar, &QPushButton::clicked, dialogo, [f] { desenharLocacao(f); });
-    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadroLocacao(f); });
-    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilhaLocacao(f); });
-    QObject::connect(coletora, &QPushButton::clicked, dialogo, [f] { salvarArquivoColetora(f); });
-    QObject::connect(fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+    QObject::connect(b.desenhar, &QPushButton::clicked, dialogo, [f] { desenharLocacao(f); });
+    QObject::connect(b.quadro, &QPushButton::clicked, dialogo, [f] { inserirQuadroLocacao(f); });
+    QObject::connect(b.excel, &QPushButton::clicked, dialogo, [f] { salvarPlanilhaLocacao(f); });
+    QObject::connect(b.coletora, &QPushButton::clicked, dialogo, [f] { salvarArquivoColetora(f); });
+    QObject::connect(b.fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+}
 
+// The widgets of the first source and of the stored equipment, and the first lines.
+void mostrarEstadoInicial(const Ferramenta& f)
+{
     f.camadas->show();
     f.pegarPolilinha->hide();
     aplicarModo(f);
     atualizar(f);
+}
+
+} // namespace
+
+void topoLocacao(BrivantoHost* host)
+{
+    BrivantoDesenho* desenho = host->currentDrawing();
+    if (!desenho) {
+        host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
+        return;
+    }
+    const QSettings ajustes = topoSettings();
+    // Sorting a million names and filling the lists takes a while.
+    const CursorDeEspera espera;
+    Ferramenta f = estadoInicial(host, desenho);
+    const CamadasDosPontos camadas = contarPorCamada(*f.pontos);
+
+    QDialog* dialogo = criarDialogo(f);
+    auto* layout = new QVBoxLayout(dialogo);
+    layout->addWidget(montarAparelho(f, ajustes, dialogo));
+    layout->addWidget(montarFonte(f, ajustes, camadas, dialogo));
+    montarResultados(f, layout);
+    const BotoesDeSaida botoes = montarBotoes(dialogo, layout);
+
+    conectar(f, botoes);
+    mostrarEstadoInicial(f);
     host->showToolDialog(dialogo);
 }

@@ -36,6 +36,9 @@ struct Ponto {
     double cota = 0.0; // 0 unless temCota
     bool temCota = false;
     bool escolhido = false;
+    // How many of the drawing's points carry this name, letter case aside, this one included; 0
+    // for a free point.
+    int comEsteNome = 0;
 };
 
 // What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
@@ -69,6 +72,10 @@ struct Ferramenta {
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos;
     std::shared_ptr<Ponto> estacao;
     std::shared_ptr<Ponto> re;
+    // The list entry each point field showed at the last refresh, -1 for none: an entry the field
+    // shows anew was chosen from the list, and its very point is taken.
+    std::shared_ptr<int> entradaEstacao;
+    std::shared_ptr<int> entradaRe;
     std::shared_ptr<std::vector<QPointF>> polilinha;
     // The lines of the last refresh, in stake-out order.
     std::shared_ptr<std::vector<Locacao::Linha>> linhas;

@@ -144,6 +144,21 @@ void teclar(QDialog* d, const char* combo, const QString& teclas)
     QTest::keyClicks(c->lineEdit(), teclas);
 }
 
+// Opens the field's list and clicks the entry of that row, as the user chooses a name there.
+void escolherNaLista(QDialog* d, const char* combo, int linha)
+{
+    QComboBox* c = widget<QComboBox>(d, combo);
+    if (!c)
+        return;
+    c->showPopup();
+    QAbstractItemView* lista = c->view();
+    const QModelIndex item = lista->model()->index(linha, c->modelColumn());
+    lista->scrollTo(item);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(item).center());
+    if (lista->isVisible())
+        ADD_FAILURE() << "the list of " << combo << " is still open";
+}
+
 // Checks exactly the layers named in the layer list.
 void marcarCamadas(QDialog* d, const QStringList& camadas)
 {
@@ -726,16 +741,259 @@ TEST_F(LocacaoPonto, TypedNamesIgnoreCaseAndSurroundingBlanks)
     QDialog* d = abrir();
     digitar(d, "locEstacao", QStringLiteral("  p1 "));
     // Of two points named alike the first in the list (the sort keeps the drawing's order).
-    EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 10,000 · N 20,000"));
+    EXPECT_EQ(
+        texto(d, "locEstacaoInfo"), QStringLiteral("E 10,000 · N 20,000 · 2 pontos com este nome"));
     digitar(d, "locEstacao", QStringLiteral("q"));
     EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 50,000 · N 60,000 · cota 700,000"));
-    // A name that matches nothing, or nothing at all, keeps the point chosen.
-    for (const QString& t : {QStringLiteral("Q2"), QStringLiteral(""), QStringLiteral("   ")}) {
+    // A name that matches nothing, or nothing at all, keeps the point chosen; only the name that
+    // matches nothing is worth a note.
+    const QString resumo = texto(d, "locResumo");
+    EXPECT_EQ(resumo,
+        QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 28,3 m · "
+                       "mais longe da base 56,6 m"));
+    for (const QString& t : {QStringLiteral(""), QStringLiteral("   ")}) {
         digitar(d, "locEstacao", t);
         EXPECT_EQ(texto(d, "locEstacaoInfo"), QStringLiteral("E 50,000 · N 60,000 · cota 700,000"));
-        EXPECT_EQ(texto(d, "locResumo"),
-            QStringLiteral("<b>2 ponto(s)</b> numerados na ordem de locação · percurso 28,3 m · "
-                           "mais longe da base 56,6 m"));
+        EXPECT_EQ(texto(d, "locResumo"), resumo);
+    }
+    digitar(d, "locEstacao", QStringLiteral("Q2"));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"),
+        QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama Q2; em uso: Q (E 50,000 "
+                       "· N 60,000 · cota 700,000)</span>"));
+    EXPECT_EQ(texto(d, "locResumo"), resumo);
+}
+
+// The two point fields, each with what tells its point apart in the table and the workbook: the
+// distance to the target from the station, the angle to it from the backsight.
+struct CampoDePonto {
+    const char* campo;
+    const char* info;
+    const char* pegar;
+    int colunaDaTabela;
+    int colunaDaPlanilha;
+};
+
+const CampoDePonto kCampos[] = {
+    {"locEstacao", "locEstacaoInfo", "locPegarEstacao", 4, 5},
+    {"locRe", "locReInfo", "locPegarRe", 3, 4},
+};
+
+// Two points share the name EST-1 (rows 1 and 2 of the list); P1 is the one target:
+//
+//        N
+//   80   EST-1 (first)
+//   40         P1
+//    0   BASE        EST-1 (second, at E 80)
+TEST_F(LocacaoPonto, AChoiceFromTheListTakesThatVeryEntry)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 0, 0, 100, "BASE")
+                                    .addPoint("MARCOS", 0, 80, 100, "EST-1")
+                                    .addPoint("MARCOS", 80, 0, 90, "EST-1")
+                                    .addPoint("ALVOS", 30, 40, 101, "P1");
+    const QString primeiro
+        = QStringLiteral("E 0,000 · N 80,000 · cota 100,000 · 2 pontos com este nome");
+    const QString segundo
+        = QStringLiteral("E 80,000 · N 0,000 · cota 90,000 · 2 pontos com este nome");
+    // From the second EST-1 to P1: 64,031 m; P1 at 306°52'12" clockwise from it seen from BASE.
+    const double distanciaDoSegundo = std::hypot(50.0, 40.0);
+    const double anguloDoSegundo = 270.0 + std::atan2(30.0, 40.0) * 180.0 / kPi;
+    const struct {
+        const CampoDePonto& campo;
+        QString comOPrimeiro;
+        QString comOSegundo;
+        double daPlanilha;
+    } casos[] = {
+        {kCampos[0], QStringLiteral("50,000"), QStringLiteral("64,031"), distanciaDoSegundo},
+        {kCampos[1], QStringLiteral("36°52'12\""), QStringLiteral("306°52'12\""), anguloDoSegundo},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo.campo);
+        const bool estacao = c.campo.campo == std::string("locEstacao");
+        QDialog* d
+            = estacao ? abrirEstacaoTotal(QString()) : abrirEstacaoTotal(QStringLiteral("BASE"));
+        if (!estacao)
+            semRe(d, false);
+        marcarCamadas(d, {"ALVOS"});
+        QComboBox* campo = widget<QComboBox>(d, c.campo.campo);
+        ASSERT_NE(campo, nullptr);
+        const std::shared_ptr<int> refeitas = contarRefeitas(d);
+
+        escolherNaLista(d, c.campo.campo, 2);
+        EXPECT_EQ(campo->currentText(), QStringLiteral("EST-1"));
+        EXPECT_EQ(texto(d, c.campo.info), segundo);
+        EXPECT_THAT(colunaDaTabela(d, c.campo.colunaDaTabela), ElementsAre(c.comOSegundo));
+        EXPECT_EQ(*refeitas, 1) << "one choice, one new table";
+        // The first, then the second again: each entry is its own point.
+        escolherNaLista(d, c.campo.campo, 1);
+        EXPECT_EQ(texto(d, c.campo.info), primeiro);
+        EXPECT_THAT(colunaDaTabela(d, c.campo.colunaDaTabela), ElementsAre(c.comOPrimeiro));
+        escolherNaLista(d, c.campo.campo, 2);
+        EXPECT_EQ(texto(d, c.campo.info), segundo);
+        EXPECT_EQ(*refeitas, 3);
+        // Enter in the field, or leaving it, confirms the entry chosen, not the first of its name.
+        d->activateWindow();
+        campo->lineEdit()->setFocus();
+        QTest::keyClick(campo->lineEdit(), Qt::Key_Return);
+        widget<QComboBox>(d, "locOrdem")->setFocus();
+        rodarEventos();
+        EXPECT_EQ(texto(d, c.campo.info), segundo);
+        EXPECT_EQ(*refeitas, 3);
+        // After a click on another point, the second chosen from the list again.
+        clicar(d, c.campo.pegar);
+        ASSERT_TRUE(desenho.click({30, 41}));
+        EXPECT_EQ(campo->currentText(), QStringLiteral("P1"));
+        escolherNaLista(d, c.campo.campo, 2);
+        EXPECT_EQ(texto(d, c.campo.info), segundo);
+        EXPECT_EQ(*refeitas, 5);
+
+        // The workbook, read by openpyxl, is set out from the second EST-1.
+        const QString caminho
+            = caminhoTemporario(QStringLiteral("segundo-%1.xlsx").arg(c.campo.campo));
+        host.answerSaveWith(caminho);
+        clicar(d, "locExcel");
+        std::vector<teste::AbaLida> abas;
+        QString erro;
+        ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+        ASSERT_EQ(abas.size(), 1u);
+        ASSERT_EQ(abas[0].linhas.size(), 3u);
+        EXPECT_EQ(abas[0].linhas[1][estacao ? 0 : 3].valor.toString(),
+            estacao ? QStringLiteral("Estação: EST-1") : QStringLiteral("Ré: EST-1"));
+        EXPECT_EQ(abas[0].linhas[2][0].valor.toString(), QStringLiteral("P1"));
+        EXPECT_NEAR(
+            abas[0].linhas[2][c.campo.colunaDaPlanilha].valor.toDouble(), c.daPlanilha, 1e-6);
+        if (estacao) {
+            // The collector file's base is the second EST-1 too.
+            const QString coletora = caminhoTemporario(QStringLiteral("segundo.txt"));
+            host.answerSaveWith(coletora);
+            clicar(d, "locColetora");
+            EXPECT_TRUE(lerArquivo(coletora).startsWith("Base,0.0000,80.0000,90.000\r\n"))
+                << lerArquivo(coletora).toStdString();
+        }
+        d->close();
+        rodarEventos();
+    }
+}
+
+// A typed name that names no point leaves the point in use, and the label says so in red, with
+// the point's name and coordinates; the lines stay, and the workbook names the point in use.
+TEST_F(LocacaoPonto, ATypedNameThatNamesNoPointKeepsThePointInUseAndSaysSo)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 0, 0, 100, "EST-1")
+        .addPoint("MARCOS", 0, 80, 0, "RE-1")
+        .addPoint("ALVOS", 30, 40, 101, "P1");
+    const struct {
+        const CampoDePonto& campo;
+        QString nome;
+        QString desconhecido;
+        QString rotulo;
+        QString naPlanilha;
+    } casos[] = {
+        {kCampos[0], QStringLiteral("EST-1"), QStringLiteral("EST-9"),
+            QStringLiteral("E 0,000 · N 0,000 · cota 100,000"), QStringLiteral("Estação: EST-1")},
+        {kCampos[1], QStringLiteral("RE-1"), QStringLiteral("RE-9"),
+            QStringLiteral("E 0,000 · N 80,000"), QStringLiteral("Ré: RE-1")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo.campo);
+        QDialog* d = abrirEstacaoTotal(QStringLiteral("EST-1"), QStringLiteral("RE-1"));
+        marcarCamadas(d, {"ALVOS"});
+        const std::shared_ptr<int> refeitas = contarRefeitas(d);
+        const QStringList antes = linhaDaTabela(d, 0);
+        const QString resumo = texto(d, "locResumo");
+
+        digitar(d, c.campo.campo, c.desconhecido);
+        EXPECT_EQ(widget<QComboBox>(d, c.campo.campo)->currentText(), c.desconhecido);
+        EXPECT_EQ(texto(d, c.campo.info),
+            QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama %1; em uso: %2 (%3)"
+                           "</span>")
+                .arg(c.desconhecido, c.nome, c.rotulo));
+        EXPECT_EQ(*refeitas, 0);
+        EXPECT_EQ(linhaDaTabela(d, 0), antes);
+        EXPECT_EQ(texto(d, "locResumo"), resumo);
+        const QString caminho
+            = caminhoTemporario(QStringLiteral("desconhecido-%1.xlsx").arg(c.campo.campo));
+        host.answerSaveWith(caminho);
+        clicar(d, "locExcel");
+        std::vector<teste::AbaLida> abas;
+        QString erro;
+        ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+        ASSERT_EQ(abas.size(), 1u);
+        ASSERT_GE(abas[0].linhas.size(), 2u);
+        EXPECT_EQ(abas[0].linhas[1][c.campo.campo == std::string("locRe") ? 3 : 0].valor.toString(),
+            c.naPlanilha);
+
+        // The typed name shows as its own characters, never as markup.
+        digitar(d, c.campo.campo, QStringLiteral("<b>X</b> & Y"));
+        EXPECT_TRUE(texto(d, c.campo.info)
+                        .startsWith(QStringLiteral("<span style='color:#e53935'>nenhum ponto se "
+                                                   "chama &lt;b&gt;X&lt;/b&gt; &amp; Y; em uso: ")))
+            << texto(d, c.campo.info).toStdString();
+        // A long one is cut short, and the label wraps: the dialog keeps its width.
+        QLayout* layout = d->layout();
+        ASSERT_NE(layout, nullptr);
+        digitar(d, c.campo.campo, QString(300, QLatin1Char('W')));
+        EXPECT_TRUE(texto(d, c.campo.info)
+                        .contains(QString(29, QLatin1Char('W')) + QStringLiteral("…; em uso: ")))
+            << texto(d, c.campo.info).toStdString();
+        rodarEventos();
+        EXPECT_LE(layout->minimumSize().width(), 900);
+        EXPECT_EQ(d->width(), 900);
+        // A point's name again: the plain label.
+        digitar(d, c.campo.campo, c.nome.toLower());
+        EXPECT_EQ(texto(d, c.campo.info), c.rotulo);
+        EXPECT_EQ(*refeitas, 0);
+        d->close();
+        rodarEventos();
+    }
+    // Before a point is chosen none is in use: the label asks for one.
+    QDialog* d = abrir();
+    digitar(d, "locEstacao", QStringLiteral("EST-9"));
+    EXPECT_EQ(texto(d, "locEstacaoInfo"),
+        QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>"));
+}
+
+// A name carried by several points, letter case aside, says how many in the label: typed, chosen
+// from the list, or in use under a note. A free point is none of them.
+TEST_F(LocacaoPonto, ANameSharedByPointsSaysHowManyInTheLabel)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 10, 20, 0, "P1")
+                                    .addPoint("OUTRA", 30, 40, 0, "p1")
+                                    .addPoint("MARCOS", 50, 60, 0, "P1")
+                                    .addPoint("MARCOS", 70, 80, 0, "Q");
+    for (const char* livre : {"EST", "RÉ"})
+        for (int i = 0; i < 2; ++i)
+            desenho.addPoint("MARCOS", 500 + i, 500, 0, livre);
+    for (int i = 0; i < 1000; ++i)
+        desenho.addPoint("GRANDE", i, -100, 0, "N");
+    for (const CampoDePonto& c : kCampos) {
+        SCOPED_TRACE(c.campo);
+        QDialog* d = abrir();
+        escolherIndice(d, "locEquip", EstacaoTotal);
+        QComboBox* campo = widget<QComboBox>(d, c.campo);
+        ASSERT_NE(campo, nullptr);
+
+        digitar(d, c.campo, QStringLiteral("p1"));
+        EXPECT_EQ(texto(d, c.info), QStringLiteral("E 10,000 · N 20,000 · 3 pontos com este nome"));
+        escolherNaLista(d, c.campo, campo->findText(QStringLiteral("p1"), Qt::MatchCaseSensitive));
+        EXPECT_EQ(texto(d, c.info), QStringLiteral("E 30,000 · N 40,000 · 3 pontos com este nome"));
+        digitar(d, c.campo, QStringLiteral("Z"));
+        EXPECT_EQ(texto(d, c.info),
+            QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama Z; em uso: p1 (E "
+                           "30,000 · N 40,000 · 3 pontos com este nome)</span>"));
+        digitar(d, c.campo, QStringLiteral("q"));
+        EXPECT_EQ(texto(d, c.info), QStringLiteral("E 70,000 · N 80,000"));
+        digitar(d, c.campo, QStringLiteral("N"));
+        EXPECT_EQ(
+            texto(d, c.info), QStringLiteral("E 0,000 · N -100,000 · 1.000 pontos com este nome"));
+        // Away from every point: the free point, named like two of the drawing's.
+        clicar(d, c.pegar);
+        ASSERT_TRUE(desenho.click({1000, 1000}));
+        EXPECT_EQ(texto(d, c.info), QStringLiteral("E 1.000,000 · N 1.000,000"));
+        d->close();
+        rodarEventos();
     }
 }
 
@@ -804,7 +1062,8 @@ TEST_F(LocacaoPonto, ATypedBacksightThatChangesNoPointRecomputesNothing)
 
     teclar(d, "locRe", QStringLiteral("Q"));
     EXPECT_EQ(widget<QComboBox>(d, "locRe")->currentText(), QStringLiteral("RE-1Q"));
-    for (const QString& t : {QStringLiteral("NINGUEM"), QStringLiteral(""), QStringLiteral("re-1")}) {
+    for (const QString& t :
+        {QStringLiteral("NINGUEM"), QStringLiteral(""), QStringLiteral("re-1")}) {
         SCOPED_TRACE(t.toStdString());
         digitar(d, "locRe", t);
     }
