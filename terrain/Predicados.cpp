@@ -1,6 +1,7 @@
 #include "MdtInterno.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Terreno::interno {
@@ -298,6 +299,33 @@ double incircle(
     if (std::fabs(det) > kIccErroA * permanente) {
         return det;
     }
+#if LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384
+    {
+        // The same filter once more in extended precision, its bound for a unit roundoff of
+        // 2^-64: on points of one circle the double filter rarely decides, this one mostly does,
+        // at a small part of the exact stages' cost.
+        constexpr long double kEpsL = 0x1p-64L;
+        constexpr long double kErroL = (10.0L + 96.0L * kEpsL) * kEpsL;
+        const long double adxL = static_cast<long double>(ax) - dx;
+        const long double bdxL = static_cast<long double>(bx) - dx;
+        const long double cdxL = static_cast<long double>(cx) - dx;
+        const long double adyL = static_cast<long double>(ay) - dy;
+        const long double bdyL = static_cast<long double>(by) - dy;
+        const long double cdyL = static_cast<long double>(cy) - dy;
+        const long double bcL = bdxL * cdyL, cbL = cdxL * bdyL;
+        const long double caL = cdxL * adyL, acL = adxL * cdyL;
+        const long double abL = adxL * bdyL, baL = bdxL * adyL;
+        const long double aL = adxL * adxL + adyL * adyL;
+        const long double bL = bdxL * bdxL + bdyL * bdyL;
+        const long double cL = cdxL * cdxL + cdyL * cdyL;
+        const long double detL = aL * (bcL - cbL) + bL * (caL - acL) + cL * (abL - baL);
+        const long double permanenteL = (std::fabs(bcL) + std::fabs(cbL)) * aL
+            + (std::fabs(caL) + std::fabs(acL)) * bL + (std::fabs(abL) + std::fabs(baL)) * cL;
+        if (std::fabs(detL) > kErroL * permanenteL) {
+            return detL > 0.0L ? 1.0 : -1.0;
+        }
+    }
+#endif
     // Exact determinant of the rounded differences.
     auto menor = [](double p, double q, double r, double s, double* h) {
         double a1, a0, b1, b0;
