@@ -12,6 +12,35 @@ struct Ordem {
     int i;
 };
 
+// Past this length a run of equal upper key bits is radix-sorted, not compared.
+constexpr size_t kTrechoLongo = 4096;
+
+// v by its entries' upper 32 bits, stable, in passes of 16 bits; `auxiliar` has v's size.
+void ordenarPorBitsAltos(std::vector<uint64_t>& v, std::vector<uint64_t>& auxiliar)
+{
+    std::vector<uint32_t> contagem(uint32_t{1} << 16);
+    for (int deslocamento = 32; deslocamento < 64; deslocamento += 16) {
+        std::fill(contagem.begin(), contagem.end(), 0);
+        for (const uint64_t e : v) {
+            ++contagem[(e >> deslocamento) & 0xffff];
+        }
+        if (std::find(contagem.begin(), contagem.end(), static_cast<uint32_t>(v.size()))
+            != contagem.end()) {
+            continue;
+        }
+        uint32_t soma = 0;
+        for (uint32_t& c : contagem) {
+            const uint32_t k = c;
+            c = soma;
+            soma += k;
+        }
+        for (const uint64_t e : v) {
+            auxiliar[contagem[(e >> deslocamento) & 0xffff]++] = e;
+        }
+        v.swap(auxiliar);
+    }
+}
+
 } // namespace
 
 template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista)
@@ -62,12 +91,27 @@ template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGran
     lista.resize(total);
     uint64_t* v = lista.data();
     std::vector<Ordem> trecho;
+    std::vector<uint64_t> longo, auxiliar;
     for (size_t a = 0; a < total;) {
         size_t b = a + 1;
         while (b < total && (v[b] >> 32) == (v[a] >> 32)) {
             ++b;
         }
-        if (b - a > 1) {
+        if (b - a > kTrechoLongo) {
+            // A long run (points of one circle around the centre) is ordered by the keys' lower
+            // bits in stable passes: it comes in index order, so ties stay in index order, as in
+            // the comparison sort.
+            longo.resize(b - a);
+            auxiliar.resize(b - a);
+            for (size_t k = a; k < b; ++k) {
+                const int i = static_cast<int>(static_cast<uint32_t>(v[k]));
+                longo[k - a] = (bitsDe(chave(i)) << 32) | static_cast<uint32_t>(i);
+            }
+            ordenarPorBitsAltos(longo, auxiliar);
+            for (size_t k = a; k < b; ++k) {
+                v[k] = (v[k] >> 32 << 32) | static_cast<uint32_t>(longo[k - a]);
+            }
+        } else if (b - a > 1) {
             trecho.clear();
             for (size_t k = a; k < b; ++k) {
                 const int i = static_cast<int>(static_cast<uint32_t>(v[k]));

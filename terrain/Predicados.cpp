@@ -1,7 +1,10 @@
 #include "MdtInterno.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Terreno::interno {
 
@@ -254,6 +257,105 @@ double circuloExato(
     return sinal(total);
 }
 
+__extension__ typedef __int128 Inteiro128;
+__extension__ typedef unsigned __int128 Natural128;
+
+// The in-circle determinant of six exact differences (adx, ady, bdx, bdy, cdx, cdy) in integer
+// arithmetic: each difference is a whole multiple of 2^E, E the lowest bit set among them, and
+// when every multiple stays below 2^62 the minors fit in 128 bits and the determinant in 256.
+// Its sign (−1, 0 or 1), or 2 when the differences span too many bits.
+class CirculoInteiro {
+public:
+    static int sinal(const double (&d)[6])
+    {
+        int baixo = std::numeric_limits<int>::max(), alto = std::numeric_limits<int>::min();
+        for (const double v : d) {
+            if (v == 0.0) {
+                continue;
+            }
+            int e;
+            const double f = std::frexp(v, &e); // |v| < 2^e
+            const uint64_t m = static_cast<uint64_t>(std::fabs(std::ldexp(f, 53)));
+            baixo = std::min(baixo, e - 53 + __builtin_ctzll(m));
+            alto = std::max(alto, e);
+        }
+        if (alto == std::numeric_limits<int>::min()) {
+            return 0;
+        }
+        if (alto - baixo > 62) {
+            return 2;
+        }
+        int64_t m[6];
+        for (int k = 0; k < 6; ++k) {
+            m[k] = static_cast<int64_t>(std::ldexp(d[k], -baixo));
+        }
+        auto menor = [&](int p, int q, int r, int t) {
+            return static_cast<Inteiro128>(m[p]) * m[q] - static_cast<Inteiro128>(m[r]) * m[t];
+        };
+        auto elevacao = [&](int x, int y) {
+            return static_cast<Natural128>(static_cast<Inteiro128>(m[x]) * m[x])
+                + static_cast<Natural128>(static_cast<Inteiro128>(m[y]) * m[y]);
+        };
+        // adx, ady, bdx, bdy, cdx, cdy at 0 … 5.
+        Numero total = produto(elevacao(0, 1), menor(2, 5, 4, 3));
+        total = soma(total, produto(elevacao(2, 3), menor(4, 1, 0, 5)));
+        total = soma(total, produto(elevacao(4, 5), menor(0, 3, 2, 1)));
+        if (static_cast<int64_t>(total.v[3]) < 0) {
+            return -1;
+        }
+        return (total.v[0] | total.v[1] | total.v[2] | total.v[3]) != 0 ? 1 : 0;
+    }
+
+private:
+    // A signed 256-bit number in two's complement, least significant word first.
+    struct Numero {
+        uint64_t v[4];
+    };
+
+    static Numero soma(const Numero& a, const Numero& b)
+    {
+        Numero r;
+        Natural128 vai = 0;
+        for (int k = 0; k < 4; ++k) {
+            vai += static_cast<Natural128>(a.v[k]) + b.v[k];
+            r.v[k] = static_cast<uint64_t>(vai);
+            vai >>= 64;
+        }
+        return r;
+    }
+
+    // a · b, a below 2^126 and |b| below 2^126.
+    static Numero produto(Natural128 a, Inteiro128 b)
+    {
+        const bool negativo = b < 0;
+        const Natural128 mb = negativo ? static_cast<Natural128>(-b) : static_cast<Natural128>(b);
+        const uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
+        const uint64_t b0 = static_cast<uint64_t>(mb), b1 = static_cast<uint64_t>(mb >> 64);
+        const Natural128 p00 = static_cast<Natural128>(a0) * b0,
+                         p01 = static_cast<Natural128>(a0) * b1;
+        const Natural128 p10 = static_cast<Natural128>(a1) * b0,
+                         p11 = static_cast<Natural128>(a1) * b1;
+        Numero r;
+        r.v[0] = static_cast<uint64_t>(p00);
+        const Natural128 meio
+            = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+        r.v[1] = static_cast<uint64_t>(meio);
+        const Natural128 alto
+            = (meio >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
+        r.v[2] = static_cast<uint64_t>(alto);
+        r.v[3] = static_cast<uint64_t>(alto >> 64) + static_cast<uint64_t>(p11 >> 64);
+        if (negativo) {
+            Natural128 vai = 1;
+            for (uint64_t& w : r.v) {
+                vai += static_cast<uint64_t>(~w);
+                w = static_cast<uint64_t>(vai);
+                vai >>= 64;
+            }
+        }
+        return r;
+    }
+};
+
 } // namespace
 
 double orient2dRefinado(
@@ -298,6 +400,43 @@ double incircle(
     if (std::fabs(det) > kIccErroA * permanente) {
         return det;
     }
+#if LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384
+    {
+        // The same filter once more in extended precision, its bound for a unit roundoff of
+        // 2^-64: on points of one circle the double filter rarely decides, this one mostly does,
+        // at a small part of the exact stages' cost.
+        constexpr long double kEpsL = 0x1p-64L;
+        constexpr long double kErroL = (10.0L + 96.0L * kEpsL) * kEpsL;
+        const long double adxL = static_cast<long double>(ax) - dx;
+        const long double bdxL = static_cast<long double>(bx) - dx;
+        const long double cdxL = static_cast<long double>(cx) - dx;
+        const long double adyL = static_cast<long double>(ay) - dy;
+        const long double bdyL = static_cast<long double>(by) - dy;
+        const long double cdyL = static_cast<long double>(cy) - dy;
+        const long double bcL = bdxL * cdyL, cbL = cdxL * bdyL;
+        const long double caL = cdxL * adyL, acL = adxL * cdyL;
+        const long double abL = adxL * bdyL, baL = bdxL * adyL;
+        const long double aL = adxL * adxL + adyL * adyL;
+        const long double bL = bdxL * bdxL + bdyL * bdyL;
+        const long double cL = cdxL * cdxL + cdyL * cdyL;
+        const long double detL = aL * (bcL - cbL) + bL * (caL - acL) + cL * (abL - baL);
+        const long double permanenteL = (std::fabs(bcL) + std::fabs(cbL)) * aL
+            + (std::fabs(caL) + std::fabs(acL)) * bL + (std::fabs(abL) + std::fabs(baL)) * cL;
+        if (std::fabs(detL) > kErroL * permanenteL) {
+            return detL > 0.0L ? 1.0 : -1.0;
+        }
+    }
+#endif
+    const bool diferencasExatas = restoDiferenca(ax, dx, adx) == 0.0
+        && restoDiferenca(bx, dx, bdx) == 0.0 && restoDiferenca(cx, dx, cdx) == 0.0
+        && restoDiferenca(ay, dy, ady) == 0.0 && restoDiferenca(by, dy, bdy) == 0.0
+        && restoDiferenca(cy, dy, cdy) == 0.0;
+    if (diferencasExatas) {
+        const int sinal = CirculoInteiro::sinal({adx, ady, bdx, bdy, cdx, cdy});
+        if (sinal != 2) {
+            return sinal;
+        }
+    }
     // Exact determinant of the rounded differences.
     auto menor = [](double p, double q, double r, double s, double* h) {
         double a1, a0, b1, b0;
@@ -328,9 +467,7 @@ double incircle(
     if (std::fabs(estimado) >= kIccErroB * permanente) {
         return estimado;
     }
-    if (restoDiferenca(ax, dx, adx) == 0.0 && restoDiferenca(bx, dx, bdx) == 0.0
-        && restoDiferenca(cx, dx, cdx) == 0.0 && restoDiferenca(ay, dy, ady) == 0.0
-        && restoDiferenca(by, dy, bdy) == 0.0 && restoDiferenca(cy, dy, cdy) == 0.0) {
+    if (diferencasExatas) {
         return fin[nfin - 1];
     }
     return circuloExato(ax, ay, bx, by, cx, cy, dx, dy);

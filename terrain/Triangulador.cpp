@@ -125,18 +125,13 @@ private:
 
 } // namespace
 
-void Triangulador::seguirArestaDoCasco(int e, int a)
+inline void Triangulador::seguirArestaDoCasco(int e, int a)
 {
-    int h = cascoInicio;
-    for (int passos = 0; passos <= n; ++passos) {
-        if (cascoTri(h) == e) {
-            cascoTri(h) = a;
-            return;
-        }
-        h = cascoAnt(h);
-        if (h == cascoInicio) {
-            return;
-        }
+    // A flip turns an edge of a triangle the new point has not touched yet, and such a triangle's
+    // hull edge is the hull-triangle of its own start point and of no other point of the ring.
+    const int h = ponto(e);
+    if (cascoTri(h) == e) {
+        cascoTri(h) = a;
     }
 }
 

@@ -4,11 +4,12 @@
 // and on a dense patch in a wide box).
 //
 // Families: uniform survey points, a regular grid, a road's cross-sections (axis east, north and
-// at 45°), 20 jittered parallel survey lines, two lines 1,000 km apart, and a survey with one
-// point at (0, 0). Targets: build ≤ 0.5 × CGAL's insert(range) and a time per point within 2 ×
-// of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per point;
-// a 36 m section on 10^6 points ≤ 1.5 × one on 10^4, and one 1,000 × longer than the model ≤ 2 ×
-// one that spans it.
+// at 45°), 20 jittered parallel survey lines, two lines 1,000 km apart, a survey with one point
+// at (0, 0), a square boundary a metre apart with one point inside, and a circle. Targets: build
+// ≤ 0.5 × CGAL's insert(range) (≤ 1 × on the boundary and the circle) and a time per point
+// within 2 × of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per
+// point; a 36 m section on 10^6 points ≤ 1.5 × one on 10^4, and one 1,000 × longer than the
+// model ≤ 2 × one that spans it.
 
 #include "Terreno.h"
 
@@ -158,10 +159,13 @@ enum Familia {
     kLinhasParalelas,
     kDuasLinhasLonge,
     kComPontoNaOrigem,
+    kContornoQuadrado,
+    kCirculo,
 };
 
 const char* const kNomes[] = {"uniform", "grid", "sections_axis_east", "sections_axis_north",
-    "sections_axis_45", "20_survey_lines", "two_lines_1000_km_apart", "survey_and_point_at_0_0"};
+    "sections_axis_45", "20_survey_lines", "two_lines_1000_km_apart", "survey_and_point_at_0_0",
+    "square_boundary_and_one_inside", "circle"};
 
 // About 4 m² per point in a square.
 std::vector<Ponto3> uniformes(int n)
@@ -234,6 +238,33 @@ std::vector<Ponto3> gerar(int familia, int n)
             p.push_back({kLeste + (i / 2), kNorte + (i % 2) * 1e6, cota(g)});
         }
         return p;
+    case kContornoQuadrado: {
+        // A square perimeter walked a metre at a time, and one point inside.
+        const int lado = n / 4;
+        for (int i = 0; i < lado; ++i) {
+            p.push_back({kLeste + i, kNorte, cota(g)});
+        }
+        for (int j = 0; j < lado; ++j) {
+            p.push_back({kLeste + lado, kNorte + j, cota(g)});
+        }
+        for (int i = lado; i > 0; --i) {
+            p.push_back({kLeste + i, kNorte + lado, cota(g)});
+        }
+        for (int j = lado; j > 0; --j) {
+            p.push_back({kLeste, kNorte + j, cota(g)});
+        }
+        p.push_back({kLeste + 0.37 * lado, kNorte + 0.61 * lado, cota(g)});
+        return p;
+    }
+    case kCirculo: {
+        // A circle of points a metre apart.
+        const double raio = n / (2 * 3.141592653589793);
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * 3.141592653589793 * k / n;
+            p.push_back({kLeste + raio * std::cos(a), kNorte + raio * std::sin(a), cota(g)});
+        }
+        return p;
+    }
     }
     return p;
 }
@@ -312,6 +343,14 @@ BENCHMARK(BM_Construcao)
     ->ArgsProduct({{kUniformes, kGrade, kSecoesLeste, kSecoesNorte, kSecoes45, kLinhasParalelas,
                        kDuasLinhasLonge, kComPontoNaOrigem},
         {10000, 100000, 300000, 1000000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
+// Hull-heavy surveys (a property perimeter walked with a GPS, a circular tank), where nearly
+// every point lies on the hull.
+BENCHMARK(BM_Construcao)
+    ->ArgNames({"family", "n"})
+    ->ArgsProduct({{kContornoQuadrado, kCirculo}, {10000, 100000, 300000}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);

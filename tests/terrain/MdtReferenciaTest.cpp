@@ -47,7 +47,35 @@ enum Forma {
     kSecoesEixoLeste,
     kSecoesEixo45,
     kDuasLinhasLonge,
+    kContornoQuadrado,
+    kContornoGiradoComInternos,
+    kCirculoLevantamento,
 };
+
+// The point (i, j) of a grid rotated by the angle whose cosine is 0.8 and sine 0.6, at survey
+// coordinates.
+Ponto3 girado(double i, double j, double z)
+{
+    return {kLeste + 0.8 * i - 0.6 * j, kNorte + 0.6 * i + 0.8 * j, z};
+}
+
+// A largura × altura rectangle's boundary walked a metre at a time, counter-clockwise from its
+// corner (0, 0) of the rotated grid.
+void contorno(int largura, int altura, std::mt19937_64& g, std::vector<Ponto3>& p)
+{
+    for (int i = 0; i < largura; ++i) {
+        p.push_back(girado(i, 0, u01(g)));
+    }
+    for (int j = 0; j < altura; ++j) {
+        p.push_back(girado(largura, j, u01(g)));
+    }
+    for (int i = largura; i > 0; --i) {
+        p.push_back(girado(i, altura, u01(g)));
+    }
+    for (int j = altura; j > 0; --j) {
+        p.push_back(girado(0, j, u01(g)));
+    }
+}
 
 std::vector<Ponto3> gerar(Forma forma, int n, std::mt19937_64& g)
 {
@@ -151,6 +179,47 @@ std::vector<Ponto3> gerar(Forma forma, int n, std::mt19937_64& g)
             p.push_back({kLeste + (i / 2), kNorte + (i % 2) * 1e6, u01(g)});
         }
         break;
+    case kContornoQuadrado: {
+        // A square boundary a metre apart at survey coordinates and one point inside.
+        const int lado = std::max(1, n / 4);
+        for (int i = 0; i < lado; ++i) {
+            p.push_back({kLeste + i, kNorte, u01(g)});
+        }
+        for (int j = 0; j < lado; ++j) {
+            p.push_back({kLeste + lado, kNorte + j, u01(g)});
+        }
+        for (int i = lado; i > 0; --i) {
+            p.push_back({kLeste + i, kNorte + lado, u01(g)});
+        }
+        for (int j = lado; j > 0; --j) {
+            p.push_back({kLeste, kNorte + j, u01(g)});
+        }
+        p.push_back({kLeste + u01(g) * lado, kNorte + u01(g) * lado, u01(g)});
+        break;
+    }
+    case kContornoGiradoComInternos: {
+        // A rotated rectangle's boundary, its sides only nearly straight once rounded, and one
+        // to eight points inside.
+        const int largura = std::max(1, n / 3), altura = std::max(1, n / 6);
+        contorno(largura, altura, g, p);
+        for (int k = static_cast<int>(1 + g() % 8); k > 0; --k) {
+            const double i = u01(g) * largura, j = u01(g) * altura;
+            p.push_back(girado(i, j, u01(g)));
+        }
+        break;
+    }
+    case kCirculoLevantamento: {
+        // Rounded points of a circle at survey coordinates, about a metre apart, without its
+        // centre: nearly every point on the hull.
+        const double raio = std::max(10, n / 6);
+        for (int k = 0; k < n / 2; ++k) {
+            const double t = -1 + 2.0 * k / (n / 2);
+            const double x = raio * (1 - t * t) / (1 + t * t), y = raio * 2 * t / (1 + t * t);
+            p.push_back({kLeste + x, kNorte + y, u01(g)});
+            p.push_back({kLeste - x, kNorte - y, u01(g)});
+        }
+        break;
+    }
     case kZerosComSinal:
         for (int i = 0; i < n; ++i) {
             const double z = g() % 3 == 0 ? -0.0 : (g() % 2 ? 0.0 : u01(g) - 0.5);
@@ -212,7 +281,8 @@ void PrintTo(const Lote& l, std::ostream* os)
     *os << l.nome;
 }
 
-// Recorded before the tuning (the road and far-line lots before the sweep's walk was mended);
+// Recorded before the tuning (the road and far-line lots before the sweep's walk was mended, the
+// hull-heavy lots before the fix-up of a moved hull edge stopped walking the hull);
 // a mismatch means that the build gives other models.
 const Lote kLotes[] = {
     {"uniform_at_survey_coordinates", kUniformes, 400, 3, 6000, 11, 0xff23ffdf7231e3f9ull},
@@ -235,6 +305,14 @@ const Lote kLotes[] = {
     {"two_lines_1000_km_apart", kDuasLinhasLonge, 200, 3, 6000, 26, 0x6982f9349247cb63ull},
     {"large_road_cross_sections", kSecoesEixoNorte, 3, 60000, 100000, 27, 0x3631691663e92e6eull},
     {"large_two_lines_1000_km_apart", kDuasLinhasLonge, 2, 20000, 40000, 28, 0x0b302001407acd71ull},
+    {"square_boundary_and_one_inside", kContornoQuadrado, 200, 3, 6000, 29, 0x15de959376f1bc5aull},
+    {"rotated_boundary_and_a_few_inside", kContornoGiradoComInternos, 200, 3, 6000, 30,
+        0x1090e67efd7d17c9ull},
+    {"circle_at_survey_coordinates", kCirculoLevantamento, 200, 3, 6000, 31, 0x959c9a6d11dfca4cull},
+    {"large_square_boundary_and_one_inside", kContornoQuadrado, 2, 10000, 20000, 32,
+        0xd3babdd074f97268ull},
+    {"large_circle_at_survey_coordinates", kCirculoLevantamento, 2, 20000, 40000, 33,
+        0xd83ee4d4e32d77a7ull},
 };
 
 // Per case: the digest of each model, recorded in referencia-mdt.txt as "lot case digest" from

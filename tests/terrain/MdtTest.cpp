@@ -200,6 +200,41 @@ std::vector<Ponto3> secoes(double c, double s, int nSecoes)
     return p;
 }
 
+// A boundary walked a metre at a time counter-clockwise from (x0, y0), as a property perimeter
+// or a platform edge is surveyed: every point lies on the hull, most of them on its straight
+// sides.
+std::vector<Ponto3> contorno(double x0, double y0, int largura, int altura)
+{
+    std::vector<Ponto3> p;
+    for (int i = 0; i < largura; ++i) {
+        p.push_back({x0 + i, y0, 1});
+    }
+    for (int j = 0; j < altura; ++j) {
+        p.push_back({x0 + largura, y0 + j, 2});
+    }
+    for (int i = largura; i > 0; --i) {
+        p.push_back({x0 + i, y0 + altura, 3});
+    }
+    for (int j = altura; j > 0; --j) {
+        p.push_back({x0, y0 + j, 4});
+    }
+    return p;
+}
+
+// n survey points a little over a metre apart on a circle of centre (cx, cy), rounded to the
+// checker's lattice: a hull that holds every point.
+std::vector<Ponto3> circulo(double cx, double cy, int n)
+{
+    const double raio = n / 6.0;
+    std::vector<Ponto3> p;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2.0 * kPi * k / n;
+        p.push_back({cx + naGrade(raio * std::cos(a), kFino),
+            cy + naGrade(raio * std::sin(a), kFino), double(k % 5)});
+    }
+    return p;
+}
+
 const Familia kFamilias[] = {
     {"random_integers", [] { return aleatorios(1500, 10000, 0, 0, 1.0, 1); }, true},
     {"random_dense_small_range", [] { return aleatorios(600, 30, 0, 0, 1.0, 2); }, true},
@@ -302,6 +337,37 @@ const Familia kFamilias[] = {
             for (int i = 0; i < 3000; ++i) {
                 p.push_back({500000.0 + i / 2, 7500000.0 + (i % 2) * 1e6, double(i % 13)});
             }
+            return p;
+        },
+        true},
+    {"square_boundary_1_m_apart_and_one_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(0, 0, 1000, 1000);
+            p.push_back({317.25, 604.5, 10});
+            return p;
+        },
+        true},
+    {"square_boundary_at_survey_coordinates_and_one_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(500000, 7500000, 1500, 1500);
+            p.push_back({500000 + 749.5, 7500000 + 0.75, 10});
+            return p;
+        },
+        true},
+    {"rectangle_boundary_and_a_few_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(500000, 7500000, 900, 400);
+            for (const Ponto3& q : aleatorios(6, 51072, 500000.5, 7500000.5, 1.0 / 128, 5)) {
+                p.push_back({q.x, q.y, 20});
+            }
+            return p;
+        },
+        true},
+    {"circle_at_survey_coordinates", [] { return circulo(500000, 7500000, 1500); }, true},
+    {"circle_and_its_centre",
+        [] {
+            std::vector<Ponto3> p = circulo(0, 0, 1500);
+            p.push_back({0, 0, 50});
             return p;
         },
         true},

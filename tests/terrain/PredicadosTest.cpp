@@ -95,6 +95,33 @@ TEST_P(Predicados, InCircleSignIsExact)
     }
 }
 
+TEST_P(Predicados, InCircleSignIsExactOnMirroredPairs)
+{
+    // Two pairs of points mirrored about one vertical line, as a circle of survey points holds
+    // them: co-circular up to the rounding of the mirrored coordinates and a nudge, so close that
+    // no floating-point filter can tell the sign.
+    const Familia& f = GetParam();
+    std::mt19937_64 g(33);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::uniform_int_distribution<int> ulps(-1, 1);
+    int degenerados = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const double eixo = f.origemX + f.escala * u(g), base = f.origemY + f.escala * u(g);
+        const double p = f.escala * u(g), q = f.escala * u(g);
+        const double r = f.escala * u(g), s = f.escala * u(g);
+        const double x[4] = {deslocar(eixo - p, ulps(g)), eixo + p, eixo + r, eixo - r};
+        const double y[4] = {base + q, base + q, base + s, deslocar(base + s, ulps(g))};
+        const std::vector<teste::PontoExato> e
+            = teste::exatos({x[0], x[1], x[2], x[3]}, {y[0], y[1], y[2], y[3]});
+        const int exato = teste::noCirculo(e[0], e[1], e[2], e[3]).sinal();
+        degenerados += exato == 0;
+        ASSERT_EQ(sinal(incircle(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3])), exato)
+            << std::hexfloat << "(" << x[0] << ", " << y[0] << ") (" << x[1] << ", " << y[1]
+            << ") (" << x[2] << ", " << y[2] << ") (" << x[3] << ", " << y[3] << ")";
+    }
+    EXPECT_GT(degenerados, 0); // some are exactly co-circular
+}
+
 INSTANTIATE_TEST_SUITE_P(Familias, Predicados, testing::ValuesIn(kFamilias),
     [](const testing::TestParamInfo<Familia>& i) { return i.param.nome; });
 
