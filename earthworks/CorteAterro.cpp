@@ -24,6 +24,10 @@ struct Caixa {
     double margem = 0.0;
     // The design elevations at the platform's vertices span [zpMin, zpMax].
     double zpMin = 0.0, zpMax = 0.0;
+    // With the terrain at z, a slope cell needs d < corte (z − zp) for cut or d < aterro (zp − z)
+    // for fill, zp being the design elevation somewhere on the boundary, within [zpMin, zpMax];
+    // the bound that skips far cells allows this much for rounding.
+    double folgaZ = 0.0;
 };
 
 // The box of the platform widened by the slopes' reach and one cell, with the cell held to the
@@ -44,6 +48,8 @@ bool montarCaixa(const Terreno::Mdt& mdt, const QPolygonF& pol, const Superficie
         // A negative slope draws nothing; it must not shrink the box below the platform either.
         c.margem = std::max({taludes.corte, taludes.aterro, 0.0}) * h + 2.0 * celula;
     }
+    c.folgaZ = 1e-9 * std::max({taludes.corte, taludes.aterro, 0.0})
+        * (1.0 + std::fabs(c.zpMin) + std::fabs(c.zpMax));
     const QRectF r = pol.boundingRect();
     const double e = c.margem + celula;
     c.x0 = r.left() - e;
@@ -77,7 +83,7 @@ TerrenoMedido varrerGrade(const Terreno::Mdt& mdt, const QPolygonF& pol,
     TerrenoMedido medido;
     const double s = caixa.celula;
     const double x0 = caixa.x0, y0 = caixa.y0, margem = caixa.margem;
-    const double zpMin = caixa.zpMin, zpMax = caixa.zpMax;
+    const double zpMin = caixa.zpMin, zpMax = caixa.zpMax, folgaZ = caixa.folgaZ;
     const int nx = caixa.nx, ny = caixa.ny;
     const double a = s * s;
 
@@ -91,10 +97,6 @@ TerrenoMedido varrerGrade(const Terreno::Mdt& mdt, const QPolygonF& pol,
     BordaMaisProxima borda(pol, x0, y0, s, nx, ny, margem);
     const double corte = taludes.corte;
     const double aterro = taludes.aterro;
-    // With the terrain at z, a slope cell needs d < corte (z − zp) for cut or d < aterro (zp − z)
-    // for fill, zp being the design elevation somewhere on the boundary, within [zpMin, zpMax].
-    const double folgaZ
-        = 1e-9 * std::max({corte, aterro, 0.0}) * (1.0 + std::fabs(zpMin) + std::fabs(zpMax));
     const double inf = std::numeric_limits<double>::infinity();
 
     for (int lin = 0; lin < ny; ++lin) {
