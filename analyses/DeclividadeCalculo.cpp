@@ -60,16 +60,131 @@ double gradiente(bool temA, double zA, bool temB, double zB, double z0, double h
     return 0.0;
 }
 
-} // namespace
+// Where the five samples of each cell of a piece went in its sample set: west, centre and east
+// on the cell's row; south and north on its column.
+struct Vizinhanca {
+    std::vector<double> centrosX, centrosY;
+    std::vector<size_t> posX, posY;
+    size_t nxs = 0; // sample columns
 
-Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
-    Tema tema, double celula, double limite, const QString& maquina)
+    size_t oeste(size_t i, size_t l) const { return posX[3 * i] + nxs * posY[3 * l + 1]; }
+    size_t centro(size_t i, size_t l) const { return posX[3 * i + 1] + nxs * posY[3 * l + 1]; }
+    size_t leste(size_t i, size_t l) const { return posX[3 * i + 2] + nxs * posY[3 * l + 1]; }
+    size_t sul(size_t i, size_t l) const { return posX[3 * i + 1] + nxs * posY[3 * l]; }
+    size_t norte(size_t i, size_t l) const { return posX[3 * i + 1] + nxs * posY[3 * l + 2]; }
+};
+
+// The sums behind the mean slope.
+struct Soma {
+    int64_t contagem = 0;
+    double total = 0.0;
+};
+
+Resultado resultadoVazio(Tema tema, double limite, const QString& maquina)
 {
     Resultado r;
     r.tema = tema;
     r.limite = limite;
     r.maquina = maquina;
     r.areas.assign(classes(tema, limite).size(), 0.0);
+    return r;
+}
+
+// One sample set on the lattice of half cells for piece p: the centres, and the points half a
+// cell west, east, south and north of each; the corners between four cells are not wanted. In one
+// set the sampler meets each triangle once.
+void posicionarAmostras(
+    const Resultado& r, const GradeAmostral::Pedaco& p, Vizinhanca& v, Terreno::Amostras& amostras)
+{
+    const double c = r.celula;
+    const double h = c / 2.0;
+    const size_t largura = p.i1 - p.i0;
+    const size_t nLinhas = p.j1 - p.j0;
+    v.centrosX.resize(largura);
+    for (size_t i = 0; i < largura; ++i) {
+        v.centrosX[i] = r.x0 + (static_cast<double>(p.i0 + i) + 0.5) * c;
+    }
+    v.centrosY.resize(nLinhas);
+    for (size_t l = 0; l < nLinhas; ++l) {
+        v.centrosY[l] = r.y0 + (static_cast<double>(p.j0 + l) + 0.5) * c;
+    }
+    intercalar(v.centrosX, {-h, 0.0, h}, amostras.xs, v.posX);
+    intercalar(v.centrosY, {-h, 0.0, h}, amostras.ys, v.posY);
+    v.nxs = amostras.xs.size();
+}
+
+// The samples to look up: every sample of a cell whose centre is inside the clip polygons; a
+// sample shared by two cells is wanted when either cell wants it.
+void marcarAmostras(const Vizinhanca& v, GradeAmostral::Recorte& recorte,
+    std::vector<unsigned char>& dentro, Terreno::Amostras& amostras)
+{
+    const size_t largura = v.centrosX.size();
+    const size_t nLinhas = v.centrosY.size();
+    dentro.assign(largura * nLinhas, 1);
+    if (!recorte.vazio()) {
+        for (size_t l = 0; l < nLinhas; ++l) {
+            recorte.linha(v.centrosY[l], v.centrosX, dentro.data() + largura * l);
+        }
+    }
+    amostras.z.assign(v.nxs * amostras.ys.size(), 0.0);
+    amostras.estado.assign(v.nxs * amostras.ys.size(), Terreno::kIgnorar);
+    for (size_t l = 0; l < nLinhas; ++l) {
+        for (size_t i = 0; i < largura; ++i) {
+            if (!dentro[i + largura * l]) {
+                continue;
+            }
+            for (const size_t k :
+                {v.oeste(i, l), v.centro(i, l), v.leste(i, l), v.sul(i, l), v.norte(i, l)}) {
+                amostras.estado[k] = Terreno::kProcurar;
+            }
+        }
+    }
+}
+
+// The slope, class and area of each cell of piece p whose centre found terrain, into r; the sums
+// go on from soma.
+Soma classificarCelulas(const GradeAmostral::Pedaco& p, const Vizinhanca& v,
+    const Terreno::Amostras& amostras, const Classificador& classe, Resultado& r, Soma soma)
+{
+    const double c = r.celula;
+    const double h = c / 2.0;
+    const double areaCelula = c * c;
+    const size_t nx = static_cast<size_t>(r.nx);
+    const size_t largura = p.i1 - p.i0;
+    const size_t nLinhas = p.j1 - p.j0;
+    const auto achado = [&](size_t k) { return amostras.estado[k] == Terreno::kAchado; };
+    const std::vector<double>& z = amostras.z;
+    for (size_t l = 0; l < nLinhas; ++l) {
+        for (size_t i = 0; i < largura; ++i) {
+            const size_t kc = v.centro(i, l);
+            if (!achado(kc)) {
+                continue;
+            }
+            const size_t kw = v.oeste(i, l), ke = v.leste(i, l), ks = v.sul(i, l),
+                         kn = v.norte(i, l);
+            const double gx = gradiente(achado(kw), z[kw], achado(ke), z[ke], z[kc], h);
+            const double gy = gradiente(achado(ks), z[ks], achado(kn), z[kn], z[kc], h);
+            const double s = 100.0 * std::hypot(gx, gy);
+            const size_t celula = p.i0 + i + nx * (p.j0 + l);
+            const int k = classe(s);
+            r.declividades[celula] = GradeAmostral::comoFloat(s);
+            r.classesDasCelulas[celula] = static_cast<uint8_t>(k);
+            r.areas[static_cast<size_t>(k)] += areaCelula;
+            r.areaTotal += areaCelula;
+            ++soma.contagem;
+            soma.total += s;
+            r.maxima = std::max(r.maxima, s);
+        }
+    }
+    return soma;
+}
+
+} // namespace
+
+Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPointF>>& recortes,
+    Tema tema, double celula, double limite, const QString& maquina)
+{
+    Resultado r = resultadoVazio(tema, limite, maquina);
     if (mdt.triangulos.size() < 3) {
         return r;
     }
@@ -78,101 +193,27 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<std::vector<QPoint
         return r;
     }
     GradeAmostral::copiarGrade(grade, r);
-    const double c = r.celula;
     const size_t nx = static_cast<size_t>(r.nx);
     const size_t ny = static_cast<size_t>(r.ny);
     r.declividades.assign(nx * ny, std::numeric_limits<float>::quiet_NaN());
     r.classesDasCelulas.assign(nx * ny, kSemClasse);
 
-    const double h = c / 2.0;
-    const double areaCelula = c * c;
     const Classificador classe(tema, limite);
     GradeAmostral::Recorte recorte(std::move(grade.poligonos));
-
-    // One sample set on the lattice of half cells: the centres, and the points half a cell west,
-    // east, south and north of each; the corners between four cells are not wanted. In one set
-    // the sampler meets each triangle once.
+    Vizinhanca vizinhanca;
     Terreno::Amostras amostras;
-    std::vector<size_t> posX, posY;
-    std::vector<double> centrosX, centrosY;
     std::vector<unsigned char> dentro;
-    int64_t contagem = 0;
-    double soma = 0.0;
-    const Terreno::Amostrador amostrador = GradeAmostral::amostradorDaGrade(mdt, r.y0, c, nx, ny);
+    Soma soma;
+    const Terreno::Amostrador amostrador
+        = GradeAmostral::amostradorDaGrade(mdt, r.y0, r.celula, nx, ny);
     GradeAmostral::emPedacos(nx, ny, [&](const GradeAmostral::Pedaco& p) {
-        const size_t largura = p.i1 - p.i0;
-        const size_t nLinhas = p.j1 - p.j0;
-        centrosX.resize(largura);
-        for (size_t i = 0; i < largura; ++i) {
-            centrosX[i] = r.x0 + (static_cast<double>(p.i0 + i) + 0.5) * c;
-        }
-        centrosY.resize(nLinhas);
-        for (size_t l = 0; l < nLinhas; ++l) {
-            centrosY[l] = r.y0 + (static_cast<double>(p.j0 + l) + 0.5) * c;
-        }
-        intercalar(centrosX, {-h, 0.0, h}, amostras.xs, posX);
-        intercalar(centrosY, {-h, 0.0, h}, amostras.ys, posY);
-        const size_t nxs = amostras.xs.size();
-        // The samples of cell (i, l): west, centre, east on its row; south and north on its
-        // column.
-        const auto oeste = [&](size_t i, size_t l) { return posX[3 * i] + nxs * posY[3 * l + 1]; };
-        const auto centro
-            = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l + 1]; };
-        const auto leste
-            = [&](size_t i, size_t l) { return posX[3 * i + 2] + nxs * posY[3 * l + 1]; };
-        const auto sul = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l]; };
-        const auto norte
-            = [&](size_t i, size_t l) { return posX[3 * i + 1] + nxs * posY[3 * l + 2]; };
-
-        // Cells whose centre is inside the clip polygons: every sample of those is wanted.
-        dentro.assign(largura * nLinhas, 1);
-        if (!recorte.vazio()) {
-            for (size_t l = 0; l < nLinhas; ++l) {
-                recorte.linha(centrosY[l], centrosX, dentro.data() + largura * l);
-            }
-        }
-        // A sample shared by two cells is wanted when either cell wants it.
-        amostras.z.assign(nxs * amostras.ys.size(), 0.0);
-        amostras.estado.assign(nxs * amostras.ys.size(), Terreno::kIgnorar);
-        for (size_t l = 0; l < nLinhas; ++l) {
-            for (size_t i = 0; i < largura; ++i) {
-                if (!dentro[i + largura * l]) {
-                    continue;
-                }
-                for (const size_t k :
-                    {oeste(i, l), centro(i, l), leste(i, l), sul(i, l), norte(i, l)}) {
-                    amostras.estado[k] = Terreno::kProcurar;
-                }
-            }
-        }
+        posicionarAmostras(r, p, vizinhanca, amostras);
+        marcarAmostras(vizinhanca, recorte, dentro, amostras);
         amostrador.amostrar(GradeAmostral::faixaDoPedaco(p, nx), amostras);
-
-        const auto achado = [&](size_t k) { return amostras.estado[k] == Terreno::kAchado; };
-        const std::vector<double>& z = amostras.z;
-        for (size_t l = 0; l < nLinhas; ++l) {
-            for (size_t i = 0; i < largura; ++i) {
-                const size_t kc = centro(i, l);
-                if (!achado(kc)) {
-                    continue;
-                }
-                const size_t kw = oeste(i, l), ke = leste(i, l), ks = sul(i, l), kn = norte(i, l);
-                const double gx = gradiente(achado(kw), z[kw], achado(ke), z[ke], z[kc], h);
-                const double gy = gradiente(achado(ks), z[ks], achado(kn), z[kn], z[kc], h);
-                const double s = 100.0 * std::hypot(gx, gy);
-                const size_t celula = p.i0 + i + nx * (p.j0 + l);
-                const int k = classe(s);
-                r.declividades[celula] = GradeAmostral::comoFloat(s);
-                r.classesDasCelulas[celula] = static_cast<uint8_t>(k);
-                r.areas[static_cast<size_t>(k)] += areaCelula;
-                r.areaTotal += areaCelula;
-                ++contagem;
-                soma += s;
-                r.maxima = std::max(r.maxima, s);
-            }
-        }
+        soma = classificarCelulas(p, vizinhanca, amostras, classe, r, soma);
     });
-    if (contagem > 0) {
-        r.media = soma / static_cast<double>(contagem);
+    if (soma.contagem > 0) {
+        r.media = soma.total / static_cast<double>(soma.contagem);
     }
     return r;
 }

@@ -34,16 +34,21 @@ inline double anguloLegivelSulMantido(double graus)
     return graus < -90.0 ? graus + 180.0 : graus;
 }
 
-// The share of parte in total, in percent; 0 when nothing was measured (total not above 0). Two
-// roundings of one share, named for the order of their operations: the computations' legends
-// and workbooks divide first (parte / total × 100), the map tools' tables multiply first
-// (100 × parte / total); the two can differ in the last bit, and so, rarely, in the last digit
-// shown.
+// The share of parte in total, in percent; 0 when nothing was measured (total not above 0). The
+// slope and hypsometry tools show each class's share in four places with two orders of the
+// operations, which can differ in the last bit and so, rarely, in the last digit shown. Each pair
+// below must agree within itself, so each place calls the function of its pair; the two pairs
+// need not agree with each other.
+
+// Divide first (parte / total × 100): the legend drawn beside the map and the "%" column of the
+// workbook, so that the workbook repeats the legend's figures.
 inline double porcentagemDaRazao(double parte, double total)
 {
     return total > 0.0 ? parte / total * 100.0 : 0.0;
 }
 
+// Multiply first (100 × parte / total): the "%" column of the dialog's table and of the table
+// the dialog places in the drawing, so that the placed table repeats what the dialog showed.
 inline double porcentagemDoProduto(double parte, double total)
 {
     return total > 0.0 ? 100.0 * parte / total : 0.0;

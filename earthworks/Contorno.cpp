@@ -33,18 +33,13 @@ Chave chaveDe(const QPointF& p)
     return {std::llround(p.x() * 1000.0), std::llround(p.y() * 1000.0)};
 }
 
-std::vector<std::vector<QPointF>> contornoMascaraImpl(
-    const std::vector<char>& mascara, int nx, int ny, const QRectF& grade, double celula)
+// The pieces of outline, by marching squares over the cells' centres, from the cell at
+// (x0, y0). Every piece keeps the in side on its right: outer borders run clockwise, holes
+// counter-clockwise. The saddles (5, 10) cut off their out corners, so cells that touch only at a
+// corner belong to one region.
+std::vector<Seg> pedacosDaMascara(
+    const std::vector<char>& mascara, int nx, int ny, double x0, double y0, double celula)
 {
-    std::vector<std::vector<QPointF>> saida;
-    if (nx <= 0 || ny <= 0)
-        return saida;
-    const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    if (mascara.size() < total || !std::isfinite(grade.x()) || !std::isfinite(grade.y())
-        || !std::isfinite(celula))
-        return saida;
-    const double x0 = grade.x();
-    const double y0 = grade.y();
     // Cells outside the grid count as out, so every region is bounded and every outline closes.
     const auto dentro = [&](int c, int r) {
         return c >= 0 && c < nx && r >= 0 && r < ny
@@ -54,9 +49,6 @@ std::vector<std::vector<QPointF>> contornoMascaraImpl(
         return QPointF(x0 + (u + 0.5) * celula, y0 + (v + 0.5) * celula);
     };
 
-    // Every piece keeps the in side on its right: outer borders run clockwise, holes
-    // counter-clockwise. The saddles (5, 10) cut off their out corners, so cells that touch
-    // only at a corner belong to one region.
     std::vector<Seg> pedacos;
     for (int r = -1; r < ny; ++r) {
         for (int c = -1; c < nx; ++c) {
@@ -118,7 +110,14 @@ std::vector<std::vector<QPointF>> contornoMascaraImpl(
             }
         }
     }
+    return pedacos;
+}
 
+// The pieces chained into outlines, each piece followed by the one that starts where it ends;
+// chains of fewer than four points are dropped.
+std::vector<std::vector<QPointF>> encadear(const std::vector<Seg>& pedacos)
+{
+    std::vector<std::vector<QPointF>> saida;
     std::unordered_map<Chave, std::size_t, HashChave> porInicio;
     porInicio.reserve(pedacos.size());
     for (std::size_t i = 0; i < pedacos.size(); ++i)
@@ -142,6 +141,18 @@ std::vector<std::vector<QPointF>> contornoMascaraImpl(
             saida.push_back(std::move(linha));
     }
     return saida;
+}
+
+std::vector<std::vector<QPointF>> contornoMascaraImpl(
+    const std::vector<char>& mascara, int nx, int ny, const QRectF& grade, double celula)
+{
+    if (nx <= 0 || ny <= 0)
+        return {};
+    const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    if (mascara.size() < total || !std::isfinite(grade.x()) || !std::isfinite(grade.y())
+        || !std::isfinite(celula))
+        return {};
+    return encadear(pedacosDaMascara(mascara, nx, ny, grade.x(), grade.y(), celula));
 }
 
 } // namespace

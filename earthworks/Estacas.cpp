@@ -163,6 +163,157 @@ ChaveNome chaveNome(const QString& nome)
     return k;
 }
 
+// The stakes found so far: the border ones kept as they come, each where no kept stake stands
+// within the distance asked; the interior ones set aside, to join after every border stake.
+class Candidatas {
+public:
+    Candidatas(const QRectF& caixa, double raio)
+        : vizinhos_(caixa, std::max(raio, 1e-6)), raio_(raio)
+    {
+    }
+
+    void bordaSeLonge(const QPointF& p, double z, double r)
+    {
+        if (vizinhos_.algumMaisPerto(p, r))
+            return;
+        lista_.push_back({p, z, true});
+        vizinhos_.inserir(p);
+    }
+
+    void interior(const QPointF& p, double z) { interiores_.push_back({p, z, false}); }
+
+    // Every stake: the border ones, then each interior one farther than the radius from every
+    // stake kept before it.
+    std::vector<Candidata> juntar()
+    {
+        for (const Candidata& c : interiores_) {
+            if (vizinhos_.algumMaisPerto(c.ponto, raio_))
+                continue;
+            lista_.push_back(c);
+            vizinhos_.inserir(c.ponto);
+        }
+        return std::move(lista_);
+    }
+
+private:
+    Vizinhanca vizinhos_;
+    double raio_;
+    std::vector<Candidata> lista_;
+    std::vector<Candidata> interiores_;
+};
+
+// The crossings of row y with the polygon, in ascending order. A row through the top vertex or a
+// horizontal top edge crosses nothing of its own; the crossings just below (or above) place its
+// stakes on the row itself.
+std::vector<double> cruzamentosDaLinha(const QPolygonF& pol, double y)
+{
+    std::vector<double> xs = cruzamentos(pol, y);
+    if (xs.size() < 2) {
+        xs = cruzamentos(pol, y - 1e-6);
+        if (xs.size() < 2)
+            xs = cruzamentos(pol, y + 1e-6);
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+// The points of one span [x1, x2] of a row: both ends and every multiple of s strictly between.
+void pontosDoTrecho(double x1, double x2, double s, std::vector<double>& pontos)
+{
+    pontos.clear();
+    pontos.push_back(x1);
+    // A bound that only matters where the spacing is below the resolution of the coordinates.
+    const double maxPassos = (x2 - x1) / s + 2.0;
+    double m = std::ceil(x1 / s);
+    for (double passos = 0.0; passos <= maxPassos; passos += 1.0, m += 1.0) {
+        const double x = m * s;
+        if (!(x < x2))
+            break;
+        if (x > x1 && x > pontos.back())
+            pontos.push_back(x);
+    }
+    pontos.push_back(x2);
+}
+
+// The point on row y, to 0.1 mm, where the terrain begins or ends between xAntes (covered or
+// not as cobertoAntes says) and x.
+QPointF bordaDoTerreno(
+    const Terreno::Mdt& mdt, double y, double xAntes, double x, bool cobertoAntes)
+{
+    double lo = xAntes, hi = x;
+    for (int it = 0; it < 40 && std::fabs(hi - lo) > 1e-4; ++it) {
+        const double meio = (lo + hi) / 2.0;
+        if (terrenoEm(mdt, QPointF(meio, y), nullptr) == cobertoAntes)
+            lo = meio;
+        else
+            hi = meio;
+    }
+    return QPointF(cobertoAntes ? lo : hi, y);
+}
+
+// The stakes of one span of row y: its ends and the terrain's edges on the border, the points
+// between in the interior, each where the terrain covers it.
+void estacasDoTrecho(const Terreno::Mdt& mdt, double y, const std::vector<double>& pontos,
+    double raio, Candidatas& candidatas)
+{
+    bool cobertoAntes = false;
+    double xAntes = 0.0;
+    for (std::size_t j = 0; j < pontos.size(); ++j) {
+        const double x = pontos[j];
+        double z = 0.0;
+        const bool coberto = terrenoEm(mdt, QPointF(x, y), &z);
+        if (j > 0 && coberto != cobertoAntes) {
+            const QPointF e = bordaDoTerreno(mdt, y, xAntes, x, cobertoAntes);
+            double ze = 0.0;
+            if (terrenoEm(mdt, e, &ze))
+                candidatas.bordaSeLonge(e, ze, raio);
+        }
+        if (coberto) {
+            const QPointF p(x, y);
+            if (j == 0 || j + 1 == pontos.size())
+                candidatas.bordaSeLonge(p, z, raio);
+            else
+                candidatas.interior(p, z);
+        }
+        cobertoAntes = coberto;
+        xAntes = x;
+    }
+}
+
+// North first; even rows west to east, odd rows (−1 included) east to west. Row k lies k
+// spacings below ytop.
+void ordenarEmSerpentina(std::vector<Candidata>& lista, double ytop, double s)
+{
+    const auto linha = [&](const Candidata& c) { return std::lround((ytop - c.ponto.y()) / s); };
+    std::stable_sort(lista.begin(), lista.end(), [&](const Candidata& a, const Candidata& b) {
+        const long ra = linha(a), rb = linha(b);
+        if (ra != rb)
+            return ra < rb;
+        return (ra % 2 == 0) ? a.ponto.x() < b.ponto.x() : a.ponto.x() > b.ponto.x();
+    });
+}
+
+// The stakes in the order given, named E1, E2, ... ("B" after a border stake's number), with the
+// design elevation and the difference at each.
+std::vector<Estaca> nomearEstacas(
+    const std::vector<Candidata>& lista, const Plataforma& plataforma, const QPolygonF& pol)
+{
+    std::vector<Estaca> saida;
+    const Superficie superficie(plataforma, pol);
+    saida.reserve(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const Candidata& c = lista[i];
+        Estaca e;
+        e.nome = QStringLiteral("E%1%2").arg(i + 1).arg(c.borda ? QStringLiteral("B") : QString());
+        e.ponto = c.ponto;
+        e.terreno = c.terreno;
+        e.projeto = superficie.em(c.ponto);
+        e.diferenca = e.terreno - e.projeto;
+        saida.push_back(e);
+    }
+    return saida;
+}
+
 } // namespace
 
 bool gradeGrandeDemais(const std::vector<QPointF>& poligonoPlataforma, double espacamento)
@@ -181,130 +332,43 @@ bool gradeGrandeDemais(const std::vector<QPointF>& poligonoPlataforma, double es
 std::vector<Estaca> gradeEstacas(
     const Terreno::Mdt& mdt, const Plataforma& plataforma, double espacamento)
 {
-    std::vector<Estaca> saida;
     const QPolygonF pol = poligono(plataforma.poligono);
     const double s = espacamento;
     if (pol.size() < 3 || !(s > 0.0) || !std::isfinite(s) || mdt.triangulos.size() < 3)
-        return saida;
+        return {};
     if (!finito(pol) || !std::isfinite(plataforma.cota) || !std::isfinite(plataforma.caimento)
         || !std::isfinite(plataforma.direcao))
-        return saida;
+        return {};
     if (gradeGrandeDemais(plataforma.poligono, s))
-        return saida;
+        return {};
     const QRectF b = pol.boundingRect();
 
     const double raio = 0.6 * s;
-    Vizinhanca vizinhos(b, std::max(raio, 1e-6));
-    std::vector<Candidata> lista; // border candidates, then the merged interior ones
-    std::vector<Candidata> interiores;
-    const auto bordaSeLonge = [&](const QPointF& p, double z, double r) {
-        if (vizinhos.algumMaisPerto(p, r))
-            return;
-        lista.push_back({p, z, true});
-        vizinhos.inserir(p);
-    };
-
+    Candidatas candidatas(b, raio);
     for (const QPointF& v : pol) {
         double z = 0.0;
         if (terrenoEm(mdt, v, &z))
-            bordaSeLonge(v, z, 1e-6);
+            candidatas.bordaSeLonge(v, z, 1e-6);
     }
 
     const double ytop = std::floor((b.y() + b.height()) / s) * s;
-    // Bounds that only matter where the spacing is below the resolution of the coordinates.
+    // A bound that only matters where the spacing is below the resolution of the coordinates.
     const double maxLinhas = b.height() / s + 2.0;
+    std::vector<double> pontos;
     for (long long k = 0; static_cast<double>(k) <= maxLinhas; ++k) {
         const double y = ytop - static_cast<double>(k) * s;
         if (!(y >= b.y() - 1e-9))
             break;
-        // A row through the top vertex or a horizontal top edge crosses nothing of its own; the
-        // crossings just below (or above) place its stakes on the row itself.
-        std::vector<double> xs = cruzamentos(pol, y);
-        if (xs.size() < 2) {
-            xs = cruzamentos(pol, y - 1e-6);
-            if (xs.size() < 2)
-                xs = cruzamentos(pol, y + 1e-6);
-        }
-        std::sort(xs.begin(), xs.end());
-        std::vector<double> pontos;
+        const std::vector<double> xs = cruzamentosDaLinha(pol, y);
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-            const double x1 = xs[i], x2 = xs[i + 1];
-            pontos.clear();
-            pontos.push_back(x1);
-            const double maxPassos = (x2 - x1) / s + 2.0;
-            double m = std::ceil(x1 / s);
-            for (double passos = 0.0; passos <= maxPassos; passos += 1.0, m += 1.0) {
-                const double x = m * s;
-                if (!(x < x2))
-                    break;
-                if (x > x1 && x > pontos.back())
-                    pontos.push_back(x);
-            }
-            pontos.push_back(x2);
-
-            bool cobertoAntes = false;
-            double xAntes = 0.0;
-            for (std::size_t j = 0; j < pontos.size(); ++j) {
-                const double x = pontos[j];
-                double z = 0.0;
-                const bool coberto = terrenoEm(mdt, QPointF(x, y), &z);
-                if (j > 0 && coberto != cobertoAntes) {
-                    // The edge of the surveyed terrain between the two points.
-                    double lo = xAntes, hi = x;
-                    for (int it = 0; it < 40 && std::fabs(hi - lo) > 1e-4; ++it) {
-                        const double meio = (lo + hi) / 2.0;
-                        if (terrenoEm(mdt, QPointF(meio, y), nullptr) == cobertoAntes)
-                            lo = meio;
-                        else
-                            hi = meio;
-                    }
-                    const QPointF e(cobertoAntes ? lo : hi, y);
-                    double ze = 0.0;
-                    if (terrenoEm(mdt, e, &ze))
-                        bordaSeLonge(e, ze, raio);
-                }
-                if (coberto) {
-                    const QPointF p(x, y);
-                    if (j == 0 || j + 1 == pontos.size())
-                        bordaSeLonge(p, z, raio);
-                    else
-                        interiores.push_back({p, z, false});
-                }
-                cobertoAntes = coberto;
-                xAntes = x;
-            }
+            pontosDoTrecho(xs[i], xs[i + 1], s, pontos);
+            estacasDoTrecho(mdt, y, pontos, raio, candidatas);
         }
     }
 
-    for (const Candidata& c : interiores) {
-        if (vizinhos.algumMaisPerto(c.ponto, raio))
-            continue;
-        lista.push_back(c);
-        vizinhos.inserir(c.ponto);
-    }
-
-    // North first; even rows west to east, odd rows (−1 included) east to west.
-    const auto linha = [&](const Candidata& c) { return std::lround((ytop - c.ponto.y()) / s); };
-    std::stable_sort(lista.begin(), lista.end(), [&](const Candidata& a, const Candidata& b) {
-        const long ra = linha(a), rb = linha(b);
-        if (ra != rb)
-            return ra < rb;
-        return (ra % 2 == 0) ? a.ponto.x() < b.ponto.x() : a.ponto.x() > b.ponto.x();
-    });
-
-    const Superficie superficie(plataforma, pol);
-    saida.reserve(lista.size());
-    for (std::size_t i = 0; i < lista.size(); ++i) {
-        const Candidata& c = lista[i];
-        Estaca e;
-        e.nome = QStringLiteral("E%1%2").arg(i + 1).arg(c.borda ? QStringLiteral("B") : QString());
-        e.ponto = c.ponto;
-        e.terreno = c.terreno;
-        e.projeto = superficie.em(c.ponto);
-        e.diferenca = e.terreno - e.projeto;
-        saida.push_back(e);
-    }
-    return saida;
+    std::vector<Candidata> lista = candidatas.juntar();
+    ordenarEmSerpentina(lista, ytop, s);
+    return nomearEstacas(lista, plataforma, pol);
 }
 
 std::vector<Estaca> estacas(

@@ -69,29 +69,28 @@ QString textoDoValor(const Item& item)
     }
 }
 
-} // namespace
-
-Resultado calcular(const Terreno::Mdt& mdt, const std::vector<QPointF>& contornoDado,
-    bool pelaBorda, double cotaFixa, double celula)
+// The contour without a closing repeat of its first vertex.
+std::vector<QPointF> contornoSemRepeticao(const std::vector<QPointF>& contornoDado)
 {
-    Resultado r;
-    r.pelaBorda = pelaBorda;
-    r.cotaFixa = cotaFixa;
-
     std::vector<QPointF> contorno = contornoDado;
     if (contorno.size() >= 2 && QLineF(contorno.back(), contorno.front()).length() < 1e-6)
         contorno.pop_back();
-    r.contorno = contorno;
+    return contorno;
+}
 
-    if (mdt.triangulos.size() < 3 || contorno.size() < 3)
-        return r;
+// The contour's bounding box.
+struct Caixa {
+    double xMin = 0.0, yMin = 0.0, largura = 0.0, altura = 0.0;
+};
 
-    // A vertex that is not a finite point leaves nothing to measure.
+// False when a vertex is not a finite point or the box has no area: nothing to measure.
+bool caixaDoContorno(const std::vector<QPointF>& contorno, Caixa* caixa)
+{
     double xMin = std::numeric_limits<double>::infinity(), yMin = xMin;
     double xMax = -xMin, yMax = -xMin;
     for (const QPointF& p : contorno) {
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-            return r;
+            return false;
         xMin = std::min(xMin, p.x());
         xMax = std::max(xMax, p.x());
         yMin = std::min(yMin, p.y());
@@ -100,41 +99,33 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<QPointF>& contorno
     const double largura = xMax - xMin;
     const double altura = yMax - yMin;
     if (!(largura > 0.0 && altura > 0.0) || !std::isfinite(largura) || !std::isfinite(altura))
-        return r;
+        return false;
+    *caixa = {xMin, yMin, largura, altura};
+    return true;
+}
 
-    // About 200000 cells over the box, between 5 cm and 2 m, and the platform grid's cap.
+// The cell asked for, or about 200000 cells over the box, between 5 cm and 2 m; then the platform
+// grid's cap.
+double celulaDoCalculo(const Caixa& caixa, double celula)
+{
     const double pedida = celula > 0.0 && std::isfinite(celula)
         ? celula
-        : std::clamp(std::sqrt(largura * altura / 200000.0), 0.05, 2.0);
-    const double s = limitarCelula(largura, altura, pedida, Terraplenagem::kMaxCelulas);
-    r.celulaCalculo = s;
+        : std::clamp(std::sqrt(caixa.largura * caixa.altura / 200000.0), 0.05, 2.0);
+    return limitarCelula(caixa.largura, caixa.altura, pedida, Terraplenagem::kMaxCelulas);
+}
 
-    Terreno::Mdt base;
-    if (pelaBorda) {
-        base = baseDaBorda(mdt, contorno, s, r.amostrasSemTerreno);
-        if (base.triangulos.size() < 3)
-            return r;
-        r.cotaBaseMin = base.zmin;
-        r.cotaBaseMax = base.zmax;
-    } else {
-        r.cotaBaseMin = cotaFixa;
-        r.cotaBaseMax = cotaFixa;
-    }
-
-    r.x0 = xMin;
-    r.y0 = yMin;
-    r.largura = largura;
-    r.altura = altura;
-    r.celula = s;
-    r.nx = celulasAoLongo(largura, s);
-    r.ny = celulasAoLongo(altura, s);
-    const double dx = largura / r.nx;
-    const double dy = altura / r.ny;
+// Every cell whose centre is inside the contour (odd-even, as QPolygonF::containsPoint says, one
+// row at a time): the terrain minus the base, into r's grid, volumes and areas. The base is the
+// surface `base` by the edge, else the fixed elevation.
+void medirCelulas(const Terreno::Mdt& mdt, const Terreno::Mdt& base,
+    const std::vector<QPointF>& contorno, Resultado& r)
+{
+    const bool pelaBorda = r.pelaBorda;
+    const double cotaFixa = r.cotaFixa;
+    const double dx = r.largura / r.nx;
+    const double dy = r.altura / r.ny;
     const double areaCelula = dx * dy;
-    r.diferenca.assign(size_t(r.nx) * size_t(r.ny), Terraplenagem::NaNf);
     const bool baseFixaValida = std::isfinite(cotaFixa);
-
-    // Inside as QPolygonF::containsPoint says (odd-even), one row at a time.
     Terraplenagem::VarreduraPoligono varredura{
         QPolygonF(QList<QPointF>(contorno.begin(), contorno.end()))};
     for (int32_t lin = 0; lin < r.ny; ++lin) {
@@ -173,6 +164,47 @@ Resultado calcular(const Terreno::Mdt& mdt, const std::vector<QPointF>& contorno
             r.alturaMaxAterro = std::max(r.alturaMaxAterro, -d);
         }
     }
+}
+
+} // namespace
+
+Resultado calcular(const Terreno::Mdt& mdt, const std::vector<QPointF>& contornoDado,
+    bool pelaBorda, double cotaFixa, double celula)
+{
+    Resultado r;
+    r.pelaBorda = pelaBorda;
+    r.cotaFixa = cotaFixa;
+    const std::vector<QPointF> contorno = contornoSemRepeticao(contornoDado);
+    r.contorno = contorno;
+    if (mdt.triangulos.size() < 3 || contorno.size() < 3)
+        return r;
+    Caixa caixa;
+    if (!caixaDoContorno(contorno, &caixa))
+        return r;
+    const double s = celulaDoCalculo(caixa, celula);
+    r.celulaCalculo = s;
+
+    Terreno::Mdt base;
+    if (pelaBorda) {
+        base = baseDaBorda(mdt, contorno, s, r.amostrasSemTerreno);
+        if (base.triangulos.size() < 3)
+            return r;
+        r.cotaBaseMin = base.zmin;
+        r.cotaBaseMax = base.zmax;
+    } else {
+        r.cotaBaseMin = cotaFixa;
+        r.cotaBaseMax = cotaFixa;
+    }
+
+    r.x0 = caixa.xMin;
+    r.y0 = caixa.yMin;
+    r.largura = caixa.largura;
+    r.altura = caixa.altura;
+    r.celula = s;
+    r.nx = celulasAoLongo(caixa.largura, s);
+    r.ny = celulasAoLongo(caixa.altura, s);
+    r.diferenca.assign(size_t(r.nx) * size_t(r.ny), Terraplenagem::NaNf);
+    medirCelulas(mdt, base, contorno, r);
 
     r.volumeCorte = r.volumeAcima;
     r.volumeAterro = r.volumeAbaixo;

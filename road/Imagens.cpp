@@ -390,100 +390,111 @@ Faixa extensaoVertical(const Secao& s, double Q, double R)
     return f;
 }
 
-void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores& c)
-{
-    const QFont base = p.font();
-    const QFont normal = fonteDoPintor(base, 12);
-    p.setFont(normal);
-    const bool projetoFinito = std::all_of(s.projeto.begin(), s.projeto.end(), finito);
-    if (!s.temTerreno || s.projeto.size() < 2 || !projetoFinito) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semSecao());
-        return;
-    }
+// The section's view: offsets Q to R across and elevations fundo to topo up, at one scale e on
+// both axes, the extent centred in the box 40 px inside the image.
+struct VistaSecao {
+    double Q = 0.0, R = 0.0;
+    double fundo = 0.0, topo = 0.0;
+    double e = 0.0, ox = 0.0, oy = 0.0;
+    double X(double x) const { return ox + e * x; }
+    double Y(double z) const { return oy - e * z; }
+    QPointF P(const QPointF& q) const { return QPointF(X(q.x()), Y(q.y())); }
+};
 
+// False when the section's extent is not finite.
+bool vistaDaSecao(const Secao& s, const QSize& tamanho, VistaSecao* vista)
+{
+    VistaSecao& v = *vista;
     const double a = s.projeto.front().x();
     const double b = s.projeto.back().x();
     const double folga = std::max(0.15 * (b - a), 2.0);
-    const double Q = a - folga;
-    const double R = b + folga;
+    v.Q = a - folga;
+    v.R = b + folga;
     // A section within 2 m of elevation is shown over its middle ± 1 m.
-    Faixa cotas = extensaoVertical(s, Q, R);
+    Faixa cotas = extensaoVertical(s, v.Q, v.R);
     if (cotas.hi - cotas.lo < 2.0) {
         const double meio = (cotas.lo + cotas.hi) / 2.0;
         cotas = {meio - 1.0, meio + 1.0};
     }
-    double fundo = 0.0, topo = 0.0;
-    if (!comMargem(cotas, 0.35, &fundo, &topo) || !std::isfinite(R - Q)) {
-        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semSecao());
-        return;
-    }
-
-    // One scale on both axes, the extent centred in the box 40 px inside the image.
+    if (!comMargem(cotas, 0.35, &v.fundo, &v.topo) || !std::isfinite(v.R - v.Q))
+        return false;
     const double largura = tamanho.width() - 80;
     const double altura = tamanho.height() - 80;
-    const double e = std::min(altura / (topo - fundo), largura / (R - Q));
-    const double ox = 40.0 + largura / 2.0 - e * (Q + R) / 2.0;
-    const double oy = 40.0 + altura / 2.0 + e * (fundo + topo) / 2.0;
-    const auto X = [&](double x) { return ox + e * x; };
-    const auto Y = [&](double z) { return oy - e * z; };
-    const auto P = [&](const QPointF& q) { return QPointF(X(q.x()), Y(q.y())); };
+    v.e = std::min(altura / (v.topo - v.fundo), largura / (v.R - v.Q));
+    v.ox = 40.0 + largura / 2.0 - v.e * (v.Q + v.R) / 2.0;
+    v.oy = 40.0 + altura / 2.0 + v.e * (v.fundo + v.topo) / 2.0;
+    return true;
+}
 
-    const double g = passoBonito(std::max(topo - fundo, R - Q), 10);
-    const std::vector<double> horizontais = valoresDaEscala(fundo, topo, g);
+// Grid lines every g both ways, the elevations labelled in the left margin.
+void pintarGradeDaSecao(QPainter& p, const VistaSecao& v, double g, const Cores& c)
+{
+    const std::vector<double> horizontais = valoresDaEscala(v.fundo, v.topo, g);
     p.setPen(c.gradeSecao);
-    for (const double x : valoresDaEscala(Q, R, g))
-        p.drawLine(QPointF(X(x), Y(fundo)), QPointF(X(x), Y(topo)));
+    for (const double x : valoresDaEscala(v.Q, v.R, g))
+        p.drawLine(QPointF(v.X(x), v.Y(v.fundo)), QPointF(v.X(x), v.Y(v.topo)));
     for (const double z : horizontais)
-        p.drawLine(QPointF(X(Q), Y(z)), QPointF(X(R), Y(z)));
+        p.drawLine(QPointF(v.X(v.Q), v.Y(z)), QPointF(v.X(v.R), v.Y(z)));
     p.setPen(c.secundario);
     for (const double z : horizontais)
-        p.drawText(QRectF(0.0, Y(z) - 8.0, 36.0, 16.0), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRectF(0.0, v.Y(z) - 8.0, 36.0, 16.0), Qt::AlignRight | Qt::AlignVCenter,
             numeroBr(z, casasDaEscala(g)));
+}
 
+// The cut and fill regions, the axis as a dashed line and the terrain line.
+void pintarRegioesESolo(QPainter& p, const Secao& s, const VistaSecao& v, const Cores& c)
+{
     p.setPen(Qt::NoPen);
     for (const RegiaoSecao& r : regioesDaSecao(s)) {
         p.setBrush(r.corte ? QColor(232, 89, 12, 110) : QColor(28, 126, 214, 110));
         std::vector<QPointF> mapeado;
         mapeado.reserve(r.poligono.size());
         for (const QPointF& q : r.poligono)
-            mapeado.push_back(P(q));
+            mapeado.push_back(v.P(q));
         poligono(p, mapeado);
     }
 
     p.setBrush(Qt::NoBrush);
     p.setPen(caneta(c.secundario, 1.0, Qt::DashLine));
-    p.drawLine(QPointF(X(0.0), Y(fundo)), QPointF(X(0.0), Y(topo)));
+    p.drawLine(QPointF(v.X(0.0), v.Y(v.fundo)), QPointF(v.X(0.0), v.Y(v.topo)));
 
-    const std::vector<QPointF> solo = recortarFaixa(s.terreno, Q, R);
+    const std::vector<QPointF> solo = recortarFaixa(s.terreno, v.Q, v.R);
     QPolygonF linhaSolo;
     for (const QPointF& q : solo)
-        linhaSolo << P(q);
+        linhaSolo << v.P(q);
     p.setPen(caneta(cor("#2f9e44"), 2.2));
     p.drawPolyline(linhaSolo);
+}
 
-    // Pavement: from the subgrade up t, over the edges that have terrain.
+// Pavement: from the subgrade up t, over the edges that have terrain.
+void pintarPavimento(QPainter& p, const Secao& s, const VistaSecao& v)
+{
     const double t = s.cotaProjeto - s.cotaSubleito;
     const bool comPavimento = t > 1e-9;
-    if (comPavimento && s.terrenoNoBordoEsquerdo && s.terrenoNoBordoDireito) {
-        p.setPen(caneta(cor("#495057"), 1.0));
-        p.setBrush(QColor(134, 142, 150, 170));
-        const double zs = s.cotaSubleito;
-        if (s.meioCanteiro > 1e-9) {
-            for (const QPointF& bordo : {s.bordoEsquerdo, s.bordoDireito}) {
-                const double m = bordo.x() < 0.0 ? -s.meioCanteiro : s.meioCanteiro;
-                poligono(p, {P(bordo), P({m, zs}), P({m, zs + t}), P(bordo + QPointF(0.0, t))});
-            }
-        } else {
-            poligono(p,
-                {P(s.bordoEsquerdo), P({0.0, zs}), P(s.bordoDireito),
-                    P(s.bordoDireito + QPointF(0.0, t)), P({0.0, s.cotaProjeto}),
-                    P(s.bordoEsquerdo + QPointF(0.0, t))});
+    if (!comPavimento || !s.terrenoNoBordoEsquerdo || !s.terrenoNoBordoDireito)
+        return;
+    p.setPen(caneta(cor("#495057"), 1.0));
+    p.setBrush(QColor(134, 142, 150, 170));
+    const double zs = s.cotaSubleito;
+    if (s.meioCanteiro > 1e-9) {
+        for (const QPointF& bordo : {s.bordoEsquerdo, s.bordoDireito}) {
+            const double m = bordo.x() < 0.0 ? -s.meioCanteiro : s.meioCanteiro;
+            poligono(p, {v.P(bordo), v.P({m, zs}), v.P({m, zs + t}), v.P(bordo + QPointF(0.0, t))});
         }
+    } else {
+        poligono(p,
+            {v.P(s.bordoEsquerdo), v.P({0.0, zs}), v.P(s.bordoDireito),
+                v.P(s.bordoDireito + QPointF(0.0, t)), v.P({0.0, s.cotaProjeto}),
+                v.P(s.bordoEsquerdo + QPointF(0.0, t))});
     }
+}
 
+// The design line with a dot at each of its points.
+void pintarProjeto(QPainter& p, const Secao& s, const VistaSecao& v)
+{
     QPolygonF linhaProjeto;
     for (const QPointF& q : s.projeto)
-        linhaProjeto << P(q);
+        linhaProjeto << v.P(q);
     p.setBrush(Qt::NoBrush);
     p.setPen(caneta(cor("#e03131"), 2.8));
     p.drawPolyline(linhaProjeto);
@@ -491,10 +502,13 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
     p.setBrush(cor("#0b57d0"));
     for (const QPointF& q : linhaProjeto)
         p.drawEllipse(QRectF(q.x() - 4.0, q.y() - 4.0, 8.0, 8.0));
+}
 
+void pintarRotulos(QPainter& p, const Secao& s, const VistaSecao& v, const Cores& c)
+{
     p.setPen(c.texto);
     for (const RotuloSecao& r : rotulosDaSecao(s)) {
-        const QPointF q = P(r.ponto);
+        const QPointF q = v.P(r.ponto);
         if (!finito(q))
             continue;
         if (r.lugar == RotuloSecao::Lugar::acima)
@@ -507,9 +521,15 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
             p.drawText(QRectF(q.x() - 160.0, q.y() - 30.0, 320.0, 24.0),
                 Qt::AlignHCenter | Qt::AlignBottom, r.texto);
     }
+}
 
+// The title and areas along the top, the duplication note under them and the footer.
+void pintarLegendas(QPainter& p, const Secao& s, double g, const QSize& tamanho, const QFont& base,
+    const QFont& normal, const Cores& c)
+{
     const LegendasSecao legendas = legendasDaSecao(s, g);
     const double w = tamanho.width() - 24;
+    p.setPen(c.texto);
     p.setFont(fonteDoPintor(base, 14, true));
     p.drawText(QRectF(12.0, 8.0, w, 20.0), Qt::AlignLeft | Qt::AlignVCenter, legendas.titulo);
     p.setFont(normal);
@@ -523,6 +543,26 @@ void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores&
     p.setPen(s.incompleta ? cor("#e8590c") : c.secundario);
     p.drawText(rodape, (s.incompleta ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
         legendas.rodape);
+}
+
+void pintarSecao(QPainter& p, const Secao& s, const QSize& tamanho, const Cores& c)
+{
+    const QFont base = p.font();
+    const QFont normal = fonteDoPintor(base, 12);
+    p.setFont(normal);
+    const bool projetoFinito = std::all_of(s.projeto.begin(), s.projeto.end(), finito);
+    VistaSecao v;
+    if (!s.temTerreno || s.projeto.size() < 2 || !projetoFinito || !vistaDaSecao(s, tamanho, &v)) {
+        vazio(p, QRectF(QPointF(0, 0), tamanho), c.secundario, semSecao());
+        return;
+    }
+    const double g = passoBonito(std::max(v.topo - v.fundo, v.R - v.Q), 10);
+    pintarGradeDaSecao(p, v, g, c);
+    pintarRegioesESolo(p, s, v, c);
+    pintarPavimento(p, s, v);
+    pintarProjeto(p, s, v);
+    pintarRotulos(p, s, v, c);
+    pintarLegendas(p, s, g, tamanho, base, normal, c);
 }
 
 void pintarMassas(QPainter& p, const std::vector<Nota>& notas, double L, double intervalo,

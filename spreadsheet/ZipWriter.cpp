@@ -172,115 +172,168 @@ std::uint64_t tamanhoDoArquivo(const std::vector<Entrada>& entradas)
     return total;
 }
 
-bool gravarZip(const QString& caminho, const std::vector<Entrada>& entradas, QString* erro,
-    const QDateTime& quando)
+namespace {
+
+using namespace OdsWriter;
+
+// Headers and small entries gather in a batch; a large entry goes to the file in pieces as it is
+// made, after the batch before it. The save is atomic, so the end record exists on disk only
+// once everything before it was written.
+class Lote {
+public:
+    explicit Lote(GravacaoSegura& arquivo) : arquivo_(arquivo) { bytes.reserve(2 * kCheio); }
+
+    QByteArray bytes;
+
+    // Where the next byte of the batch goes in the file.
+    std::uint64_t posicao() const { return noArquivo_ + std::uint64_t(bytes.size()); }
+
+    void despejar()
+    {
+        arquivo_.gravar(bytes);
+        noArquivo_ += std::uint64_t(bytes.size());
+        bytes.resize(0);
+    }
+
+    void despejarSeCheio()
+    {
+        if (bytes.size() >= kCheio)
+            despejar();
+    }
+
+    // A piece of a large entry, written after the batch before it.
+    void gravarPedaco(QByteArrayView pedaco)
+    {
+        despejar();
+        arquivo_.gravar(pedaco);
+        noArquivo_ += std::uint64_t(pedaco.size());
+    }
+
+    // `campos` over the bytes at `posicao` in the header that begins at `inicio` in the file: in
+    // the batch while the header is still in it, in the file once it left.
+    void corrigir(std::uint64_t inicio, qsizetype posicao, const QByteArray& campos)
+    {
+        if (inicio >= noArquivo_)
+            bytes.replace(qsizetype(inicio - noArquivo_) + posicao, campos.size(), campos);
+        else
+            arquivo_.regravar(qint64(inicio) + posicao, campos);
+    }
+
+private:
+    static constexpr qsizetype kCheio = 1 << 16;
+    GravacaoSegura& arquivo_;
+    std::uint64_t noArquivo_ = 0; // bytes before the batch
+};
+
+// The entries' names in UTF-8 into `nomes`; false when the archive would not fit the format.
+bool nomesQueCabem(const std::vector<Entrada>& entradas, std::vector<QByteArray>& nomes)
 {
-    using namespace OdsWriter;
-    std::vector<QByteArray> nomes;
     nomes.reserve(entradas.size());
     bool cabe = entradas.size() <= kMaxEntries;
     for (const Entrada& e : entradas) {
         nomes.push_back(e.nome.toUtf8());
         cabe = cabe && nomes.back().size() <= kMaxNameBytes;
     }
-    if (!cabe || tamanhoDoArquivo(entradas) > kMaximoDoArquivo) {
-        falhar(erro, kErroLimites);
-        return false;
-    }
+    return cabe && tamanhoDoArquivo(entradas) <= kMaximoDoArquivo;
+}
 
-    GravacaoSegura arquivo(caminho);
-    if (!arquivo.abrir()) {
-        falhar(erro, arquivo.erroAoCriar());
-        return false;
-    }
-
-    // Headers and small entries gather in a batch; a large entry goes to the file in pieces as
-    // it is made, after the batch before it. The save is atomic, so the end record exists on disk
-    // only once everything before it was written.
-    constexpr qsizetype kLote = 1 << 16;
-    QByteArray lote;
-    lote.reserve(2 * kLote);
-    std::uint64_t noArquivo = 0; // bytes before the batch
-    const auto despeja = [&] {
-        arquivo.gravar(lote);
-        noArquivo += std::uint64_t(lote.size());
-        lote.resize(0);
-    };
+// Each entry's local header and data, in order, until the file fails. False when an entry wrote
+// more than its promised size, which would overrun the fields the archive was checked against.
+bool gravarEntradas(Lote& lote, GravacaoSegura& arquivo, const std::vector<Entrada>& entradas,
+    const std::vector<QByteArray>& nomes, const HoraDos& hora, std::vector<Gravada>& gravadas)
+{
     std::uint32_t crc = 0;
     Saida dados([&](QByteArrayView pedaco) {
-        despeja();
         crc = crc32(pedaco, crc);
-        arquivo.gravar(pedaco);
-        noArquivo += std::uint64_t(pedaco.size());
+        lote.gravarPedaco(pedaco);
         return arquivo.ok();
     });
-
-    const HoraDos hora = horaDos(quando);
-    std::vector<Gravada> gravadas;
     gravadas.reserve(entradas.size());
-    bool excedeu = false;
-    for (std::size_t i = 0; i < entradas.size() && arquivo.ok() && !excedeu; ++i) {
+    for (std::size_t i = 0; i < entradas.size() && arquivo.ok(); ++i) {
         const QByteArray& nome = nomes[i];
         Gravada g;
-        const std::uint64_t inicio = noArquivo + std::uint64_t(lote.size());
+        const std::uint64_t inicio = lote.posicao();
         g.offset = std::uint32_t(inicio);
-        poe32(lote, 0x04034B50u);
-        poe16(lote, 20);
-        poeCamposComuns(lote, nome, hora, g); // CRC and sizes are filled in below
-        lote.append(nome);
+        poe32(lote.bytes, 0x04034B50u);
+        poe16(lote.bytes, 20);
+        poeCamposComuns(lote.bytes, nome, hora, g); // CRC and sizes are filled in below
+        lote.bytes.append(nome);
 
         crc = 0;
         const std::uint64_t antes = dados.total();
         entradas[i].gravar(dados);
         const QByteArrayView resto = dados.tirarPendentes();
         const std::uint64_t tamanho = dados.total() - antes;
-        // The archive was checked against the sizes promised; more would overrun its fields.
-        excedeu = tamanho > entradas[i].tamanho;
+        const bool excedeu = tamanho > entradas[i].tamanho;
         g.crc = crc32(resto, crc);
         g.tamanho = std::uint32_t(tamanho);
         QByteArray campos;
         poeCrcETamanhos(campos, g);
-        if (inicio >= noArquivo)
-            lote.replace(qsizetype(inicio - noArquivo) + kPosicaoDoCrc, campos.size(), campos);
-        else
-            arquivo.regravar(qint64(inicio) + kPosicaoDoCrc, campos);
-        lote.append(resto.data(), resto.size());
-        if (lote.size() >= kLote)
-            despeja();
+        lote.corrigir(inicio, kPosicaoDoCrc, campos);
+        lote.bytes.append(resto.data(), resto.size());
+        lote.despejarSeCheio();
         gravadas.push_back(g);
+        if (excedeu)
+            return false;
     }
-    if (excedeu) {
+    return true;
+}
+
+// The central directory, one record per entry written, and the end record after it.
+void gravarDiretorio(Lote& lote, const GravacaoSegura& arquivo,
+    const std::vector<QByteArray>& nomes, const HoraDos& hora, const std::vector<Gravada>& gravadas)
+{
+    const std::uint64_t inicioDiretorio = lote.posicao();
+    for (std::size_t i = 0; i < gravadas.size() && arquivo.ok(); ++i) {
+        const QByteArray& nome = nomes[i];
+        poe32(lote.bytes, 0x02014B50u);
+        poe16(lote.bytes, 20);
+        poe16(lote.bytes, 20);
+        poeCamposComuns(lote.bytes, nome, hora, gravadas[i]);
+        poe16(lote.bytes, 0);
+        poe16(lote.bytes, 0);
+        poe16(lote.bytes, 0);
+        poe32(lote.bytes, 0);
+        poe32(lote.bytes, gravadas[i].offset);
+        lote.bytes.append(nome);
+        lote.despejarSeCheio();
+    }
+    const std::uint64_t tamanhoDiretorio = lote.posicao() - inicioDiretorio;
+    poe32(lote.bytes, 0x06054B50u);
+    poe16(lote.bytes, 0);
+    poe16(lote.bytes, 0);
+    poe16(lote.bytes, std::uint16_t(nomes.size()));
+    poe16(lote.bytes, std::uint16_t(nomes.size()));
+    poe32(lote.bytes, std::uint32_t(tamanhoDiretorio));
+    poe32(lote.bytes, std::uint32_t(inicioDiretorio));
+    poe16(lote.bytes, 0);
+    lote.despejar();
+}
+
+} // namespace
+
+bool gravarZip(const QString& caminho, const std::vector<Entrada>& entradas, QString* erro,
+    const QDateTime& quando)
+{
+    std::vector<QByteArray> nomes;
+    if (!nomesQueCabem(entradas, nomes)) {
+        falhar(erro, kErroLimites);
+        return false;
+    }
+    GravacaoSegura arquivo(caminho);
+    if (!arquivo.abrir()) {
+        falhar(erro, arquivo.erroAoCriar());
+        return false;
+    }
+    Lote lote(arquivo);
+    const HoraDos hora = horaDos(quando);
+    std::vector<Gravada> gravadas;
+    if (!gravarEntradas(lote, arquivo, entradas, nomes, hora, gravadas)) {
         // Never concluded, so the file is discarded.
         falhar(erro, kErroGravarArquivo);
         return false;
     }
-    const std::uint64_t inicioDiretorio = noArquivo + std::uint64_t(lote.size());
-    for (std::size_t i = 0; i < gravadas.size() && arquivo.ok(); ++i) {
-        const QByteArray& nome = nomes[i];
-        poe32(lote, 0x02014B50u);
-        poe16(lote, 20);
-        poe16(lote, 20);
-        poeCamposComuns(lote, nome, hora, gravadas[i]);
-        poe16(lote, 0);
-        poe16(lote, 0);
-        poe16(lote, 0);
-        poe32(lote, 0);
-        poe32(lote, gravadas[i].offset);
-        lote.append(nome);
-        if (lote.size() >= kLote)
-            despeja();
-    }
-    const std::uint64_t tamanhoDiretorio = noArquivo + std::uint64_t(lote.size()) - inicioDiretorio;
-    poe32(lote, 0x06054B50u);
-    poe16(lote, 0);
-    poe16(lote, 0);
-    poe16(lote, std::uint16_t(entradas.size()));
-    poe16(lote, std::uint16_t(entradas.size()));
-    poe32(lote, std::uint32_t(tamanhoDiretorio));
-    poe32(lote, std::uint32_t(inicioDiretorio));
-    poe16(lote, 0);
-    despeja();
-
+    gravarDiretorio(lote, arquivo, nomes, hora, gravadas);
     if (!arquivo.concluir()) {
         // Written whole but not put in place, the file was not created: the message says which
         // and why, as when it cannot be opened.

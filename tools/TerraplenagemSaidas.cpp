@@ -137,26 +137,21 @@ Quadro quadroDoResumo(const Ferramenta& t)
     return q;
 }
 
-} // namespace
-
-void desenharMapa(const Ferramenta& t)
+// Every layer this tool writes is emptied, so a second click replaces the first one's entities,
+// also those this click does not write again; then the map's and the limit's layers exist.
+void esvaziarCamadas(BrivantoDesenho& d)
 {
-    salvarConfiguracoes(t);
-    const Terraplenagem::Resultado& r = *t.ultimo;
-    if (r.nx == 0) {
-        t.host->showStatus(QStringLiteral("Corte e Aterro — escolha a plataforma primeiro."));
-        return;
-    }
-    BrivantoDesenho& d = *t.desenho;
-    // Every layer this tool writes is emptied, so a second click replaces the first one's
-    // entities, also those this click does not write again.
     const QStringList nossas = {kCamadaMapa, kCamadaLimite, kCamadaEstacas, kCamadaGrade};
     for (const QString& camada : d.layers())
         if (nossas.contains(camada))
             d.clearLayer(camada);
     d.ensureLayer(kCamadaMapa, QColor(QStringLiteral("#ef9a9a")));
     d.ensureLayer(kCamadaLimite, QColor(QStringLiteral("#ffb300")));
+}
 
+// The map over the grid's box and its legend, on the map's layer; the current layer is kept.
+void mapaComLegenda(BrivantoDesenho& d, const Terraplenagem::Resultado& r)
+{
     const QString anterior = d.currentLayer();
     d.setCurrentLayer(kCamadaMapa);
     d.addImage(Terraplenagem::mapa(r), QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0),
@@ -171,72 +166,74 @@ void desenharMapa(const Ferramenta& t)
         larguraLegenda, alturaLegenda, kCamadaMapa);
     if (!anterior.isEmpty())
         d.setCurrentLayer(anterior);
+}
 
-    if (!r.limite.empty()) {
-        std::vector<BrivantoLinha> linhas;
-        linhas.reserve(r.limite.size());
-        for (const std::vector<QPointF>& contorno : r.limite) {
-            BrivantoLinha l;
-            l.vertices = contorno;
-            l.camada = kCamadaLimite;
-            l.cor = QColor(QStringLiteral("#ffb300"));
-            l.estilo = 1;
-            linhas.push_back(l);
-        }
-        d.addPolylines(linhas);
+// The outlines of the earthworks (cut crest, fill toe), dashed on the limit's layer.
+void linhasDoLimite(BrivantoDesenho& d, const Terraplenagem::Resultado& r)
+{
+    if (r.limite.empty())
+        return;
+    std::vector<BrivantoLinha> linhas;
+    linhas.reserve(r.limite.size());
+    for (const std::vector<QPointF>& contorno : r.limite) {
+        BrivantoLinha l;
+        l.vertices = contorno;
+        l.camada = kCamadaLimite;
+        l.cor = QColor(QStringLiteral("#ffb300"));
+        l.estilo = 1;
+        linhas.push_back(l);
     }
-    d.addTexts({rotuloDaPlataforma(*t.plataforma, r.areaPlataforma)});
+    d.addPolylines(linhas);
+}
 
-    const std::vector<Terraplenagem::Estaca>& estacas = *t.estacas;
-    bool marcas = false;
-    bool grade = false;
-    if (t.estEscrever->isChecked() && !estacas.empty()) {
-        d.ensureLayer(kCamadaEstacas, QColor(QStringLiteral("#ffffff")));
-        const double hs
-            = std::min(20.0, std::max(0.05, 0.22 * Terraplenagem::espacamentoEstacas(estacas)));
-        std::vector<BrivantoTexto> textos;
-        textos.reserve(estacas.size());
-        for (const Terraplenagem::Estaca& e : estacas) {
-            // The mark hangs below its stake.
-            BrivantoTexto m;
-            m.texto = Terraplenagem::textoEstaca(e.diferenca);
-            m.posicao = QPointF(e.ponto.x(), e.ponto.y() - 0.55 * hs);
-            m.altura = hs;
-            m.angulo = 0.0;
-            m.camada = kCamadaEstacas;
-            m.cor = QColor(QStringLiteral("#ffffff"));
-            m.alinhamentoH = 1;
-            m.alinhamentoV = 3;
-            textos.push_back(m);
-        }
-        d.addTexts(textos);
-        marcas = true;
-
-        // The grid as point entities, for the stake-out tool to set out.
-        if (t.estFonte->currentIndex() == 1) {
-            d.ensureLayer(kCamadaGrade, QColor(QStringLiteral("#00e5ff")));
-            std::vector<BrivantoMarco> pontos;
-            pontos.reserve(estacas.size());
-            for (const Terraplenagem::Estaca& e : estacas) {
-                BrivantoMarco p;
-                p.nome = e.nome;
-                p.e = e.ponto.x();
-                p.n = e.ponto.y();
-                p.cota = e.terreno;
-                p.camada = kCamadaGrade;
-                p.cor = QColor(QStringLiteral("#00e5ff"));
-                p.tamanho = 0.35 * hs;
-                p.alturaTexto = 0.8 * hs;
-                p.mostraNome = true;
-                p.mostraCota = false;
-                pontos.push_back(p);
-            }
-            d.addPoints(pontos);
-            grade = true;
-        }
+// Each stake's mark, hs high, on the stakes' layer.
+void marcasDasEstacas(
+    BrivantoDesenho& d, const std::vector<Terraplenagem::Estaca>& estacas, double hs)
+{
+    d.ensureLayer(kCamadaEstacas, QColor(QStringLiteral("#ffffff")));
+    std::vector<BrivantoTexto> textos;
+    textos.reserve(estacas.size());
+    for (const Terraplenagem::Estaca& e : estacas) {
+        // The mark hangs below its stake.
+        BrivantoTexto m;
+        m.texto = Terraplenagem::textoEstaca(e.diferenca);
+        m.posicao = QPointF(e.ponto.x(), e.ponto.y() - 0.55 * hs);
+        m.altura = hs;
+        m.angulo = 0.0;
+        m.camada = kCamadaEstacas;
+        m.cor = QColor(QStringLiteral("#ffffff"));
+        m.alinhamentoH = 1;
+        m.alinhamentoV = 3;
+        textos.push_back(m);
     }
-    t.host->refreshDrawing();
+    d.addTexts(textos);
+}
 
+// Each stake as a named point with the terrain elevation, sized from the marks' height hs.
+void pontosDaGrade(BrivantoDesenho& d, const std::vector<Terraplenagem::Estaca>& estacas, double hs)
+{
+    d.ensureLayer(kCamadaGrade, QColor(QStringLiteral("#00e5ff")));
+    std::vector<BrivantoMarco> pontos;
+    pontos.reserve(estacas.size());
+    for (const Terraplenagem::Estaca& e : estacas) {
+        BrivantoMarco p;
+        p.nome = e.nome;
+        p.e = e.ponto.x();
+        p.n = e.ponto.y();
+        p.cota = e.terreno;
+        p.camada = kCamadaGrade;
+        p.cor = QColor(QStringLiteral("#00e5ff"));
+        p.tamanho = 0.35 * hs;
+        p.alturaTexto = 0.8 * hs;
+        p.mostraNome = true;
+        p.mostraCota = false;
+        pontos.push_back(p);
+    }
+    d.addPoints(pontos);
+}
+
+QString textoDoMapa(bool marcas, bool grade)
+{
     QString status
         = QStringLiteral("Corte e Aterro — mapa na camada CORTE E ATERRO - MAPA e limite "
                          "(crista do corte / pé do aterro) na camada LIMITE DA "
@@ -247,7 +244,41 @@ void desenharMapa(const Ferramenta& t)
     if (grade)
         status += QStringLiteral(" Grade como pontos na camada GRADE DE ESTAQUEAMENTO — para "
                                  "locar: Topografia > Locação, marque só essa camada.");
-    t.host->showStatus(status);
+    return status;
+}
+
+} // namespace
+
+void desenharMapa(const Ferramenta& t)
+{
+    salvarConfiguracoes(t);
+    const Terraplenagem::Resultado& r = *t.ultimo;
+    if (r.nx == 0) {
+        t.host->showStatus(QStringLiteral("Corte e Aterro — escolha a plataforma primeiro."));
+        return;
+    }
+    BrivantoDesenho& d = *t.desenho;
+    esvaziarCamadas(d);
+    mapaComLegenda(d, r);
+    linhasDoLimite(d, r);
+    d.addTexts({rotuloDaPlataforma(*t.plataforma, r.areaPlataforma)});
+
+    const std::vector<Terraplenagem::Estaca>& estacas = *t.estacas;
+    bool marcas = false;
+    bool grade = false;
+    if (t.estEscrever->isChecked() && !estacas.empty()) {
+        const double hs
+            = std::min(20.0, std::max(0.05, 0.22 * Terraplenagem::espacamentoEstacas(estacas)));
+        marcasDasEstacas(d, estacas, hs);
+        marcas = true;
+        // The grid as point entities, for the stake-out tool to set out.
+        if (t.estFonte->currentIndex() == 1) {
+            pontosDaGrade(d, estacas, hs);
+            grade = true;
+        }
+    }
+    t.host->refreshDrawing();
+    t.host->showStatus(textoDoMapa(marcas, grade));
 }
 
 void inserirQuadro(const Ferramenta& t)

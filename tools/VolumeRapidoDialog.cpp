@@ -253,6 +253,121 @@ void exportarExcel(const Ferramenta& f)
         });
 }
 
+QLabel* introducao(std::size_t pontos, QDialog* dialogo)
+{
+    auto* intro
+        = new QLabel(QStringLiteral("Clique num contorno (polilinha fechada) e veja o volume "
+                                    "na hora. Terreno: <b>%1 pontos com cota</b> das "
+                                    "camadas visíveis.")
+                         .arg(pontos),
+            dialogo);
+    intro->setTextFormat(Qt::RichText);
+    intro->setWordWrap(true);
+    return intro;
+}
+
+// The contour's pick button and the line that says which contour was picked.
+void montarContorno(Ferramenta& f, QVBoxLayout* layout)
+{
+    auto* linhaContorno = new QHBoxLayout;
+    f.botaoContorno = botaoDeDialogo(QStringLiteral("Escolher o contorno no desenho..."),
+        QStringLiteral("topoVolContorno"), f.dialogo);
+    f.info = new QLabel(QStringLiteral("nenhum contorno escolhido"), f.dialogo);
+    f.info->setObjectName(QStringLiteral("topoVolContornoInfo"));
+    linhaContorno->addWidget(f.botaoContorno);
+    linhaContorno->addWidget(f.info, 1);
+    layout->addLayout(linhaContorno);
+}
+
+// The base of the volume: by the contour's edge (the default), or at a fixed elevation.
+void montarBase(Ferramenta& f, QVBoxLayout* layout)
+{
+    auto* grupo = new QGroupBox(QStringLiteral("Base do volume"), f.dialogo);
+    auto* layoutGrupo = new QVBoxLayout(grupo);
+    f.pelaBorda
+        = new QRadioButton(QStringLiteral("Pela borda do contorno — pilha (cascalho, terra, "
+                                          "calcário) ou cava / buraco"),
+            grupo);
+    f.pelaBorda->setObjectName(QStringLiteral("topoVolBorda"));
+    f.pelaBorda->setChecked(true);
+    layoutGrupo->addWidget(f.pelaBorda);
+    auto* linhaCota = new QHBoxLayout;
+    auto* cotaFixa = new QRadioButton(
+        QStringLiteral("Numa cota fixa — quanto cortar e aterrar para deixar a área plana"), grupo);
+    cotaFixa->setObjectName(QStringLiteral("topoVolCota"));
+    f.cota = new QDoubleSpinBox(grupo);
+    f.cota->setObjectName(QStringLiteral("topoVolCotaValor"));
+    f.cota->setDecimals(3);
+    f.cota->setRange(-1000.0, 9000.0);
+    f.cota->setSuffix(QStringLiteral(" m"));
+    f.cota->setValue(0.0);
+    f.cota->setEnabled(false);
+    linhaCota->addWidget(cotaFixa);
+    linhaCota->addWidget(f.cota);
+    linhaCota->addStretch();
+    layoutGrupo->addLayout(linhaCota);
+    layout->addWidget(grupo);
+}
+
+void montarMaterialEResultado(Ferramenta& f, QVBoxLayout* layout)
+{
+    auto* linhaMaterial = new QHBoxLayout;
+    f.material = new QLineEdit(f.dialogo);
+    f.material->setObjectName(QStringLiteral("topoVolMaterial"));
+    f.material->setPlaceholderText(QStringLiteral("opcional — ex.: cascalho, calcário, terra"));
+    linhaMaterial->addWidget(new QLabel(QStringLiteral("Material:"), f.dialogo));
+    linhaMaterial->addWidget(f.material, 1);
+    layout->addLayout(linhaMaterial);
+
+    f.resultado = new QLabel(QStringLiteral("—"), f.dialogo);
+    f.resultado->setObjectName(QStringLiteral("topoVolResultado"));
+    f.resultado->setTextFormat(Qt::RichText);
+    f.resultado->setWordWrap(true);
+    f.resultado->setMinimumHeight(70);
+    layout->addWidget(f.resultado);
+}
+
+// A new pick, a change of base or of the fixed elevation computes again; f is complete.
+void ligarFormulario(const Ferramenta& f)
+{
+    QDialog* dialogo = f.dialogo;
+    QObject::connect(f.botaoContorno, &QPushButton::clicked, dialogo, [f] { escolherContorno(f); });
+    QObject::connect(f.pelaBorda, &QRadioButton::toggled, dialogo, [f] {
+        f.cota->setEnabled(!f.pelaBorda->isChecked());
+        recalcular(f);
+    });
+    QObject::connect(f.cota, &QDoubleSpinBox::editingFinished, dialogo, [f] { recalcular(f); });
+}
+
+// The outputs' buttons and "Fechar", each connected to its slot; f is complete.
+void montarBotoes(const Ferramenta& f, QVBoxLayout* layout)
+{
+    QDialog* dialogo = f.dialogo;
+    auto* botoes = new QHBoxLayout;
+    QPushButton* mapa
+        = botaoDeDialogo(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
+    QPushButton* quadro = botaoDeDialogo(
+        QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
+    quadro->setToolTip(QStringLiteral(
+        "Insere o quadro com os volumes e áreas — clique no desenho para posicionar"));
+    QPushButton* excel
+        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
+    excel->setToolTip(
+        QStringLiteral("Planilha com os volumes e áreas e os vértices do contorno (E, N, cota)"));
+    QPushButton* fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
+    botoes->addWidget(mapa);
+    botoes->addWidget(quadro);
+    botoes->addWidget(excel);
+    botoes->addStretch();
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+
+    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { mapaNoDesenho(f); });
+    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { quadroNoDesenho(f); });
+    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { exportarExcel(f); });
+    QObject::connect(fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+}
+
 } // namespace
 
 } // namespace VolumeRapidoFerramenta
@@ -291,98 +406,14 @@ void topoVolumeRapido(BrivantoHost* host)
     f.dialogo = dialogo;
     auto* layout = new QVBoxLayout(dialogo);
 
-    auto* intro
-        = new QLabel(QStringLiteral("Clique num contorno (polilinha fechada) e veja o volume "
-                                    "na hora. Terreno: <b>%1 pontos com cota</b> das "
-                                    "camadas visíveis.")
-                         .arg(pontos.size()),
-            dialogo);
-    intro->setTextFormat(Qt::RichText);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-
-    auto* linhaContorno = new QHBoxLayout;
-    f.botaoContorno = botaoDeDialogo(QStringLiteral("Escolher o contorno no desenho..."),
-        QStringLiteral("topoVolContorno"), dialogo);
-    f.info = new QLabel(QStringLiteral("nenhum contorno escolhido"), dialogo);
-    f.info->setObjectName(QStringLiteral("topoVolContornoInfo"));
-    linhaContorno->addWidget(f.botaoContorno);
-    linhaContorno->addWidget(f.info, 1);
-    layout->addLayout(linhaContorno);
-
-    auto* grupo = new QGroupBox(QStringLiteral("Base do volume"), dialogo);
-    auto* layoutGrupo = new QVBoxLayout(grupo);
-    f.pelaBorda
-        = new QRadioButton(QStringLiteral("Pela borda do contorno — pilha (cascalho, terra, "
-                                          "calcário) ou cava / buraco"),
-            grupo);
-    f.pelaBorda->setObjectName(QStringLiteral("topoVolBorda"));
-    f.pelaBorda->setChecked(true);
-    layoutGrupo->addWidget(f.pelaBorda);
-    auto* linhaCota = new QHBoxLayout;
-    auto* cotaFixa = new QRadioButton(
-        QStringLiteral("Numa cota fixa — quanto cortar e aterrar para deixar a área plana"), grupo);
-    cotaFixa->setObjectName(QStringLiteral("topoVolCota"));
-    f.cota = new QDoubleSpinBox(grupo);
-    f.cota->setObjectName(QStringLiteral("topoVolCotaValor"));
-    f.cota->setDecimals(3);
-    f.cota->setRange(-1000.0, 9000.0);
-    f.cota->setSuffix(QStringLiteral(" m"));
-    f.cota->setValue(0.0);
-    f.cota->setEnabled(false);
-    linhaCota->addWidget(cotaFixa);
-    linhaCota->addWidget(f.cota);
-    linhaCota->addStretch();
-    layoutGrupo->addLayout(linhaCota);
-    layout->addWidget(grupo);
-
-    auto* linhaMaterial = new QHBoxLayout;
-    f.material = new QLineEdit(dialogo);
-    f.material->setObjectName(QStringLiteral("topoVolMaterial"));
-    f.material->setPlaceholderText(QStringLiteral("opcional — ex.: cascalho, calcário, terra"));
-    linhaMaterial->addWidget(new QLabel(QStringLiteral("Material:"), dialogo));
-    linhaMaterial->addWidget(f.material, 1);
-    layout->addLayout(linhaMaterial);
-
-    f.resultado = new QLabel(QStringLiteral("—"), dialogo);
-    f.resultado->setObjectName(QStringLiteral("topoVolResultado"));
-    f.resultado->setTextFormat(Qt::RichText);
-    f.resultado->setWordWrap(true);
-    f.resultado->setMinimumHeight(70);
-    layout->addWidget(f.resultado);
-
-    auto* botoes = new QHBoxLayout;
-    QPushButton* mapa
-        = botaoDeDialogo(QStringLiteral("Mapa no desenho"), QStringLiteral("topoVolMapa"), dialogo);
-    QPushButton* quadro = botaoDeDialogo(
-        QStringLiteral("Quadro no desenho"), QStringLiteral("topoVolQuadro"), dialogo);
-    quadro->setToolTip(QStringLiteral(
-        "Insere o quadro com os volumes e áreas — clique no desenho para posicionar"));
-    QPushButton* excel
-        = botaoDeDialogo(QStringLiteral("Excel..."), QStringLiteral("topoVolExcel"), dialogo);
-    excel->setToolTip(
-        QStringLiteral("Planilha com os volumes e áreas e os vértices do contorno (E, N, cota)"));
-    QPushButton* fechar = botaoDeDialogo(QStringLiteral("Fechar"), QString(), dialogo);
-    botoes->addWidget(mapa);
-    botoes->addWidget(quadro);
-    botoes->addWidget(excel);
-    botoes->addStretch();
-    botoes->addWidget(fechar);
-    layout->addLayout(botoes);
-
+    layout->addWidget(introducao(pontos.size(), dialogo));
+    montarContorno(f, layout);
+    montarBase(f, layout);
+    montarMaterialEResultado(f, layout);
     f.contorno = std::make_shared<std::vector<QPointF>>();
     f.ultimo = std::make_shared<VolumeRapido::Resultado>();
-
-    QObject::connect(f.botaoContorno, &QPushButton::clicked, dialogo, [f] { escolherContorno(f); });
-    QObject::connect(f.pelaBorda, &QRadioButton::toggled, dialogo, [f] {
-        f.cota->setEnabled(!f.pelaBorda->isChecked());
-        recalcular(f);
-    });
-    QObject::connect(f.cota, &QDoubleSpinBox::editingFinished, dialogo, [f] { recalcular(f); });
-    QObject::connect(mapa, &QPushButton::clicked, dialogo, [f] { mapaNoDesenho(f); });
-    QObject::connect(quadro, &QPushButton::clicked, dialogo, [f] { quadroNoDesenho(f); });
-    QObject::connect(excel, &QPushButton::clicked, dialogo, [f] { exportarExcel(f); });
-    QObject::connect(fechar, &QPushButton::clicked, dialogo, &QDialog::accept);
+    ligarFormulario(f);
+    montarBotoes(f, layout);
 
     host->showToolDialog(dialogo);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -146,16 +147,14 @@ TEST(CalcularHipsometria, BandAreasOnAPlaneMatchTheClosedForm)
     for (const auto& f : r.faixas)
         EXPECT_EQ(f.area, 600.0) << f.de;
     EXPECT_EQ(r.areaTotal, 6000.0);
-    // A tilted plane, z = 0.3x + 0.4y, with 5 m bands: areas from the band's strip of the plane
-    // within the 1 m cells' centres.
+    // A tilted plane, z = 0.3x + 0.4y, with 5 m bands: the 1 m cells' centres run from 0.35 to
+    // 53.75 m, never within 5 cm of a band limit (20z = 6i + 8j + 7 is odd). Each band's count of
+    // centres, worked out apart from the code:
     const Terreno::Mdt inclinado = teste::plano(0, 0, 100, 60, 0, 0.3, 0.4);
     const auto s = Hipsometria::calcular(inclinado, {}, 5, 1);
-    std::vector<double> esperado(s.faixas.size(), 0);
-    for (int j = 0; j < 60; ++j)
-        for (int i = 0; i < 100; ++i) {
-            const double z = 0.3 * (i + 0.5) + 0.4 * (j + 0.5);
-            esperado[static_cast<size_t>(std::floor(z / 5))] += 1;
-        }
+    const double esperado[] = {104, 313, 520, 730, 933, 1000, 896, 687, 480, 270, 67};
+    ASSERT_EQ(s.faixas.size(), std::size(esperado));
+    EXPECT_EQ(s.faixas.front().de, 0.0);
     for (size_t k = 0; k < s.faixas.size(); ++k)
         EXPECT_EQ(s.faixas[k].area, esperado[k]) << k;
 }

@@ -10,54 +10,40 @@
 
 namespace {
 
-// Cells of a largura × altura grid of side c: unrounded, and as the grid counts them.
-double celulasSemArredondar(double largura, double altura, double c)
-{
-    return (largura / c) * (altura / c);
-}
-
-double celulasContadas(double largura, double altura, double c)
-{
-    return std::max(1.0, std::ceil(largura / c)) * std::max(1.0, std::ceil(altura / c));
-}
-
 struct CasoDeTeto {
     const char* nome;
     double largura;
     double altura;
     double celula;
     double teto;
+    double esperada;
 };
 
+// The expected cells were worked out apart from the code: the given cell times 1.5 as often as
+// needed for both (w / c)(h / c) <= teto and the rounded-up columns times rows <= 2 teto.
 TEST(LimitarCelula, GrowsByHalvesOnlyUntilTheGridFitsUnderTheCapItIsGiven)
 {
     const CasoDeTeto casos[] = {
-        {"under the platform cap: unchanged", 1000, 1000, 1, 4e6},
-        {"exactly at the cap: unchanged", 2000, 2000, 1, 4e6},
-        {"over the platform cap", 10000, 10000, 1, 4e6},
-        {"the same box under the analyses cap", 10000, 10000, 1, 3e6},
-        {"a sliver: few cells unrounded, millions counted", 1e7, 1e-6, 1, 4e6},
-        {"a tall sliver under the analyses cap", 1e-6, 1e7, 0.5, 3e6},
-        {"survey-scale box, fine cell", 5e4, 3e4, 0.05, 3e6},
+        {"under the platform cap: unchanged", 1000, 1000, 1, 4e6, 1},
+        {"exactly at the cap: unchanged", 2000, 2000, 1, 4e6, 1},
+        // 10^8 cells, then 4.4e7, 2.0e7, 8.8e6 and 3.9e6.
+        {"over the platform cap: four growths", 10000, 10000, 1, 4e6, 5.0625},
+        {"the same box under the analyses cap: five", 10000, 10000, 1, 3e6, 7.59375},
+        // 10 cells unrounded, but 10^7 columns of one row; 1.5 leaves 6,666,667.
+        {"a sliver: few cells unrounded, millions counted", 1e7, 1e-6, 1, 4e6, 1.5},
+        // 2·10^7 rows, then 13,333,334, 8,888,889 and 5,925,926 against 6·10^6.
+        {"a tall sliver under the analyses cap", 1e-6, 1e7, 0.5, 3e6, 1.6875},
+        // No height at all still counts one row.
+        {"a line", 1e7, 0, 1, 4e6, 1.5},
+        {"a point: one cell", 0, 0, 2, 4e6, 2},
+        // 25 m grows to 37.5, 56.25 and 84.375 m (1,186 × 1,186 cells).
+        {"a 100 km square at the slope grid's cell", 1e5, 1e5, 25, 3e6, 84.375},
+        // 0.05 grown sixteen times: 1,523 × 914 cells.
+        {"survey-scale box, fine cell", 5e4, 3e4, 0.05, 3e6, 32.84204177856446},
     };
     for (const CasoDeTeto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const double r = limitarCelula(c.largura, c.altura, c.celula, c.teto);
-        EXPECT_LE(celulasSemArredondar(c.largura, c.altura, r), c.teto);
-        EXPECT_LE(celulasContadas(c.largura, c.altura, r), 2.0 * c.teto);
-        // The cell is the given one grown by whole steps of 1.5, and one step fewer would not fit.
-        double esperada = c.celula;
-        int passos = 0;
-        while (esperada < r && passos < 200) {
-            esperada *= 1.5;
-            ++passos;
-        }
-        EXPECT_EQ(r, esperada);
-        if (passos > 0) {
-            const double menor = r / 1.5;
-            EXPECT_TRUE(celulasSemArredondar(c.largura, c.altura, menor) > c.teto
-                || celulasContadas(c.largura, c.altura, menor) > 2.0 * c.teto);
-        }
+        EXPECT_EQ(limitarCelula(c.largura, c.altura, c.celula, c.teto), c.esperada);
     }
 }
 

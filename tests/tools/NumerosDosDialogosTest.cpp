@@ -51,8 +51,11 @@ TEST_P(NumerosDosDialogos, EveryNumberFieldUsesTheBrazilianLocale)
         SCOPED_TRACE(campo->objectName().toStdString());
         EXPECT_EQ(campo->locale().name(), localBr().name());
         if (auto* real = qobject_cast<QDoubleSpinBox*>(campo)) {
-            EXPECT_EQ(real->textFromValue(1.5).toStdString(),
-                numeroBr(1.5, real->decimals()).toStdString());
+            // 1.5 with the field's decimals: "2", "1,5", "1,50", ...
+            const QString umEMeio = real->decimals() > 0
+                ? QStringLiteral("1,5").leftJustified(real->decimals() + 2, QLatin1Char('0'))
+                : QStringLiteral("2");
+            EXPECT_EQ(real->textFromValue(1.5).toStdString(), umEMeio.toStdString());
             // What the field shows now, not only what it would show: "1,25", never "1.25".
             if (real->specialValueText().isEmpty() || real->value() != real->minimum()) {
                 EXPECT_EQ(real->text().toStdString(),
