@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace VolumeRapidoFerramenta {
@@ -74,6 +74,18 @@ std::vector<Terreno::Ponto3> pontosDoTerreno(const BrivantoDesenho& desenho)
         if (temCota(p.cota) && p.camada != kCamadaGrade && desenho.isLayerVisible(p.camada))
             pontos.push_back({p.e, p.n, p.cota});
     return pontos;
+}
+
+// The terrain of the visible layers under the busy cursor (a million points take a second);
+// none when fewer than three points have an elevation, whose count `comCota` receives.
+std::shared_ptr<const Terreno::Mdt> terrenoVisivel(const BrivantoDesenho& desenho, size_t* comCota)
+{
+    const CursorDeEspera espera;
+    const std::vector<Terreno::Ponto3> pontos = pontosDoTerreno(desenho);
+    *comCota = pontos.size();
+    if (pontos.size() < 3)
+        return nullptr;
+    return std::make_shared<const Terreno::Mdt>(Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()));
 }
 
 // Letters (accented ones too), digits, underscore, hyphen and space survive.
@@ -380,10 +392,9 @@ void topoVolumeRapido(BrivantoHost* host)
         host->showError(nullptr, kTitulo, QStringLiteral("Abra um desenho primeiro."));
         return;
     }
-    std::optional<CursorDeEspera> espera(std::in_place);
-    const std::vector<Terreno::Ponto3> pontos = pontosDoTerreno(*desenho);
-    if (pontos.size() < 3) {
-        espera.reset();
+    size_t comCota = 0;
+    std::shared_ptr<const Terreno::Mdt> mdt = terrenoVisivel(*desenho, &comCota);
+    if (!mdt) {
         host->showWarning(nullptr, kTitulo,
             QStringLiteral("O desenho precisa de pontos com cota (pelo menos 3) nas camadas "
                            "visíveis.\n\nImporte o levantamento (ou o voo do drone) em Ferramentas "
@@ -394,8 +405,7 @@ void topoVolumeRapido(BrivantoHost* host)
     Ferramenta f;
     f.host = host;
     f.desenho = desenho;
-    f.mdt = std::make_shared<const Terreno::Mdt>(Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()));
-    espera.reset();
+    f.mdt = std::move(mdt);
 
     auto* dialogo = new QDialog(host->mainWindow());
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
@@ -406,7 +416,7 @@ void topoVolumeRapido(BrivantoHost* host)
     f.dialogo = dialogo;
     auto* layout = new QVBoxLayout(dialogo);
 
-    layout->addWidget(introducao(pontos.size(), dialogo));
+    layout->addWidget(introducao(comCota, dialogo));
     montarContorno(f, layout);
     montarBase(f, layout);
     montarMaterialEResultado(f, layout);
