@@ -1,4 +1,5 @@
 #include "MdtInterno.h"
+#include "Terreno.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -474,3 +475,9 @@ double incircle(
 }
 
 } // namespace Terreno::interno
+
+int Terreno::orientacao(const QPointF& a, const QPointF& b, const QPointF& c)
+{
+    const double det = interno::orient2d(a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
+    return (det > 0.0) - (det < 0.0);
+}

@@ -53,6 +53,11 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes);
 // triangle holds the point). z is written only when the answer is true and z is not null.
 bool cotaEm(const Mdt& mdt, const QPointF& p, double* z);
 
+// The exact sign of the turn from a through b to c: +1 counter-clockwise (c left of the line
+// from a to b), -1 clockwise, 0 on one line. The triangulation's own predicate, exact while the
+// coordinates' products neither overflow nor underflow.
+int orientacao(const QPointF& a, const QPointF& b, const QPointF& c);
+
 // One piece of a vertical section: distances from the segment's start and elevations there.
 struct TrechoLinha {
     double d0 = 0.0;

@@ -2,6 +2,7 @@
 
 #include "BrivantoHost.h"
 #include "TopoCalculo.h"
+#include "Terreno.h"
 #include "TopoSettings.h"
 
 #include <QComboBox>
@@ -67,69 +68,6 @@ bool antes(const QPointF& a, const QPointF& b)
     return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
 }
 
-// a + b = *soma + *resto exactly (Knuth's two-sum).
-void somaExata(double a, double b, double* soma, double* resto)
-{
-    *soma = a + b;
-    const double parteDeB = *soma - a;
-    const double parteDeA = *soma - parteDeB;
-    *resto = (a - parteDeA) + (b - parteDeB);
-}
-
-// The sign of the exact sum of the terms. Each term is added into an expansion (components of
-// increasing magnitude that do not overlap, zeros dropped; Shewchuk's grow-expansion), whose
-// sign is that of its largest component.
-int sinalDaSoma(const double* termos, int quantos)
-{
-    double expansao[16];
-    int tamanho = 0;
-    for (int t = 0; t < quantos; ++t) {
-        double q = termos[t];
-        int novo = 0;
-        for (int i = 0; i < tamanho; ++i) {
-            double soma = 0.0;
-            double resto = 0.0;
-            somaExata(q, expansao[i], &soma, &resto);
-            if (resto != 0.0)
-                expansao[novo++] = resto;
-            q = soma;
-        }
-        if (q != 0.0)
-            expansao[novo++] = q;
-        tamanho = novo;
-    }
-    return tamanho == 0 ? 0 : (expansao[tamanho - 1] > 0.0 ? 1 : -1);
-}
-
-// Shewchuk's bound on the rounding error of the determinant below, relative to the sum of the
-// magnitudes of its two products: (3 + 16ε)ε with ε = 2^-53.
-constexpr double kErroDaOrientacao = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
-
-// +1 when c lies to the left of the line from a to b, -1 to the right, 0 on it; exact. The
-// determinant is taken from c, the local origin, so that survey coordinates cancel before the
-// products; when its rounding could have decided the sign, the determinant is summed exactly
-// from its six products, each split into two doubles by a fused multiply-add:
-//   (ax − cx)(by − cy) − (ay − cy)(bx − cx) = ax·by − ax·cy − cx·by − ay·bx + ay·cx + cy·bx.
-int orientacao(const QPointF& a, const QPointF& b, const QPointF& c)
-{
-    const double esquerda = (a.x() - c.x()) * (b.y() - c.y());
-    const double direita = (a.y() - c.y()) * (b.x() - c.x());
-    const double det = esquerda - direita;
-    const double limite = kErroDaOrientacao * (std::abs(esquerda) + std::abs(direita));
-    if (det > limite)
-        return 1;
-    if (-det > limite)
-        return -1;
-    const double fatores[6][2] = {{a.x(), b.y()}, {-a.x(), c.y()}, {-c.x(), b.y()}, {-a.y(), b.x()},
-        {a.y(), c.x()}, {c.y(), b.x()}};
-    double termos[12];
-    for (int i = 0; i < 6; ++i) {
-        termos[2 * i] = fatores[i][0] * fatores[i][1];
-        termos[2 * i + 1] = std::fma(fatores[i][0], fatores[i][1], -termos[2 * i]);
-    }
-    return sinalDaSoma(termos, 12);
-}
-
 // c, on the line through a and b, lies on the segment ab, ends included.
 bool noSegmento(const QPointF& a, const QPointF& b, const QPointF& c)
 {
@@ -140,12 +78,12 @@ bool noSegmento(const QPointF& a, const QPointF& b, const QPointF& c)
 // Whether the closed segments ab and cd have a point in common.
 bool segmentosSeEncontram(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
 {
-    const int o1 = orientacao(a, b, c);
-    const int o2 = orientacao(a, b, d);
+    const int o1 = Terreno::orientacao(a, b, c);
+    const int o2 = Terreno::orientacao(a, b, d);
     if (o1 != 0 && o1 == o2)
         return false;
-    const int o3 = orientacao(c, d, a);
-    const int o4 = orientacao(c, d, b);
+    const int o3 = Terreno::orientacao(c, d, a);
+    const int o4 = Terreno::orientacao(c, d, b);
     if (o3 != 0 && o3 == o4)
         return false;
     if (o1 == 0 && o2 == 0) // on one line: they meet where their extents overlap
@@ -219,13 +157,13 @@ private:
             int o = 0;
             bool abaixo = false;
             if (ps.oeste == pt.oeste) { // both leave one vertex: by their turn
-                o = orientacao(p[ps.oeste], p[pt.leste], p[ps.leste]);
+                o = Terreno::orientacao(p[ps.oeste], p[pt.leste], p[ps.leste]);
                 abaixo = o < 0;
             } else if (antes(p[pt.oeste], p[ps.oeste])) {
-                o = orientacao(p[pt.oeste], p[pt.leste], p[ps.oeste]);
+                o = Terreno::orientacao(p[pt.oeste], p[pt.leste], p[ps.oeste]);
                 abaixo = o < 0;
             } else {
-                o = orientacao(p[ps.oeste], p[ps.leste], p[pt.oeste]);
+                o = Terreno::orientacao(p[ps.oeste], p[ps.leste], p[pt.oeste]);
                 abaixo = o > 0;
             }
             if (o == 0)
@@ -251,7 +189,7 @@ private:
 
     bool sobrepostas(int a, int comum, int c) const
     {
-        return orientacao(v_[a], v_[comum], v_[c]) == 0
+        return Terreno::orientacao(v_[a], v_[comum], v_[c]) == 0
             && antes(v_[a], v_[comum]) == antes(v_[c], v_[comum]);
     }
 
