@@ -1,5 +1,5 @@
 #include "AmostragemMdt.h"
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
 
 #include <algorithm>
 #include <cfloat>

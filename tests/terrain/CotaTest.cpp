@@ -2,7 +2,7 @@
 
 #include "Apoio.h"
 #include "GradeAscii.h"
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
 #include "Terrenos.h"
 #include "TestSupport.h"
 
@@ -63,55 +63,49 @@ Listagens lerListagens(const Mdt& m)
     auto ler = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
         return triangulo.at({ponto.at({A.x, A.y}), ponto.at({B.x, B.y}), ponto.at({C.x, C.y})});
     };
-    auto decodificar = [](uint64_t chave, int k, int* nivel, int64_t* coluna, int64_t* linha) {
-        *nivel = static_cast<int>(chave >> 58);
-        *coluna = static_cast<int64_t>((chave >> 29) & ((uint64_t{1} << 29) - 1))
-                * Terreno::kLadoDoLadrilho
-            + k % Terreno::kLadoDoLadrilho;
-        *linha = static_cast<int64_t>(chave & ((uint64_t{1} << 29) - 1)) * Terreno::kLadoDoLadrilho
-            + k / Terreno::kLadoDoLadrilho;
-    };
-    for (const Terreno::IndiceMdt::Chave& ch : ind.tabela) {
-        if (ch.chave == Terreno::IndiceMdt::kVazio) {
-            continue;
-        }
+    // Every cell of every tile, read through the index's own lookup.
+    const auto celulasDoLadrilho = [](uint64_t chave, auto&& f) {
+        const Terreno::IndiceMdt::LugarDoLadrilho t = Terreno::IndiceMdt::lugarDaChave(chave);
         for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            Listagens::Celula c{false, 0, 0, 0, {}};
-            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            f(t.nivel, static_cast<int64_t>(t.coluna) * Terreno::kLadoDoLadrilho
+                    + k % Terreno::kLadoDoLadrilho,
+                static_cast<int64_t>(t.linha) * Terreno::kLadoDoLadrilho
+                    + k / Terreno::kLadoDoLadrilho);
+        }
+    };
+    ind.ladrilhosPorChave.paraCadaEntrada([&](const auto& e) {
+        celulasDoLadrilho(e.chave, [&](int nivel, int64_t coluna, int64_t linha) {
             const Terreno::IndiceMdt::Ladrilho* l;
-            const Terreno::IndiceMdt::Celula* cel = ind.celula(c.nivel, c.coluna, c.linha, &l);
+            const Terreno::IndiceMdt::Celula* cel = ind.celula(nivel, coluna, linha, &l);
             if (!cel) {
-                continue;
+                return;
             }
             EXPECT_GT(cel->n, 0u);
+            Listagens::Celula c{false, nivel, coluna, linha, {}};
             ind.paraCada(*l, *cel, -1, -1, [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
                 c.triangulos.push_back(ler(A, B, C));
                 return false;
             });
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
-        }
-    }
-    const Terreno::IndiceMdt::Grade& g = ind.limitados;
-    for (const Terreno::IndiceMdt::Chave& ch : g.tabela) {
-        if (ch.chave == Terreno::IndiceMdt::kVazio) {
-            continue;
-        }
-        for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            Listagens::Celula c{true, 0, 0, 0, {}};
-            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
-            const uint32_t* o = g.celula(c.nivel, c.coluna, c.linha);
+        });
+    });
+    const Terreno::IndiceMdt::CelulasLimitadas& g = ind.limitados;
+    g.ladrilhosPorChave.paraCadaEntrada([&](const auto& e) {
+        celulasDoLadrilho(e.chave, [&](int nivel, int64_t coluna, int64_t linha) {
+            const uint32_t* o = g.celula(nivel, coluna, linha);
             if (!o) {
-                continue;
+                return;
             }
             EXPECT_LT(o[0], o[1]);
+            Listagens::Celula c{true, nivel, coluna, linha, {}};
             for (uint32_t j = o[0]; j < o[1]; ++j) {
                 c.triangulos.push_back(g.numeros[j]);
             }
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
-        }
-    }
+        });
+    });
     return r;
 }
 
