@@ -228,8 +228,9 @@ public:
             const IndiceMdt::LugarDoLadrilho t = IndiceMdt::lugarDaChave(chave);
             for (int acima = t.nivel + 1; acima < kMaxNiveis; ++acima) {
                 const int d = acima - t.nivel;
-                const uint64_t sobre = IndiceMdt::chaveDoLadrilho(acima, t.coluna >> d, t.linha >> d);
-                if (!cobertos_.incluir(sobre).second) {
+                const uint64_t chaveAcima
+                    = IndiceMdt::chaveDoLadrilho(acima, t.coluna >> d, t.linha >> d);
+                if (!cobertos_.incluir(chaveAcima).second) {
                     break; // and so are the tiles above it
                 }
             }
