@@ -37,9 +37,9 @@
 // in its own level's cells only, asked only when no other triangle holds the point; the
 // lowest-numbered of them that holds it answers. The grid sampler answers by the same rule.
 //
-// The build reads every triangle three times: counting its own cells, then (for the triangles
-// above level 0) the cells beneath them, and filling in ascending number; the lists, made in a
-// plain form (ListasEmObra), are then laid out in tiles (compactar).
+// The build makes three passes over the triangles: one counts their own cells, one the cells
+// beneath those (only triangles above level 0 reach any), one fills the lists in ascending
+// number. The lists, made in a plain form (ListasEmObra), are then laid out in tiles (compactar).
 
 #include "IndiceMdt.h"
 

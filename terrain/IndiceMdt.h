@@ -165,8 +165,7 @@ struct IndiceMdt {
     TabelaDeLadrilhos ladrilhosPorChave;
     // A tile: which of its cells list triangles, its first listed cell in `celulas` (the others
     // follow in bit order) and its first vertex copy in `verticesDosLadrilhos`. A wide tile, one
-    // with more than 65,536 vertices (long slivers crowding a few cells), lists its triangles in
-    // `largas`, with 32-bit vertex numbers.
+    // with more than 65,536 vertices, lists its triangles in `largas`, with 32-bit vertex numbers.
     struct Ladrilho {
         Ocupadas ocupadas;
         uint32_t primeiraCelula = 0;
