@@ -1,5 +1,5 @@
 #include "AmostragemMdt.h"
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -75,14 +75,14 @@ struct Triangulo {
     const Vertice* B = nullptr;
     const Vertice* C = nullptr;
     double w = 0.0;
-    // Every point that the triangle holds lies in this box (for a sliver whose box is part of
-    // its rule, every point it holds is one of the box's).
+    // Every point that the triangle holds lies in this box (for a bounded triangle, every point
+    // it holds is one of the box's).
     double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
     double folga = 0.0;
-    // Rows are narrowed to the triangle's span (faixaEm) only for triangles wider than a few
+    // Rows are narrowed to the triangle's span (vaoNaLinha) only for triangles wider than a few
     // columns; for smaller ones the box's columns cost less than finding the spans.
     bool estreitar = false;
-    double margemFaixa = 0.0; // rounding of the edge crossings, where rows are narrowed
+    double margemDoVao = 0.0; // rounding of the edge crossings, where rows are narrowed
     double sinalW = 1.0;
     double limiar = -INFINITY; // the numerators' early rejection, or none
 };
@@ -91,7 +91,7 @@ struct Triangulo {
 // the triangle within the slab y ± folga (the pieces of its edges in the slab reach every corner
 // of that part), widened by the folga and the rounding of the crossings. False when the slab
 // misses the triangle.
-inline bool faixaEm(const Triangulo& t, double y, double* lo, double* hi)
+inline bool vaoNaLinha(const Triangulo& t, double y, double* lo, double* hi)
 {
     const double ya = y - t.folga;
     const double yb = y + t.folga;
@@ -122,8 +122,8 @@ inline bool faixaEm(const Triangulo& t, double y, double* lo, double* hi)
     if (!(menor <= maior)) {
         return false;
     }
-    *lo = menor - t.folga - t.margemFaixa;
-    *hi = maior + t.folga + t.margemFaixa;
+    *lo = menor - t.folga - t.margemDoVao;
+    *hi = maior + t.folga + t.margemDoVao;
     return true;
 }
 
@@ -145,7 +145,7 @@ bool prepararTriangulo(
     tri->y1 = caixa.y1;
     tri->folga = caixa.folga;
     tri->sinalW = caixa.w > 0.0 ? 1.0 : -1.0;
-    // Well shaped and finite: a numerator may reject a point before its division, and faixaEm
+    // Well shaped and finite: a numerator may reject a point before its division, and vaoNaLinha
     // may narrow the rows to the triangle's span.
     const bool descarteRapido = !caixa.limitado && std::isfinite(caixa.w);
     tri->limiar = descarteRapido ? limiarDe(caixa.w) : -INFINITY;
@@ -156,64 +156,67 @@ bool prepararTriangulo(
         // taken whole instead.
         const double escala = std::max(
             {std::fabs(tri->x0), std::fabs(tri->x1), std::fabs(tri->y0), std::fabs(tri->y1)});
-        tri->margemFaixa = 64.0 * DBL_EPSILON * escala * 1e6;
+        tri->margemDoVao = 64.0 * DBL_EPSILON * escala * 1e6;
     }
     return true;
 }
 
-} // namespace
+constexpr uint32_t kLimitado = uint32_t{1} << 31; // in an Alcance's b1: a bounded triangle
+constexpr uint32_t kFora = UINT32_MAX;            // an Alcance's b0: no band
 
-Amostrador::~Amostrador()
-{
-    if (entradas_) {
-        AlocadorGrande<Entrada>().deallocate(entradas_, nEntradas_);
+// The bands a triangle reaches, b0 … b1, with the kLimitado bit of b1 set for a bounded
+// triangle; b0 is kFora for a triangle that reaches none or holds no point.
+struct Alcance {
+    uint32_t b0, b1;
+};
+
+// The bands of a sampler: band b holds [y0 + b·alturaFaixa, y0 + (b + 1)·alturaFaixa); its
+// points lie within its edges, up to the rounding of their coordinates.
+class Faixas {
+public:
+    Faixas(double y0, double altura, size_t n)
+        : y0_(y0), porFaixa_(1.0 / altura), ultima_(static_cast<double>(n - 1)),
+          n_(static_cast<double>(n)),
+          margem_(1e-6 * altura + 64.0 * DBL_EPSILON * (std::fabs(y0) + n_ * altura))
+    {
     }
-}
 
-Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas) : mdt_(mdt)
-{
-    constexpr uint32_t kLimitado = uint32_t{1} << 31; // in an Alcance's b1
-    if (!tamanhoIndexavel(mdt) || nFaixas == 0 || nFaixas >= kLimitado || !(alturaFaixa > 0.0)) {
-        return;
-    }
-    const size_t nTriangulos = mdt.triangulos.size() / 3;
+    size_t quantas() const { return static_cast<size_t>(n_); }
 
-    // Band b holds [y0 + b·alturaFaixa, y0 + (b + 1)·alturaFaixa); its points lie within its
-    // edges, up to the rounding of their coordinates.
-    const double margem = 1e-6 * alturaFaixa
-        + 64.0 * DBL_EPSILON * (std::fabs(y0) + static_cast<double>(nFaixas) * alturaFaixa);
-    const double ultima = static_cast<double>(nFaixas - 1);
-    const double porFaixa = 1.0 / alturaFaixa;
-    // The bands a triangle reaches, b0 … b1 (the margin covers the rounding of the product),
-    // clamped to the grid's, with the kLimitado bit of b1 set for a sliver whose box is part of
-    // its rule; b0 is kFora for a triangle that reaches none or holds no point.
-    struct Alcance {
-        uint32_t b0, b1;
-    };
-    constexpr uint32_t kFora = UINT32_MAX;
-    const auto alcance = [&](const CaixaDoTriangulo& c) {
-        const double a = (c.y0 - y0 - margem) * porFaixa;
-        const double b = (c.y1 - y0 + margem) * porFaixa;
-        if (!c.valido || !(b >= 0.0) || !(a < static_cast<double>(nFaixas))) {
+    // Clamped to the grid's bands; the margin covers the rounding of the product.
+    Alcance alcance(const CaixaDoTriangulo& c) const
+    {
+        const double a = (c.y0 - y0_ - margem_) * porFaixa_;
+        const double b = (c.y1 - y0_ + margem_) * porFaixa_;
+        if (!c.valido || !(b >= 0.0) || !(a < n_)) {
             return Alcance{kFora, 0};
         }
         const uint32_t b0 = a > 0.0 ? static_cast<uint32_t>(a) : 0;
-        const uint32_t b1 = b < ultima ? static_cast<uint32_t>(b) : static_cast<uint32_t>(ultima);
+        const uint32_t b1 = b < ultima_ ? static_cast<uint32_t>(b) : static_cast<uint32_t>(ultima_);
         return Alcance{b0, b1 | (c.limitado ? kLimitado : 0)};
-    };
+    }
 
-    // One pass over the triangles checks the model as the index does (every index in range,
-    // every vertex finite), copies each vertex at its first use, so that the sampling reads
-    // nearby memory rather than all over the model's points and names vertices in 32 bits, and
-    // counts the triangles of each band.
+private:
+    double y0_, porFaixa_, ultima_, n_, margem_;
+};
+
+// One pass over the triangles checks the model as the index does (every index in range, every
+// vertex finite: false otherwise), copies each vertex at its first use into `vertices` (`novo`
+// its number there), so that the sampling reads nearby memory rather than all over the model's
+// points and names vertices in 32 bits, and counts each band's triangles one place after it in
+// `inicioFaixa`; `total` the bands' entries in all.
+bool copiarEContar(const Mdt& mdt, const Faixas& faixas, VetorGrande<uint32_t>& novo,
+    std::vector<Ponto3>& vertices, VetorGrande<Alcance>& alcances,
+    std::vector<int64_t>& inicioFaixa, int64_t* total)
+{
     const std::vector<Ponto3>& p = mdt.pontos;
     const std::vector<int>& tri = mdt.triangulos;
+    const size_t nTriangulos = tri.size() / 3;
     const int64_t nPontos = static_cast<int64_t>(p.size());
-    VetorGrande<uint32_t> novo(p.size(), UINT32_MAX);
-    reservarGrande(vertices_, p.size());
-    VetorGrande<Alcance> alcances(nTriangulos);
-    inicioFaixa_.assign(nFaixas + 1, 0);
-    int64_t total = 0;
+    novo.assign(p.size(), UINT32_MAX);
+    reservarGrande(vertices, p.size());
+    alcances.resize(nTriangulos);
+    inicioFaixa.assign(faixas.quantas() + 1, 0);
     // The points are read at random: fetched a few triangles ahead.
     constexpr size_t kAdiante = 8;
     for (size_t t = 0; t < nTriangulos; ++t) {
@@ -227,40 +230,78 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
         for (size_t k = 3 * t; k < 3 * t + 3; ++k) {
             const int i = tri[k];
             if (i < 0 || i >= nPontos) {
-                vertices_ = {};
-                inicioFaixa_.clear();
-                return;
+                return false;
             }
             uint32_t& n = novo[static_cast<size_t>(i)];
             if (n == UINT32_MAX) {
                 const Ponto3& q = p[static_cast<size_t>(i)];
                 if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
-                    vertices_ = {};
-                    inicioFaixa_.clear();
-                    return;
+                    return false;
                 }
-                n = static_cast<uint32_t>(vertices_.size());
-                vertices_.push_back(q);
+                n = static_cast<uint32_t>(vertices.size());
+                vertices.push_back(q);
             }
         }
         Alcance& a = alcances[t];
-        a = alcance(caixaDoTriangulo(p[static_cast<size_t>(tri[3 * t])],
+        a = faixas.alcance(caixaDoTriangulo(p[static_cast<size_t>(tri[3 * t])],
             p[static_cast<size_t>(tri[3 * t + 1])], p[static_cast<size_t>(tri[3 * t + 2])]));
         if (a.b0 != kFora) {
             const uint32_t b1 = a.b1 & ~kLimitado;
             for (size_t b = a.b0; b <= b1; ++b) {
-                ++inicioFaixa_[b + 1];
+                ++inicioFaixa[b + 1];
             }
-            total += static_cast<int64_t>(b1 - a.b0 + 1);
+            *total += static_cast<int64_t>(b1 - a.b0 + 1);
         }
+    }
+    return true;
+}
+
+// Calls f(triangle, band) for every band each triangle reaches, in the order of the query:
+// ascending number, the bounded triangles after every other.
+template <class F> void emOrdemDaConsulta(const VetorGrande<Alcance>& alcances, F&& f)
+{
+    for (const uint32_t limitados : {uint32_t{0}, kLimitado}) {
+        for (size_t t = 0; t < alcances.size(); ++t) {
+            const Alcance& a = alcances[t];
+            if (a.b0 == kFora || (a.b1 & kLimitado) != limitados) {
+                continue;
+            }
+            for (size_t b = a.b0; b <= (a.b1 & ~kLimitado); ++b) {
+                f(t, b);
+            }
+        }
+    }
+}
+
+} // namespace
+
+Amostrador::~Amostrador()
+{
+    if (entradas_) {
+        AlocadorGrande<Entrada>().deallocate(entradas_, nEntradas_);
+    }
+}
+
+Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas) : mdt_(mdt)
+{
+    if (!tamanhoIndexavel(mdt) || nFaixas == 0 || nFaixas >= kLimitado || !(alturaFaixa > 0.0)) {
+        return;
+    }
+    const size_t nTriangulos = mdt.triangulos.size() / 3;
+    const Faixas faixas(y0, alturaFaixa, nFaixas);
+    VetorGrande<uint32_t> novo;
+    VetorGrande<Alcance> alcances;
+    int64_t total = 0;
+    if (!copiarEContar(mdt, faixas, novo, vertices_, alcances, inicioFaixa_, &total)) {
+        vertices_ = {};
+        inicioFaixa_.clear();
+        return;
     }
     indexavel_ = true;
 
-    // The buckets filled in the order of the query: ascending number, the slivers whose box is
-    // part of their rule after every other triangle. An entry takes 12 bytes, and a triangle
-    // usually reaches one band, sometimes two. A model whose triangles would fill more than 4
-    // entries each on average (huge triangles over a grid of many bands) is sampled one query
-    // per point instead, with no buckets at all.
+    // An entry takes 12 bytes, and a triangle usually reaches one band, sometimes two. A model
+    // whose triangles would fill more than 4 entries each on average (huge triangles over a grid
+    // of many bands) is sampled one query per point instead, with no buckets at all.
     if (total > 4 * static_cast<int64_t>(nTriangulos) + static_cast<int64_t>(nFaixas)) {
         inicioFaixa_.clear();
         vertices_ = {};
@@ -273,20 +314,12 @@ Amostrador::Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFa
     nEntradas_ = static_cast<size_t>(total);
     entradas_ = AlocadorGrande<Entrada>().allocate(nEntradas_);
     std::vector<int64_t> livre(inicioFaixa_.begin(), inicioFaixa_.end() - 1);
-    for (const uint32_t slivers : {uint32_t{0}, kLimitado}) {
-        for (size_t t = 0; t < nTriangulos; ++t) {
-            const Alcance& a = alcances[t];
-            if (a.b0 == kFora || (a.b1 & kLimitado) != slivers) {
-                continue;
-            }
-            const Entrada e{
-                {novo[static_cast<size_t>(tri[3 * t])], novo[static_cast<size_t>(tri[3 * t + 1])],
-                    novo[static_cast<size_t>(tri[3 * t + 2])]}};
-            for (size_t b = a.b0; b <= (a.b1 & ~kLimitado); ++b) {
-                entradas_[static_cast<size_t>(livre[b]++)] = e;
-            }
-        }
-    }
+    const std::vector<int>& tri = mdt.triangulos;
+    emOrdemDaConsulta(alcances, [&](size_t t, size_t b) {
+        entradas_[static_cast<size_t>(livre[b]++)] = Entrada{
+            {novo[static_cast<size_t>(tri[3 * t])], novo[static_cast<size_t>(tri[3 * t + 1])],
+                novo[static_cast<size_t>(tri[3 * t + 2])]}};
+    });
 }
 
 namespace {
@@ -344,7 +377,7 @@ public:
             size_t de = c0, ate = c1;
             if (t.estreitar) {
                 double lo, hi;
-                if (!faixaEm(t, ys_.v[r], &lo, &hi)) {
+                if (!vaoNaLinha(t, ys_.v[r], &lo, &hi)) {
                     continue;
                 }
                 de = std::max(de, xs_.primeiroAoMenos(lo));

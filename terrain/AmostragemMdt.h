@@ -33,9 +33,9 @@ struct Amostras {
 // band at a time.
 //
 // It rasterises the triangles over the points of a band in the order in which cotaEm takes them
-// (ascending number, the slivers whose box is part of their rule after all others), each point
-// taking the first triangle whose test holds it. The triangles are put in buckets by band once,
-// so a band only meets those that can reach it.
+// (ascending number, the bounded triangles, those whose box is part of their rule, after all
+// others), each point taking the first triangle whose test holds it. The triangles are put in
+// buckets by band once, so a band only meets those that can reach it.
 class Amostrador {
 public:
     Amostrador(const Mdt& mdt, double y0, double alturaFaixa, size_t nFaixas);

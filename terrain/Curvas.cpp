@@ -95,68 +95,66 @@ bool chaikin(
     return true;
 }
 
-} // namespace
+// A contour level, and whether it is a master contour.
+struct Nivel {
+    double z;
+    bool mestra;
+};
 
-std::vector<Curva> gerarCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes)
+// The levels to trace: the explicit ones strictly between the model's extremes, or every
+// multiple of the interval there. False when there are too many (the result is then empty).
+bool niveisDasCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes, std::vector<Nivel>* niveis)
 {
-    std::vector<Curva> curvas;
-    if (mdt.triangulos.size() < 3) {
-        return curvas;
-    }
-
-    struct Nivel {
-        double z;
-        bool mestra;
-    };
-    std::vector<Nivel> niveis;
     if (!opcoes.cotas.empty()) {
         if (opcoes.cotas.size() > kMaxCotasExplicitas) {
-            return curvas;
+            return false;
         }
         for (double z : opcoes.cotas) {
             if (z > mdt.zmin && z < mdt.zmax) {
-                niveis.push_back({z, false});
+                niveis->push_back({z, false});
             }
         }
-    } else {
-        double d = opcoes.intervalo;
-        if (d <= 0.0) {
-            return curvas;
-        }
-        if (std::isnan(d)) {
-            d = 1.0;
-        }
-        const double primeiro = std::ceil(mdt.zmin / d - 1e-9);
-        const double ultimo = std::floor(mdt.zmax / d - 1e-9);
-        // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers, even
-        // over a flat model, where the two agree. Past 2^53 the level numbers are no longer whole
-        // in doubles, and no such level can lie between distinct elevations.
-        constexpr double kMaxNumeroNivel = 9007199254740992.0;
-        if (!(ultimo - primeiro <= kMaxPassosNivel) || !(std::fabs(primeiro) <= kMaxNumeroNivel)
-            || !(std::fabs(ultimo) <= kMaxNumeroNivel)) {
-            return curvas;
-        }
-        const int64_t k0 = static_cast<int64_t>(primeiro);
-        const int64_t k1 = static_cast<int64_t>(ultimo);
-        const int64_t N = opcoes.mestraCada;
-        for (int64_t k = k0; k <= k1; ++k) {
-            const bool mestra = N > 0 && ((k % N) + N) % N == 0;
-            niveis.push_back({static_cast<double>(k) * d, mestra});
-        }
+        return true;
     }
+    double d = opcoes.intervalo;
+    if (d <= 0.0) {
+        return false;
+    }
+    if (std::isnan(d)) {
+        d = 1.0;
+    }
+    const double primeiro = std::ceil(mdt.zmin / d - 1e-9);
+    const double ultimo = std::floor(mdt.zmax / d - 1e-9);
+    // Checked in doubles first: a tiny interval would overflow the 64-bit level numbers, even
+    // over a flat model, where the two agree. Past 2^53 the level numbers are no longer whole
+    // in doubles, and no such level can lie between distinct elevations.
+    constexpr double kMaxNumeroNivel = 9007199254740992.0;
+    if (!(ultimo - primeiro <= kMaxPassosNivel) || !(std::fabs(primeiro) <= kMaxNumeroNivel)
+        || !(std::fabs(ultimo) <= kMaxNumeroNivel)) {
+        return false;
+    }
+    const int64_t k0 = static_cast<int64_t>(primeiro);
+    const int64_t k1 = static_cast<int64_t>(ultimo);
+    const int64_t N = opcoes.mestraCada;
+    for (int64_t k = k0; k <= k1; ++k) {
+        const bool mestra = N > 0 && ((k % N) + N) % N == 0;
+        niveis->push_back({static_cast<double>(k) * d, mestra});
+    }
+    return true;
+}
 
-    const std::vector<Ponto3>& p = mdt.pontos;
-    const std::vector<int>& tri = mdt.triangulos;
-    const size_t nTri = tri.size() / 3;
-    std::unordered_map<Chave, std::vector<Chave>, ChaveHash> vizinhos;
-    std::unordered_map<Chave, bool, ChaveHash> usado;
-    std::vector<Chave> chaves;
-    std::vector<Chave> cadeia;
-    for (const Nivel& nivel : niveis) {
-        const double z = nivel.z;
-        vizinhos.clear();
-        usado.clear();
-        for (size_t t = 0; t < nTri; ++t) {
+// The triangle edges that one level crosses, each linked to the edges that the level's line
+// crosses next in the triangles on either side, and the chains along those links. The maps
+// keep their memory from level to level.
+class Cruzamentos {
+public:
+    void ligar(const Mdt& mdt, double z)
+    {
+        const std::vector<Ponto3>& p = mdt.pontos;
+        const std::vector<int>& tri = mdt.triangulos;
+        vizinhos_.clear();
+        usado_.clear();
+        for (size_t t = 0; t < tri.size() / 3; ++t) {
             const int v[3] = {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]};
             Chave cruzam[3];
             int nCruzam = 0;
@@ -169,82 +167,124 @@ std::vector<Curva> gerarCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes)
                 }
             }
             if (nCruzam == 2) {
-                vizinhos[cruzam[1]].push_back(cruzam[0]);
-                vizinhos[cruzam[0]].push_back(cruzam[1]);
+                vizinhos_[cruzam[1]].push_back(cruzam[0]);
+                vizinhos_[cruzam[0]].push_back(cruzam[1]);
             }
         }
-        chaves.clear();
-        chaves.reserve(vizinhos.size());
-        for (const auto& par : vizinhos) {
-            chaves.push_back(par.first);
-            usado[par.first] = false;
+        chaves_.clear();
+        chaves_.reserve(vizinhos_.size());
+        for (const auto& par : vizinhos_) {
+            chaves_.push_back(par.first);
+            usado_[par.first] = false;
         }
-        std::sort(chaves.begin(), chaves.end());
+        std::sort(chaves_.begin(), chaves_.end());
+    }
 
-        auto ponto = [&](const Chave& k) {
-            const Ponto3& a = p[static_cast<size_t>(k.i)];
-            const Ponto3& b = p[static_cast<size_t>(k.j)];
-            const double t = (z - a.z) / (b.z - a.z);
-            return QPointF(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-        };
-        // Every key joins one chain at most, so the walk ends within the number of keys.
-        auto caminhar = [&](const Chave& inicio) {
-            cadeia.clear();
-            cadeia.push_back(inicio);
-            usado[inicio] = true;
-            Chave atual = inicio;
-            for (;;) {
-                const std::vector<Chave>& viz = vizinhos[atual];
-                const auto livre = std::find_if(
-                    viz.begin(), viz.end(), [&](const Chave& k) { return !usado[k]; });
-                if (livre == viz.end()) {
-                    break;
-                }
-                atual = *livre;
-                usado[atual] = true;
-                cadeia.push_back(atual);
+    // Calls f(chain, closed) for each chain of two edges or more, in edge order: first the open
+    // ones, from the edges with one link (the line leaves the model there), then the loops.
+    // Stops when f answers false; whether it never did.
+    template <class F> bool paraCadaCadeia(F&& f)
+    {
+        for (const Chave& k : chaves_) {
+            if (usado_[k] || vizinhos_[k].size() != 1) {
+                continue;
             }
-        };
-        auto emitir = [&](bool fechada) {
-            Curva curva;
-            curva.cota = z;
-            curva.mestra = nivel.mestra;
-            curva.fechada = fechada;
-            curva.pontos.reserve(cadeia.size() + 1);
-            for (const Chave& k : cadeia) {
-                curva.pontos.push_back(ponto(k));
+            caminhar(k);
+            if (cadeia_.size() >= 2 && !f(cadeia_, false)) {
+                return false;
             }
-            if (fechada) {
-                curva.pontos.push_back(curva.pontos.front());
+        }
+        for (const Chave& k : chaves_) {
+            if (usado_[k]) {
+                continue;
             }
-            if (opcoes.suavizacao > 0) {
-                std::vector<QPointF> suave;
-                if (!chaikin(curva.pontos, fechada, opcoes.suavizacao, suave)) {
+            caminhar(k);
+            if (cadeia_.size() >= 2 && !f(cadeia_, cadeia_.size() >= 3)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Every key joins one chain at most, so the walk ends within the number of keys.
+    void caminhar(const Chave& inicio)
+    {
+        cadeia_.clear();
+        cadeia_.push_back(inicio);
+        usado_[inicio] = true;
+        Chave atual = inicio;
+        for (;;) {
+            const std::vector<Chave>& viz = vizinhos_[atual];
+            const auto livre = std::find_if(
+                viz.begin(), viz.end(), [&](const Chave& k) { return !usado_[k]; });
+            if (livre == viz.end()) {
+                break;
+            }
+            atual = *livre;
+            usado_[atual] = true;
+            cadeia_.push_back(atual);
+        }
+    }
+
+    std::unordered_map<Chave, std::vector<Chave>, ChaveHash> vizinhos_;
+    std::unordered_map<Chave, bool, ChaveHash> usado_;
+    std::vector<Chave> chaves_;
+    std::vector<Chave> cadeia_;
+};
+
+// The contour along a chain of crossed edges, each crossing interpolated on its edge, smoothed
+// as asked; false when smoothing would grow it past kMaxPontosSuavizados points.
+bool curvaDaCadeia(const Mdt& mdt, const Nivel& nivel, const std::vector<Chave>& cadeia,
+    bool fechada, int suavizacao, Curva* curva)
+{
+    const double z = nivel.z;
+    curva->cota = z;
+    curva->mestra = nivel.mestra;
+    curva->fechada = fechada;
+    curva->pontos.reserve(cadeia.size() + 1);
+    for (const Chave& k : cadeia) {
+        const Ponto3& a = mdt.pontos[static_cast<size_t>(k.i)];
+        const Ponto3& b = mdt.pontos[static_cast<size_t>(k.j)];
+        const double t = (z - a.z) / (b.z - a.z);
+        curva->pontos.push_back(QPointF(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)));
+    }
+    if (fechada) {
+        curva->pontos.push_back(curva->pontos.front());
+    }
+    if (suavizacao > 0) {
+        std::vector<QPointF> suave;
+        if (!chaikin(curva->pontos, fechada, suavizacao, suave)) {
+            return false;
+        }
+        curva->pontos = std::move(suave);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Curva> gerarCurvas(const Mdt& mdt, const OpcoesCurvas& opcoes)
+{
+    std::vector<Curva> curvas;
+    std::vector<Nivel> niveis;
+    if (mdt.triangulos.size() < 3 || !niveisDasCurvas(mdt, opcoes, &niveis)) {
+        return curvas;
+    }
+    Cruzamentos cruzamentos;
+    for (const Nivel& nivel : niveis) {
+        cruzamentos.ligar(mdt, nivel.z);
+        const bool cabem = cruzamentos.paraCadaCadeia(
+            [&](const std::vector<Chave>& cadeia, bool fechada) {
+                Curva curva;
+                if (!curvaDaCadeia(mdt, nivel, cadeia, fechada, opcoes.suavizacao, &curva)) {
                     return false;
                 }
-                curva.pontos = std::move(suave);
-            }
-            curvas.push_back(std::move(curva));
-            return true;
-        };
-
-        for (const Chave& k : chaves) {
-            if (usado[k] || vizinhos[k].size() != 1) {
-                continue;
-            }
-            caminhar(k);
-            if (cadeia.size() >= 2 && !emitir(false)) {
-                return {};
-            }
-        }
-        for (const Chave& k : chaves) {
-            if (usado[k]) {
-                continue;
-            }
-            caminhar(k);
-            if (cadeia.size() >= 2 && !emitir(cadeia.size() >= 3)) {
-                return {};
-            }
+                curvas.push_back(std::move(curva));
+                return true;
+            });
+        if (!cabem) {
+            return {};
         }
     }
     return curvas;

@@ -1,4 +1,47 @@
-#include "TerrenoInterno.h"
+// The triangle index: where the elevation query and the vertical section find the triangles
+// that could hold a point.
+//
+// Levels. Square cells at levels of side celula0 · 2^L, from the west and south edges (x0, y0)
+// of the triangles' vertices less a margin. celula0 follows the model's density (the median
+// triangle), so that one stray point far away, or a survey along a diagonal road, leaves the
+// cells where the survey is as small as its triangles. A triangle belongs to the lowest level
+// where its box spans at most two cells (nivelDaCaixa). It is listed in the cells of that level
+// where it could hold a point (its own cells), and beneath them in every cell of a lower level
+// that has triangles of its own and where it could hold a point. A query reads the lowest level
+// whose cell at its point lists any triangle: every triangle that could hold the point is listed
+// there (one of a lower level would have given a lower cell triangles of its own), in ascending
+// number, so the first whose test holds the point is the lowest-numbered of all, as a scan of
+// every triangle would answer.
+//
+// Tiles found by hash. Only the cells that list a triangle exist: tiles of 16 × 16 cells, found
+// by their key (level, tile column, tile row) in a hash table. A tile marks its listed cells in
+// 256 bits, and a listed cell's place among the tile's is a popcount.
+//
+// Per-tile vertex copies in 16 bits. A tile holds its own copy of the vertices that its cells'
+// triangles use, so that a triangle names its vertices in 16 bits and a query reads them from a
+// few nearby lines. A wide tile, whose cells use more than 65,536 vertices (long slivers crowding
+// a few cells), lists its triangles with 32-bit vertex numbers instead, and no boxes.
+//
+// Cells of one cache line, boxes in sixteenths. A listed cell is one line: its count, its first
+// seven triangles, and where the rest are. Each listed triangle carries its box in sixteenths of
+// the cell, and a query loads the vertices only of the triangles whose box holds its point's
+// sixteenth. That rests on one invariant: a point that a triangle's test accepts lies in its box
+// (CaixaDoTriangulo), and the box's corners and the query's point are mapped to cells and
+// sixteenths by one expression (IndiceMdt::emCelulas, then dezesseisAvos), monotone in each
+// coordinate, so a point in the box has its sixteenth in the box's (ends beyond the cell clamped
+// to it).
+//
+// Bounded triangles apart. A bounded triangle (CaixaDoTriangulo::limitado: too thin for its test
+// to be trusted away from its box) could hold points anywhere in its box, which would list it in
+// every cell there. The bounded triangles have cells of their own (IndiceMdt::limitados), each
+// in its own level's cells only, asked only when no other triangle holds the point; the
+// lowest-numbered of them that holds it answers. The grid sampler answers by the same rule.
+//
+// The build makes three passes over the triangles: one counts their own cells, one the cells
+// beneath those (only triangles above level 0 reach any), one fills the lists in ascending
+// number. The lists, made in a plain form (ListasEmObra), are then laid out in tiles (compactar).
+
+#include "IndiceMdt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,175 +146,75 @@ double celulaDosVertices(const Mdt& mdt, const Vertices& v)
 }
 
 // Cells of a box at a level: [c0, c1] × [r0, r1], clamped into the level's cells.
-struct Faixa {
+struct CelulasDaCaixa {
     int64_t c0, c1, r0, r1;
 };
 
-Faixa faixaDaCaixa(const IndiceMdt& ind, int nivel, const CaixaDoTriangulo& c)
+CelulasDaCaixa celulasDaCaixa(const IndiceMdt& ind, int nivel, const CaixaDoTriangulo& c)
 {
     const IndiceMdt::Nivel& n = ind.niveis[nivel];
-    const auto emCelulas = [](double v, int64_t total) {
-        if (!(v > 0.0)) {
-            return int64_t{0};
-        }
-        return v < static_cast<double>(total) ? static_cast<int64_t>(v) : total - 1;
-    };
-    return {emCelulas((c.x0 - ind.x0) * n.inverso, n.colunas),
-        emCelulas((c.x1 - ind.x0) * n.inverso, n.colunas),
-        emCelulas((c.y0 - ind.y0) * n.inverso, n.linhas),
-        emCelulas((c.y1 - ind.y0) * n.inverso, n.linhas)};
+    const IndiceMdt::EmCelulas a = ind.emCelulas(nivel, c.x0, c.y0);
+    const IndiceMdt::EmCelulas b = ind.emCelulas(nivel, c.x1, c.y1);
+    return {IndiceMdt::celulaContida(a.u, n.colunas), IndiceMdt::celulaContida(b.u, n.colunas),
+        IndiceMdt::celulaContida(a.v, n.linhas), IndiceMdt::celulaContida(b.v, n.linhas)};
 }
 
-// A grid while it is built: per tile, its cells' kCelulasPorLadrilho + 1 offsets into `listas`
-// from `inicio[ladrilho]` (`Chave::ladrilho`), and the lists as the model's point numbers.
-struct GradePlana {
+// The listings of one grid while it is built, in a plain form: per tile, in the order the tiles
+// were made, its cells' kCelulasPorLadrilho + 1 offsets into `listas` (or `numeros`) from
+// kCelulasPorLadrilho + 1 places per tile before it in `inicio`; the main grid lists its
+// triangles as the model's point numbers, the bounded triangles' grid as triangle numbers.
+struct ListasEmObra {
     std::vector<int> ocupados;
-    VetorGrande<IndiceMdt::Chave> tabela;
-    uint64_t mascara = 0;
+    IndiceMdt::TabelaDeLadrilhos ladrilhosPorChave;
+    std::vector<uint64_t> chaves; // of the tiles, in the order they were made
     VetorGrande<uint32_t> inicio;
     VetorGrande<IndiceMdt::Trio32> listas;
     VetorGrande<uint32_t> numeros;
 
-    // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
-    uint32_t* celula(int nivel, int64_t coluna, int64_t linha)
-    {
-        const IndiceMdt::Chave* c
-            = IndiceMdt::procurar(tabela, mascara, IndiceMdt::chave(nivel, coluna, linha));
-        return c ? &inicio[c->ladrilho + IndiceMdt::posicao(coluna, linha)] : nullptr;
-    }
-    const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
-    {
-        return const_cast<GradePlana*>(this)->celula(nivel, coluna, linha);
-    }
-};
-
-// An open-addressing table of 64-bit keys (never the all-ones key), growing at half full.
-// Ladrilhos keeps a grid's tiles in it; ConjuntoDeChaves only keys.
-class ConjuntoDeChaves {
-public:
-    ConjuntoDeChaves() : slots_(1024, IndiceMdt::kVazio) { }
-
-    // False when the key was there already.
-    bool incluir(uint64_t chave)
-    {
-        uint64_t s = IndiceMdt::espalhar(chave) & (slots_.size() - 1);
-        for (; slots_[s] != IndiceMdt::kVazio; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s] == chave) {
-                return false;
-            }
-        }
-        slots_[s] = chave;
-        if (2 * ++n_ > slots_.size()) {
-            VetorGrande<uint64_t> velhos(2 * slots_.size(), IndiceMdt::kVazio);
-            velhos.swap(slots_);
-            n_ = 0;
-            for (const uint64_t k : velhos) {
-                if (k != IndiceMdt::kVazio) {
-                    incluir(k);
-                }
-            }
-        }
-        return true;
-    }
-
-    bool contem(uint64_t chave) const
-    {
-        for (uint64_t s = IndiceMdt::espalhar(chave) & (slots_.size() - 1);
-             slots_[s] != IndiceMdt::kVazio; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s] == chave) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    VetorGrande<uint64_t> slots_;
-    size_t n_ = 0;
-};
-
-class Ladrilhos {
-public:
-    explicit Ladrilhos(GradePlana& g) : g_(g)
-    {
-        g_.tabela.assign(1024, IndiceMdt::Chave{});
-        g_.mascara = 1023;
-    }
+    static constexpr size_t kPorLadrilho = kCelulasPorLadrilho + 1;
 
     // The tile's number, the tile made when new.
-    uint32_t obter(uint64_t chave)
+    uint32_t ladrilho(uint64_t chave)
     {
-        uint64_t s = IndiceMdt::espalhar(chave) & g_.mascara;
-        for (;; s = (s + 1) & g_.mascara) {
-            IndiceMdt::Chave& l = g_.tabela[s];
-            if (l.chave == chave) {
-                return l.ladrilho / (kCelulasPorLadrilho + 1);
-            }
-            if (l.chave == IndiceMdt::kVazio) {
-                break;
-            }
+        const auto [e, novo] = ladrilhosPorChave.incluir(chave);
+        if (novo) {
+            e->valor = static_cast<uint32_t>(chaves.size());
+            chaves.push_back(chave);
+            inicio.resize(inicio.size() + kPorLadrilho, 0);
         }
-        const uint32_t numero = static_cast<uint32_t>(chaves_.size());
-        g_.tabela[s] = {chave, numero * (kCelulasPorLadrilho + 1)};
-        g_.inicio.resize(g_.inicio.size() + kCelulasPorLadrilho + 1, 0);
-        chaves_.push_back(chave);
-        if (2 * chaves_.size() > g_.tabela.size()) {
-            crescer();
-        }
-        return numero;
+        return e->valor;
     }
 
-    const std::vector<uint64_t>& chaves() const { return chaves_; }
-
-private:
-    void crescer()
+    // The offsets of the cell's list (begin, end) in `inicio`, or null when no tile holds it.
+    const uint32_t* celula(int nivel, int64_t coluna, int64_t linha) const
     {
-        VetorGrande<IndiceMdt::Chave> velha;
-        velha.swap(g_.tabela);
-        g_.tabela.assign(2 * velha.size(), IndiceMdt::Chave{});
-        g_.mascara = g_.tabela.size() - 1;
-        for (const IndiceMdt::Chave& l : velha) {
-            if (l.chave == IndiceMdt::kVazio) {
-                continue;
-            }
-            uint64_t s = IndiceMdt::espalhar(l.chave) & g_.mascara;
-            while (g_.tabela[s].chave != IndiceMdt::kVazio) {
-                s = (s + 1) & g_.mascara;
-            }
-            g_.tabela[s] = l;
-        }
+        const auto* e = ladrilhosPorChave.procurar(IndiceMdt::chave(nivel, coluna, linha));
+        return e ? &inicio[e->valor * kPorLadrilho + IndiceMdt::posicao(coluna, linha)] : nullptr;
     }
 
-    GradePlana& g_;
-    std::vector<uint64_t> chaves_;
+    const uint32_t* offsets(size_t ladrilho) const { return &inicio[ladrilho * kPorLadrilho]; }
+    uint32_t* offsets(size_t ladrilho) { return &inicio[ladrilho * kPorLadrilho]; }
 };
 
-// The cells of one grid while they are made, and the cells that list each triangle. A triangle
-// is listed in the cells of its own level where it could hold a point (its own cells) and, in
-// the grid that descends, also in every cell of a lower level beneath those that has triangles
-// of its own (an existing cell) and where it could hold a point. A query reads the lowest level
-// whose cell at its point exists: any triangle that could hold the point is listed there (one of
-// a lower level would have made a lower cell exist), so the cell's list, in ascending number,
-// gives the lowest-numbered triangle that holds the point, as a scan of every triangle would.
+// The cells of one grid while they are made, and the cells that list each triangle: its own
+// cells and, in the grid that descends (the main one), the cells beneath them that have
+// triangles of their own (existing cells) where it could hold a point.
 class Celulas {
 public:
-    Celulas(const IndiceMdt& ind, GradePlana& g, bool desce)
-        : ind_(ind), g_(g), ladrilhos_(g), desce_(desce)
-    {
-    }
+    Celulas(const IndiceMdt& ind, ListasEmObra& g, bool desce) : ind_(ind), g_(g), desce_(desce) { }
 
     // Counting pass of the own cells, which makes their tiles and marks them existing.
     void contarProprias(const Ponto3& A, const Ponto3& B, const Ponto3& C,
         const CaixaDoTriangulo& caixa, int64_t* listagens)
     {
         proprias(A, B, C, caixa, [&](int nivel, int64_t c, int64_t r) {
-            const uint32_t l = ladrilhos_.obter(IndiceMdt::chave(nivel, c, r));
+            const uint32_t l = g_.ladrilho(IndiceMdt::chave(nivel, c, r));
             if (existe_.size() < 4 * (size_t{l} + 1)) {
                 existe_.resize(4 * (size_t{l} + 1), 0);
             }
             const size_t k = IndiceMdt::posicao(c, r);
             existe_[4 * size_t{l} + k / 64] |= uint64_t{1} << (k % 64);
-            ++g_.inicio[size_t{l} * (kCelulasPorLadrilho + 1) + k + 1];
+            ++g_.offsets(l)[k + 1];
             ocupado_[nivel] = true;
             ++*listagens;
         });
@@ -281,14 +224,13 @@ public:
     // level beneath them.
     void marcarCobertos()
     {
-        for (const uint64_t chave : ladrilhos_.chaves()) {
-            const int nivel = static_cast<int>(chave >> 58);
-            const uint64_t coluna = (chave >> 29) & kMascara29;
-            const uint64_t linha = chave & kMascara29;
-            for (int acima = nivel + 1; acima < kMaxNiveis; ++acima) {
-                const int d = acima - nivel;
-                if (!cobertos_.incluir((static_cast<uint64_t>(acima) << 58)
-                        | ((coluna >> d) << 29) | (linha >> d))) {
+        for (const uint64_t chave : g_.chaves) {
+            const IndiceMdt::LugarDoLadrilho t = IndiceMdt::lugarDaChave(chave);
+            for (int acima = t.nivel + 1; acima < kMaxNiveis; ++acima) {
+                const int d = acima - t.nivel;
+                const uint64_t chaveAcima
+                    = IndiceMdt::chaveDoLadrilho(acima, t.coluna >> d, t.linha >> d);
+                if (!cobertos_.incluir(chaveAcima).second) {
                     break; // and so are the tiles above it
                 }
             }
@@ -312,8 +254,8 @@ public:
     uint32_t somar()
     {
         uint32_t total = 0;
-        for (size_t l = 0; l < ladrilhos_.chaves().size(); ++l) {
-            uint32_t* o = &g_.inicio[l * (kCelulasPorLadrilho + 1)];
+        for (size_t l = 0; l < g_.chaves.size(); ++l) {
+            uint32_t* o = g_.offsets(l);
             o[0] = total;
             for (int c = 1; c <= kCelulasPorLadrilho; ++c) {
                 total += o[c];
@@ -343,15 +285,14 @@ public:
                 g_.numeros[k] = numero;
             }
             if (caixas) {
-                const IndiceMdt::Nivel& n = ind_.niveis[nivel];
-                const auto nibbles = [&](double a, double b, double origem, int64_t celula) {
-                    const int q0 = IndiceMdt::dezesseisAvos((a - origem) * n.inverso, celula);
-                    const int q1 = IndiceMdt::dezesseisAvos((b - origem) * n.inverso, celula);
-                    return (q0 << 4) | q1;
+                const IndiceMdt::EmCelulas a = ind_.emCelulas(nivel, caixa.x0, caixa.y0);
+                const IndiceMdt::EmCelulas b = ind_.emCelulas(nivel, caixa.x1, caixa.y1);
+                const auto nibbles = [](double de, double ate, int64_t celula) {
+                    return (IndiceMdt::dezesseisAvos(de, celula) << 4)
+                        | IndiceMdt::dezesseisAvos(ate, celula);
                 };
-                (*caixas)[k] = static_cast<uint16_t>(
-                    (nibbles(caixa.x0, caixa.x1, ind_.x0, c) << 8)
-                    | nibbles(caixa.y0, caixa.y1, ind_.y0, r));
+                (*caixas)[k]
+                    = static_cast<uint16_t>((nibbles(a.u, b.u, c) << 8) | nibbles(a.v, b.v, r));
             }
             return true;
         });
@@ -359,36 +300,18 @@ public:
 
     void terminar()
     {
-        for (size_t l = 0; l < ladrilhos_.chaves().size(); ++l) {
-            uint32_t* o = &g_.inicio[l * (kCelulasPorLadrilho + 1)];
+        for (size_t l = 0; l < g_.chaves.size(); ++l) {
+            uint32_t* o = g_.offsets(l);
             for (int c = kCelulasPorLadrilho; c > 0; --c) {
                 o[c] = o[c - 1];
             }
-            o[0] = l == 0 ? 0 : g_.inicio[l * (kCelulasPorLadrilho + 1) - 1];
-        }
-    }
-
-    const std::vector<uint64_t>& chaves() const { return ladrilhos_.chaves(); }
-
-    // Each level's extent in tiles.
-    void medirExtensoes(IndiceMdt::Extensao* e) const
-    {
-        for (const uint64_t chave : ladrilhos_.chaves()) {
-            IndiceMdt::Extensao& x = e[chave >> 58];
-            const int64_t coluna = static_cast<int64_t>((chave >> 29) & kMascara29);
-            const int64_t linha = static_cast<int64_t>(chave & kMascara29);
-            x.c0 = std::min(x.c0, coluna);
-            x.c1 = std::max(x.c1, coluna);
-            x.r0 = std::min(x.r0, linha);
-            x.r1 = std::max(x.r1, linha);
+            o[0] = l == 0 ? 0 : g_.offsets(l - 1)[kCelulasPorLadrilho];
         }
     }
 
 private:
-    static constexpr uint64_t kMascara29 = (uint64_t{1} << 29) - 1;
-
-    // Calls f(place in `inicio`, own) for every cell that lists the triangle; f answers whether
-    // the cells beneath an own cell are wanted.
+    // Calls f(place in `inicio`, own, nivel, c, r) for every cell that lists the triangle; f
+    // answers whether the cells beneath an own cell are wanted.
     template <class F>
     void todas(const Ponto3& A, const Ponto3& B, const Ponto3& C, const CaixaDoTriangulo& caixa,
         F&& f) const
@@ -413,8 +336,8 @@ private:
             return false;
         }
         *onde = static_cast<size_t>(o - g_.inicio.data());
-        const size_t l = *onde / (kCelulasPorLadrilho + 1);
-        const size_t k = *onde % (kCelulasPorLadrilho + 1);
+        const size_t l = *onde / ListasEmObra::kPorLadrilho;
+        const size_t k = *onde % ListasEmObra::kPorLadrilho;
         return (existe_[4 * l + k / 64] >> (k % 64)) & 1u;
     }
 
@@ -441,14 +364,14 @@ private:
         const CaixaDoTriangulo& caixa, F&& f) const
     {
         const int nivel = nivelDaCaixa(caixa, ind_.celula0);
-        const Faixa fx = faixaDaCaixa(ind_, nivel, caixa);
-        if (fx.c0 == fx.c1 && fx.r0 == fx.r1) {
-            f(nivel, fx.c0, fx.r0);
+        const CelulasDaCaixa cc = celulasDaCaixa(ind_, nivel, caixa);
+        if (cc.c0 == cc.c1 && cc.r0 == cc.r1) {
+            f(nivel, cc.c0, cc.r0);
             return;
         }
         const FiltroTriangulo filtro(A, B, C);
-        for (int64_t r = fx.r0; r <= fx.r1; ++r) {
-            for (int64_t c = fx.c0; c <= fx.c1; ++c) {
+        for (int64_t r = cc.r0; r <= cc.r1; ++r) {
+            for (int64_t c = cc.c0; c <= cc.c1; ++c) {
                 double x0, x1, y0, y1;
                 caixaDaCelula(nivel, c, r, &x0, &x1, &y0, &y1);
                 if (filtro.podeConter(x0, x1, y0, y1)) {
@@ -464,7 +387,7 @@ private:
     template <class F>
     void abaixo(const FiltroTriangulo& filtro, int nivel, int64_t c, int64_t r, F&& f) const
     {
-        if (nivel == 0 || !cobertos_.contem(IndiceMdt::chave(nivel, c, r))) {
+        if (nivel == 0 || !cobertos_.procurar(IndiceMdt::chave(nivel, c, r))) {
             return;
         }
         const IndiceMdt::Nivel& n = ind_.niveis[nivel - 1];
@@ -489,139 +412,158 @@ private:
     }
 
     const IndiceMdt& ind_;
-    GradePlana& g_;
-    Ladrilhos ladrilhos_;
+    ListasEmObra& g_;
     const bool desce_;
-    VetorGrande<uint64_t> existe_; // 256 bits a tile: its existing cells
-    ConjuntoDeChaves cobertos_;    // tiles with an existing cell of a lower level beneath
+    VetorGrande<uint64_t> existe_;  // 256 bits a tile: its existing cells
+    TabelaAberta<uint64_t> cobertos_; // tiles with an existing cell of a lower level beneath
     bool ocupado_[kMaxNiveis] = {};
 };
 
-// The grid of every triangle but the slivers, made in the plain form (cells' offsets and lists
-// of the model's point numbers), laid out in tiles of their own vertices and one-line cells.
-void compactar(const Mdt& mdt, const GradePlana& g, const VetorGrande<uint16_t>& caixas,
-    const std::vector<uint64_t>& chaves, IndiceMdt& ind)
+// Laying out the main grid (compactar): each tile's vertices in the order its cells first use
+// them, numbered through `local` while `marca` holds the tile's number.
+struct NumeracaoLocal {
+    VetorGrande<uint32_t> marca;
+    VetorGrande<uint32_t> local;
+    std::vector<uint32_t> usados;
+};
+
+// The tiles' listed cells and their first cells; the cells' total.
+size_t marcarCelulas(const ListasEmObra& g, IndiceMdt& ind)
 {
-    const size_t nLadrilhos = chaves.size();
-    ind.tabela.assign(std::max<size_t>(1024, 2 * (size_t{1} << (64 - __builtin_clzll(
-                                                      std::max<size_t>(1, nLadrilhos))))),
-        IndiceMdt::Chave{});
-    ind.mascara = ind.tabela.size() - 1;
-    ind.ladrilhos.resize(nLadrilhos);
+    ind.ladrilhos.resize(g.chaves.size());
     size_t nCelulas = 0;
-    for (size_t l = 0; l < nLadrilhos; ++l) {
-        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+    for (size_t l = 0; l < g.chaves.size(); ++l) {
+        const uint32_t* o = g.offsets(l);
         IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
-        t.celulas = static_cast<uint32_t>(nCelulas);
+        t.primeiraCelula = static_cast<uint32_t>(nCelulas);
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
             if (o[k + 1] > o[k]) {
                 t.ocupadas.marcar(static_cast<size_t>(k));
             }
         }
         nCelulas += t.ocupadas.contar();
-        uint64_t s = IndiceMdt::espalhar(chaves[l]) & ind.mascara;
-        while (ind.tabela[s].chave != IndiceMdt::kVazio) {
-            s = (s + 1) & ind.mascara;
-        }
-        ind.tabela[s] = {chaves[l], static_cast<uint32_t>(l)};
     }
-    ind.celulas.resize(nCelulas);
+    return nCelulas;
+}
 
-    // Each tile's vertices in the order its cells first use them, numbered through `local`
-    // while `marca` holds the tile's number: counted first, so that the copy is allocated once.
-    VetorGrande<uint32_t> marca(mdt.pontos.size(), UINT32_MAX);
-    VetorGrande<uint32_t> local(mdt.pontos.size(), 0);
+// Marks the wide tiles and reserves the vertex copies and the lists beyond the cells, counted
+// first so that each is allocated once.
+void reservarCopias(const ListasEmObra& g, NumeracaoLocal& nl, IndiceMdt& ind)
+{
     size_t nVertices = 0, nExcessos = 0, nLargas = 0;
-    for (size_t l = 0; l < nLadrilhos; ++l) {
-        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
+    for (size_t l = 0; l < g.chaves.size(); ++l) {
+        const uint32_t* o = g.offsets(l);
         size_t doLadrilho = 0;
         for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
             for (const uint32_t v : g.listas[k].v) {
-                doLadrilho += marca[v] != l;
-                marca[v] = static_cast<uint32_t>(l);
+                doLadrilho += nl.marca[v] != l;
+                nl.marca[v] = static_cast<uint32_t>(l);
             }
         }
         nVertices += doLadrilho;
-        ind.ladrilhos[l].largo = doLadrilho > 65536;
+        IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
+        t.largo = doLadrilho > 65536;
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
             const uint32_t n = o[k + 1] - o[k];
-            if (ind.ladrilhos[l].largo) {
+            if (t.largo) {
                 nLargas += n;
             } else if (n > static_cast<uint32_t>(IndiceMdt::kNaCelula)) {
                 nExcessos += n - static_cast<uint32_t>(IndiceMdt::kNaCelula);
             }
         }
     }
-    std::fill(marca.begin(), marca.end(), UINT32_MAX);
-    ind.vizinhos.reserve(nVertices);
+    std::fill(nl.marca.begin(), nl.marca.end(), UINT32_MAX);
+    ind.verticesDosLadrilhos.reserve(nVertices);
     ind.excessos.reserve(nExcessos);
     ind.largas.reserve(nLargas);
-    std::vector<uint32_t> usados;
-    for (size_t l = 0; l < nLadrilhos; ++l) {
-        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
-        IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
-        t.vertices = static_cast<uint32_t>(ind.vizinhos.size());
-        usados.clear();
-        for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
-            for (const uint32_t v : g.listas[k].v) {
-                if (marca[v] != l) {
-                    marca[v] = static_cast<uint32_t>(l);
-                    local[v] = static_cast<uint32_t>(usados.size());
-                    usados.push_back(v);
-                }
+}
+
+// Tile l's copy of its vertices, numbered in `nl.local`.
+void copiarVertices(const Mdt& mdt, const ListasEmObra& g, size_t l, NumeracaoLocal& nl,
+    IndiceMdt& ind)
+{
+    const uint32_t* o = g.offsets(l);
+    ind.ladrilhos[l].primeiroVertice = static_cast<uint32_t>(ind.verticesDosLadrilhos.size());
+    nl.usados.clear();
+    for (uint32_t k = o[0]; k < o[kCelulasPorLadrilho]; ++k) {
+        for (const uint32_t v : g.listas[k].v) {
+            if (nl.marca[v] != l) {
+                nl.marca[v] = static_cast<uint32_t>(l);
+                nl.local[v] = static_cast<uint32_t>(nl.usados.size());
+                nl.usados.push_back(v);
             }
         }
-        for (const uint32_t v : usados) {
-            ind.vizinhos.push_back(mdt.pontos[v]);
+    }
+    for (const uint32_t v : nl.usados) {
+        ind.verticesDosLadrilhos.push_back(mdt.pontos[v]);
+    }
+}
+
+// Tile l's listed cells, their triangles named by the tile's vertex numbers.
+void preencherCelulas(const ListasEmObra& g, const VetorGrande<uint16_t>& caixas, size_t l,
+    const NumeracaoLocal& nl, IndiceMdt& ind)
+{
+    const uint32_t* o = g.offsets(l);
+    const IndiceMdt::Ladrilho& t = ind.ladrilhos[l];
+    const auto local = [&](uint32_t v) { return nl.local[v]; };
+    uint32_t celula = t.primeiraCelula;
+    for (int k = 0; k < kCelulasPorLadrilho; ++k) {
+        if (o[k + 1] == o[k]) {
+            continue;
         }
-        uint32_t celula = t.celulas;
-        for (int k = 0; k < kCelulasPorLadrilho; ++k) {
-            if (o[k + 1] == o[k]) {
+        IndiceMdt::Celula& c = ind.celulas[celula++];
+        c.n = o[k + 1] - o[k];
+        c.resto = static_cast<uint32_t>(t.largo ? ind.largas.size() : ind.excessos.size());
+        for (uint32_t j = 0; j < c.n; ++j) {
+            const IndiceMdt::Trio32& tri = g.listas[o[k] + j];
+            if (t.largo) {
+                ind.largas.push_back({{local(tri.v[0]), local(tri.v[1]), local(tri.v[2])}});
                 continue;
             }
-            IndiceMdt::Celula& c = ind.celulas[celula++];
-            c.n = o[k + 1] - o[k];
-            c.resto = static_cast<uint32_t>(t.largo ? ind.largas.size() : ind.excessos.size());
-            for (uint32_t j = 0; j < c.n; ++j) {
-                const IndiceMdt::Trio32& tri = g.listas[o[k] + j];
-                if (t.largo) {
-                    ind.largas.push_back({{local[tri.v[0]], local[tri.v[1]], local[tri.v[2]]}});
-                    continue;
-                }
-                const uint16_t caixa = caixas[o[k] + j];
-                const IndiceMdt::Entrada e{{static_cast<uint16_t>(local[tri.v[0]]),
-                                               static_cast<uint16_t>(local[tri.v[1]]),
-                                               static_cast<uint16_t>(local[tri.v[2]])},
-                    static_cast<uint8_t>(caixa >> 8), static_cast<uint8_t>(caixa & 0xff)};
-                if (j < static_cast<uint32_t>(IndiceMdt::kNaCelula)) {
-                    c.e[j] = e;
-                } else {
-                    ind.excessos.push_back(e);
-                }
+            const uint16_t caixa = caixas[o[k] + j];
+            const IndiceMdt::Entrada e{{static_cast<uint16_t>(local(tri.v[0])),
+                                           static_cast<uint16_t>(local(tri.v[1])),
+                                           static_cast<uint16_t>(local(tri.v[2]))},
+                static_cast<uint8_t>(caixa >> 8), static_cast<uint8_t>(caixa & 0xff)};
+            if (j < static_cast<uint32_t>(IndiceMdt::kNaCelula)) {
+                c.e[j] = e;
+            } else {
+                ind.excessos.push_back(e);
             }
         }
+    }
+}
+
+// The main grid, made in the plain form, laid out in tiles of their own vertices and one-line
+// cells.
+void compactar(const Mdt& mdt, ListasEmObra& g, const VetorGrande<uint16_t>& caixas,
+    IndiceMdt& ind)
+{
+    ind.ladrilhosPorChave = std::move(g.ladrilhosPorChave);
+    ind.celulas.resize(marcarCelulas(g, ind));
+    NumeracaoLocal nl;
+    nl.marca.assign(mdt.pontos.size(), UINT32_MAX);
+    nl.local.assign(mdt.pontos.size(), 0);
+    reservarCopias(g, nl, ind);
+    for (size_t l = 0; l < g.chaves.size(); ++l) {
+        copiarVertices(mdt, g, l, nl, ind);
+        preencherCelulas(g, caixas, l, nl, ind);
     }
     ind.ocupados = g.ocupados;
 }
 
-// The slivers' grid: its listed cells only.
-void compactarLimitados(GradePlana& g, const std::vector<uint64_t>& chaves, IndiceMdt& ind)
+// The bounded triangles' grid: its listed cells only.
+void compactarLimitados(ListasEmObra& g, IndiceMdt& ind)
 {
-    IndiceMdt::Grade& f = ind.limitados;
+    IndiceMdt::CelulasLimitadas& f = ind.limitados;
     f.ocupados = g.ocupados;
-    f.tabela = std::move(g.tabela);
-    f.mascara = g.mascara;
-    f.ladrilhos.resize(chaves.size());
-    for (IndiceMdt::Chave& c : f.tabela) {
-        if (c.chave != IndiceMdt::kVazio) {
-            c.ladrilho /= kCelulasPorLadrilho + 1;
-        }
-    }
+    f.ladrilhosPorChave = std::move(g.ladrilhosPorChave);
+    f.ladrilhos.resize(g.chaves.size());
     // Tiles in the order they were made, as their lists are laid out: a listed cell's list ends
     // where the next listed cell's begins.
-    for (size_t l = 0; l < chaves.size(); ++l) {
-        const uint32_t* o = &g.inicio[l * (kCelulasPorLadrilho + 1)];
-        IndiceMdt::Grade::Ladrilho& t = f.ladrilhos[l];
+    for (size_t l = 0; l < g.chaves.size(); ++l) {
+        const uint32_t* o = g.offsets(l);
+        IndiceMdt::CelulasLimitadas::Ladrilho& t = f.ladrilhos[l];
         t.primeira = static_cast<uint32_t>(f.inicio.size());
         for (int k = 0; k < kCelulasPorLadrilho; ++k) {
             if (o[k + 1] > o[k]) {
@@ -633,6 +575,158 @@ void compactarLimitados(GradePlana& g, const std::vector<uint64_t>& chaves, Indi
     }
     f.inicio.push_back(static_cast<uint32_t>(g.numeros.size()));
     f.numeros = std::move(g.numeros);
+}
+
+const Ponto3& verticeDe(const Mdt& mdt, int64_t t, int j)
+{
+    return mdt.pontos[static_cast<size_t>(mdt.triangulos[static_cast<size_t>(3 * t + j)])];
+}
+
+// Calls f(t, A, B, C, box, grid) for each triangle that can hold a point, in ascending number,
+// with the grid that lists it: the bounded triangles' own, or the main one. The vertices are read
+// at random, so they are fetched a few triangles ahead.
+template <class F>
+void percorrerTriangulos(const Mdt& mdt, Celulas& principal, Celulas& limitadas, F&& f)
+{
+    constexpr int64_t kAdiante = 8;
+    const int64_t nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
+    for (int64_t t = 0; t < nTriangulos; ++t) {
+        if (t + kAdiante < nTriangulos) {
+            for (int j = 0; j < 3; ++j) {
+                __builtin_prefetch(&verticeDe(mdt, t + kAdiante, j));
+            }
+        }
+        const Ponto3 &A = verticeDe(mdt, t, 0), &B = verticeDe(mdt, t, 1),
+                     &C = verticeDe(mdt, t, 2);
+        const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
+        if (caixa.valido) {
+            f(t, A, B, C, caixa, caixa.limitado ? limitadas : principal);
+        }
+    }
+}
+
+// The counting passes, each cell's count one place after it: the own cells of every triangle,
+// then the cells beneath of those above level 0 (only they reach lower cells). False when the
+// listings would not fit 32-bit offsets.
+bool contarListagens(const Mdt& mdt, const IndiceMdt& ind, Celulas& principal, Celulas& limitadas)
+{
+    int64_t listagens = 0;
+    std::vector<int64_t> altos;
+    percorrerTriangulos(mdt, principal, limitadas,
+        [&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
+            const CaixaDoTriangulo& caixa, Celulas& celulas) {
+            celulas.contarProprias(A, B, C, caixa, &listagens);
+            if (&celulas == &principal && nivelDaCaixa(caixa, ind.celula0) > 0) {
+                altos.push_back(t);
+            }
+        });
+    principal.marcarCobertos();
+    for (const int64_t t : altos) {
+        const Ponto3 &A = verticeDe(mdt, t, 0), &B = verticeDe(mdt, t, 1),
+                     &C = verticeDe(mdt, t, 2);
+        principal.contarAbaixo(A, B, C, caixaDoTriangulo(A, B, C), &listagens);
+    }
+    return listagens < std::numeric_limits<uint32_t>::max();
+}
+
+// The filling pass, triangles in ascending number, each listing as the model's point numbers
+// (the bounded triangles' as triangle numbers), into lists sized by the counts.
+void preencherListagens(const Mdt& mdt, Celulas& principal, Celulas& limitadas,
+    VetorGrande<uint16_t>& caixas)
+{
+    percorrerTriangulos(mdt, principal, limitadas,
+        [&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
+            const CaixaDoTriangulo& caixa, Celulas& celulas) {
+            IndiceMdt::Trio32 lista;
+            for (int j = 0; j < 3; ++j) {
+                lista.v[j] = static_cast<uint32_t>(mdt.triangulos[static_cast<size_t>(3 * t + j)]);
+            }
+            celulas.preencher(A, B, C, caixa, lista, static_cast<uint32_t>(t),
+                &celulas == &principal ? &caixas : nullptr);
+        });
+    principal.terminar();
+    limitadas.terminar();
+}
+
+// Whether the model's index was built from the model's current lists.
+bool indiceAtual(const Mdt& mdt)
+{
+    const IndiceMdt* i = mdt.indice.get();
+    return i && i->nPontos == static_cast<int64_t>(mdt.pontos.size())
+        && i->nTriangulos == static_cast<int64_t>(mdt.triangulos.size() / 3)
+        && i->dadosPontos == mdt.pontos.data() && i->dadosTriangulos == mdt.triangulos.data();
+}
+
+// A new, empty index in the model's cache, stamped with the model's lists.
+IndiceMdt& novoIndice(const Mdt& mdt)
+{
+    auto indice = std::make_shared<IndiceMdt>();
+    indice->nPontos = static_cast<int64_t>(mdt.pontos.size());
+    indice->nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
+    indice->dadosPontos = mdt.pontos.data();
+    indice->dadosTriangulos = mdt.triangulos.data();
+    mdt.indice = indice;
+    return *indice;
+}
+
+// The levels' cells over the vertices' box; false without a triangle that can hold a point.
+bool disporNiveis(const Mdt& mdt, const Vertices& vertices, IndiceMdt& ind)
+{
+    ind.celula0 = celulaDosVertices(mdt, vertices);
+    if (!(ind.celula0 > 0.0)) {
+        return false;
+    }
+    const double margem = margemDasCaixas(vertices);
+    ind.x0 = vertices.minX - margem;
+    ind.y0 = vertices.minY - margem;
+    const double largura = vertices.maxX - vertices.minX + 2.0 * margem;
+    const double altura = vertices.maxY - vertices.minY + 2.0 * margem;
+    double lado = ind.celula0;
+    for (IndiceMdt::Nivel& n : ind.niveis) {
+        n.inverso = 1.0 / lado;
+        n.colunas = static_cast<int64_t>(largura * n.inverso) + 1;
+        n.linhas = static_cast<int64_t>(altura * n.inverso) + 1;
+        lado *= 2.0;
+    }
+    return true;
+}
+
+// Each level's extent in tiles, from the keys of the tiles that exist.
+void medirExtensoes(const std::vector<uint64_t>& chaves, IndiceMdt::Extensao* extensoes)
+{
+    for (const uint64_t chave : chaves) {
+        const IndiceMdt::LugarDoLadrilho l = IndiceMdt::lugarDaChave(chave);
+        IndiceMdt::Extensao& e = extensoes[l.nivel];
+        const int64_t coluna = static_cast<int64_t>(l.coluna);
+        const int64_t linha = static_cast<int64_t>(l.linha);
+        e.c0 = std::min(e.c0, coluna);
+        e.c1 = std::max(e.c1, coluna);
+        e.r0 = std::min(e.r0, linha);
+        e.r1 = std::max(e.r1, linha);
+    }
+}
+
+// Every triangle listed, in the main grid or the bounded triangles' own; false when the
+// listings exceed the index's bounds.
+bool listarTriangulos(const Mdt& mdt, IndiceMdt& ind)
+{
+    ListasEmObra plana, planaLimitados;
+    Celulas principal(ind, plana, true);
+    Celulas limitadas(ind, planaLimitados, false);
+    if (!contarListagens(mdt, ind, principal, limitadas)) {
+        return false;
+    }
+    const uint32_t total = principal.somar();
+    const uint32_t totalLimitados = limitadas.somar();
+    plana.listas.resize(total);
+    VetorGrande<uint16_t> caixas(total);
+    planaLimitados.numeros.resize(totalLimitados);
+    preencherListagens(mdt, principal, limitadas, caixas);
+    medirExtensoes(plana.chaves, ind.extensoes);
+    medirExtensoes(planaLimitados.chaves, ind.limitados.extensoes);
+    compactar(mdt, plana, caixas, ind);
+    compactarLimitados(planaLimitados, ind);
+    return true;
 }
 
 // The first triangle of the cell (nivel, c, r) whose test holds the point: whether there is
@@ -676,117 +770,16 @@ bool indexavel(const Mdt& mdt)
 
 const IndiceMdt& indiceDe(const Mdt& mdt)
 {
-    const int64_t nPontos = static_cast<int64_t>(mdt.pontos.size());
-    const int64_t nTriangulos = static_cast<int64_t>(mdt.triangulos.size() / 3);
-    const void* dadosPontos = mdt.pontos.data();
-    const void* dadosTriangulos = mdt.triangulos.data();
-    if (mdt.indice && mdt.indice->nPontos == nPontos && mdt.indice->nTriangulos == nTriangulos
-        && mdt.indice->dadosPontos == dadosPontos
-        && mdt.indice->dadosTriangulos == dadosTriangulos) {
+    if (indiceAtual(mdt)) {
         return *mdt.indice;
     }
-
-    auto indice = std::make_shared<IndiceMdt>();
-    indice->nPontos = nPontos;
-    indice->nTriangulos = nTriangulos;
-    indice->dadosPontos = dadosPontos;
-    indice->dadosTriangulos = dadosTriangulos;
-    mdt.indice = indice;
-    IndiceMdt& ind = *indice;
+    IndiceMdt& ind = novoIndice(mdt);
     Vertices vertices;
     if (!tamanhoIndexavel(mdt) || !lerVertices(mdt, &vertices)) {
         return ind;
     }
     vertices.usado = {};
-    ind.celula0 = celulaDosVertices(mdt, vertices);
-    if (!(ind.celula0 > 0.0)) {
-        return ind;
-    }
-    const double margem = margemDasCaixas(vertices);
-    ind.x0 = vertices.minX - margem;
-    ind.y0 = vertices.minY - margem;
-    const double largura = vertices.maxX - vertices.minX + 2.0 * margem;
-    const double altura = vertices.maxY - vertices.minY + 2.0 * margem;
-    double lado = ind.celula0;
-    for (IndiceMdt::Nivel& n : ind.niveis) {
-        n.inverso = 1.0 / lado;
-        n.colunas = static_cast<int64_t>(largura * n.inverso) + 1;
-        n.linhas = static_cast<int64_t>(altura * n.inverso) + 1;
-        lado *= 2.0;
-    }
-
-    const std::vector<Ponto3>& p = mdt.pontos;
-    const std::vector<int>& tri = mdt.triangulos;
-    auto vertice = [&](int64_t t, int j) -> const Ponto3& {
-        return p[static_cast<size_t>(tri[static_cast<size_t>(3 * t + j)])];
-    };
-    // Each pass visits the triangles that can hold a point, with their boxes, and the grid that
-    // lists each: the slivers whose box is part of their rule in their own.
-    GradePlana plana, planaLimitados;
-    Celulas principal(ind, plana, true);
-    Celulas limitadas(ind, planaLimitados, false);
-    // A pass visits the triangles that can hold a point, with their boxes, and the grid that
-    // lists each (the slivers whose box is part of their rule in their own); the vertices are
-    // read at random, so they are fetched a few triangles ahead.
-    auto paraCada = [&](auto&& f) {
-        constexpr int64_t kAdiante = 8;
-        for (int64_t t = 0; t < nTriangulos; ++t) {
-            if (t + kAdiante < nTriangulos) {
-                for (int j = 0; j < 3; ++j) {
-                    __builtin_prefetch(&vertice(t + kAdiante, j));
-                }
-            }
-            const Ponto3 &A = vertice(t, 0), &B = vertice(t, 1), &C = vertice(t, 2);
-            const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
-            if (caixa.valido) {
-                f(t, A, B, C, caixa, caixa.limitado ? limitadas : principal);
-            }
-        }
-    };
-
-    // Counting passes, each cell's count one place after it, then the counts turned into
-    // offsets.
-    int64_t listagens = 0;
-    std::vector<int64_t> altos; // the triangles above level 0: only they reach lower cells
-    paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
-                 const CaixaDoTriangulo& caixa, Celulas& celulas) {
-        celulas.contarProprias(A, B, C, caixa, &listagens);
-        if (&celulas == &principal && nivelDaCaixa(caixa, ind.celula0) > 0) {
-            altos.push_back(t);
-        }
-    });
-    principal.marcarCobertos();
-    for (const int64_t t : altos) {
-        const Ponto3 &A = vertice(t, 0), &B = vertice(t, 1), &C = vertice(t, 2);
-        principal.contarAbaixo(A, B, C, caixaDoTriangulo(A, B, C), &listagens);
-    }
-    altos = {};
-    if (listagens >= std::numeric_limits<uint32_t>::max()) {
-        return ind;
-    }
-    const uint32_t total = principal.somar();
-    const uint32_t totalLimitados = limitadas.somar();
-
-    // Filling pass, triangles in ascending number, each listing as the model's point numbers.
-    plana.listas.resize(total);
-    VetorGrande<uint16_t> caixas(total);
-    planaLimitados.numeros.resize(totalLimitados);
-    paraCada([&](int64_t t, const Ponto3& A, const Ponto3& B, const Ponto3& C,
-                 const CaixaDoTriangulo& caixa, Celulas& celulas) {
-        IndiceMdt::Trio32 lista;
-        for (int j = 0; j < 3; ++j) {
-            lista.v[j] = static_cast<uint32_t>(tri[static_cast<size_t>(3 * t + j)]);
-        }
-        celulas.preencher(A, B, C, caixa, lista, static_cast<uint32_t>(t),
-            &celulas == &principal ? &caixas : nullptr);
-    });
-    principal.terminar();
-    limitadas.terminar();
-    principal.medirExtensoes(ind.extensoes);
-    limitadas.medirExtensoes(ind.limitados.extensoes);
-    compactar(mdt, plana, caixas, principal.chaves(), ind);
-    compactarLimitados(planaLimitados, limitadas.chaves(), ind);
-    ind.valido = true;
+    ind.valido = disporNiveis(mdt, vertices, ind) && listarTriangulos(mdt, ind);
     return ind;
 }
 
@@ -807,21 +800,18 @@ bool cotaEm(const Mdt& mdt, const QPointF& p, double* z)
     // The lowest level whose cell here lists a triangle: that list holds every triangle that
     // could hold the point.
     for (const int nivel : ind.ocupados) {
-        const IndiceMdt::Nivel& n = ind.niveis[nivel];
-        const double u = (px - ind.x0) * n.inverso;
-        const double v = (py - ind.y0) * n.inverso;
-        if (!(u >= 0.0 && v >= 0.0 && u < static_cast<double>(n.colunas)
-                && v < static_cast<double>(n.linhas))) {
+        const IndiceMdt::EmCelulas q = ind.emCelulas(nivel, px, py);
+        int64_t c, r;
+        if (!ind.celulaDe(nivel, q, &c, &r)) {
             continue;
         }
-        const int64_t c = static_cast<int64_t>(u), r = static_cast<int64_t>(v);
         const IndiceMdt::Ladrilho* l;
         const IndiceMdt::Celula* celula = ind.celula(nivel, c, r, &l);
         if (!celula) {
             continue;
         }
-        if (ind.paraCada(*l, *celula, IndiceMdt::dezesseisAvos(u, c),
-                IndiceMdt::dezesseisAvos(v, r),
+        if (ind.paraCada(*l, *celula, IndiceMdt::dezesseisAvos(q.u, c),
+                IndiceMdt::dezesseisAvos(q.v, r),
                 [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
                     return cotaNoTriangulo(A, B, C, px, py, z);
                 })) {
@@ -829,7 +819,7 @@ bool cotaEm(const Mdt& mdt, const QPointF& p, double* z)
         }
         break;
     }
-    // Else the lowest-numbered sliver that holds it, from the cells of every level.
+    // Else the lowest-numbered bounded triangle that holds it, from the cells of every level.
     uint32_t melhor = UINT32_MAX;
     double zMelhor = 0.0;
     for (const int nivel : ind.limitados.ocupados) {

@@ -11,61 +11,53 @@ namespace Terreno {
 namespace {
 
 // Beyond this distance from the first point, degree-four products of coordinates could leave
-// the range of doubles and the exact predicates would lose their guarantee. of doubles and the
-// exact predicates would lose their guarantee.
+// the range of doubles and the exact predicates would lose their guarantee.
 constexpr double kMaxCoordenadaRelativa = 1e60;
 
-} // namespace
-
-Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
+// The triangles of the sweep-hull triangulation of the points, which are unique; false when the
+// coordinates are out of the predicates' range or the triangulator gives up. `tabela`'s memory
+// serves as its sort buffer.
+bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
+    std::vector<int>* tri)
 {
-    Mdt mdt;
-    if (pontos.empty()) {
-        return mdt;
+    const size_t n = pontos.size();
+    const double x0 = pontos[0].x, y0 = pontos[0].y;
+    for (const Ponto3& q : pontos) {
+        if (!(std::fabs(q.x - x0) <= kMaxCoordenadaRelativa)
+            || !(std::fabs(q.y - y0) <= kMaxCoordenadaRelativa)) {
+            return false;
+        }
     }
+    interno::Triangulador d(pontos, std::move(tabela));
+    // Flips stay close to linear in practice; the budget only stops a runaway.
+    const int64_t limite = std::min<int64_t>(
+        std::numeric_limits<int>::max(), int64_t{1000} * static_cast<int64_t>(n) + 1000000);
+    if (!d.triangular(static_cast<int>(limite))) {
+        return false;
+    }
+    *tri = std::move(d.triangulos);
+    return true;
+}
 
-    // The de-duplication table; its memory then serves the triangulation as sort buffer.
-    VetorGrande<uint64_t> tabela;
-    interno::deduplicar(pontos, mdt, tabela);
-    const size_t n = mdt.pontos.size();
-    if (n <= 2 || n > static_cast<size_t>(std::numeric_limits<int>::max() / 6)) {
-        return mdt;
+// The sweep leaves a point out when rounding put it inside the hull built so far (its order by
+// distance or the seed were wrong by less than an ulp), which happens on points that lie on one
+// line up to rounding. A triangulation must hold every point: else no triangles, as for exactly
+// collinear points.
+bool usaTodosOsPontos(const std::vector<int>& tri, size_t n)
+{
+    std::vector<char> vertice(n, 0);
+    size_t usados = 0;
+    for (int i : tri) {
+        usados += vertice[static_cast<size_t>(i)] == 0;
+        vertice[static_cast<size_t>(i)] = 1;
     }
+    return usados == n;
+}
 
-    std::vector<int> tri;
-    {
-        const double x0 = mdt.pontos[0].x, y0 = mdt.pontos[0].y;
-        for (const Ponto3& q : mdt.pontos) {
-            if (!(std::fabs(q.x - x0) <= kMaxCoordenadaRelativa)
-                || !(std::fabs(q.y - y0) <= kMaxCoordenadaRelativa)) {
-                return mdt;
-            }
-        }
-        interno::Triangulador d(mdt.pontos, std::move(tabela));
-        // Flips stay close to linear in practice; the budget only stops a runaway.
-        const int64_t limite = std::min<int64_t>(
-            std::numeric_limits<int>::max(), int64_t{1000} * static_cast<int64_t>(n) + 1000000);
-        if (!d.triangular(static_cast<int>(limite))) {
-            return mdt;
-        }
-        tri = std::move(d.triangulos);
-    }
-    // The sweep leaves a point out when rounding put it inside the hull built so far (its order
-    // by distance or the seed were wrong by less than an ulp), which happens on points that lie
-    // on one line up to rounding. A triangulation must hold every point: else no triangles, as
-    // for exactly collinear points.
-    {
-        std::vector<char> vertice(n, 0);
-        size_t usados = 0;
-        for (int i : tri) {
-            usados += vertice[static_cast<size_t>(i)] == 0;
-            vertice[static_cast<size_t>(i)] = 1;
-        }
-        if (usados != n) {
-            return mdt;
-        }
-    }
-
+// Drops the triangles with too long an edge or whose centroid lies in no boundary polygon,
+// keeping the others in order; false when the options ask for neither (every triangle stays).
+bool filtrar(const std::vector<Ponto3>& p, const OpcoesMdt& opcoes, std::vector<int>& tri)
+{
     const double limite2 = opcoes.arestaMaxima * opcoes.arestaMaxima;
     const bool limitarAresta = opcoes.arestaMaxima > 0.0;
     std::vector<QPolygonF> poligonos;
@@ -74,14 +66,14 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
             poligonos.emplace_back(QPolygonF(QList<QPointF>(pol.begin(), pol.end())));
         }
     }
-    const std::vector<Ponto3>& p = mdt.pontos;
+    if (!limitarAresta && poligonos.empty()) {
+        return false;
+    }
     auto quadrado = [](const Ponto3& a, const Ponto3& b) {
         return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
     };
-    // Without filters every triangle stays, and every point is a vertex (checked above).
-    const bool filtrar = limitarAresta || !poligonos.empty();
-    size_t mantidos = filtrar ? 0 : tri.size();
-    for (size_t t = 0; filtrar && t + 2 < tri.size(); t += 3) {
+    size_t mantidos = 0;
+    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
         const int ia = tri[t], ib = tri[t + 1], ic = tri[t + 2];
         const Ponto3& a = p[static_cast<size_t>(ia)];
         const Ponto3& b = p[static_cast<size_t>(ib)];
@@ -104,43 +96,75 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
         mantidos += 3;
     }
     tri.resize(mantidos);
-    mdt.triangulos = std::move(tri);
-    if (!mdt.triangulos.empty()) {
-        auto comecar = [&mdt] {
-            mdt.zmin = std::numeric_limits<double>::infinity();
-            mdt.zmax = -std::numeric_limits<double>::infinity();
-        };
-        auto incluir = [&mdt](double z) {
-            mdt.zmin = std::min(mdt.zmin, z);
-            mdt.zmax = std::max(mdt.zmax, z);
-        };
-        comecar();
-        if (!filtrar) {
-            for (const Ponto3& q : p) {
-                incluir(q.z);
-            }
-        } else {
-            // The vertices are marked first and the points then read in order: a pass over the
-            // triangles would fetch the points at random.
-            std::vector<char> vertice(n, 0);
-            for (int i : mdt.triangulos) {
-                vertice[static_cast<size_t>(i)] = 1;
-            }
-            for (size_t i = 0; i < n; ++i) {
-                if (vertice[i]) {
-                    incluir(p[i].z);
-                }
-            }
+    return true;
+}
+
+// zmin and zmax over the vertices of the model's triangles; without filters every point is one
+// (the triangulation holds them all).
+void medirCotas(Mdt& mdt, bool filtrado)
+{
+    if (mdt.triangulos.empty()) {
+        return;
+    }
+    const std::vector<Ponto3>& p = mdt.pontos;
+    auto comecar = [&mdt] {
+        mdt.zmin = std::numeric_limits<double>::infinity();
+        mdt.zmax = -std::numeric_limits<double>::infinity();
+    };
+    auto incluir = [&mdt](double z) {
+        mdt.zmin = std::min(mdt.zmin, z);
+        mdt.zmax = std::max(mdt.zmax, z);
+    };
+    comecar();
+    if (!filtrado) {
+        for (const Ponto3& q : p) {
+            incluir(q.z);
         }
-        // Zeros of either sign compare equal, so which one an extreme keeps depends on the order
-        // of the visit: for a zero extreme the range is taken again in triangle order.
-        if (mdt.zmin == 0.0 || mdt.zmax == 0.0) {
-            comecar();
-            for (int i : mdt.triangulos) {
-                incluir(p[static_cast<size_t>(i)].z);
+    } else {
+        // The vertices are marked first and the points then read in order: a pass over the
+        // triangles would fetch the points at random.
+        std::vector<char> vertice(p.size(), 0);
+        for (int i : mdt.triangulos) {
+            vertice[static_cast<size_t>(i)] = 1;
+        }
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (vertice[i]) {
+                incluir(p[i].z);
             }
         }
     }
+    // Zeros of either sign compare equal, so which one an extreme keeps depends on the order of
+    // the visit: for a zero extreme the range is taken again in triangle order.
+    if (mdt.zmin == 0.0 || mdt.zmax == 0.0) {
+        comecar();
+        for (int i : mdt.triangulos) {
+            incluir(p[static_cast<size_t>(i)].z);
+        }
+    }
+}
+
+} // namespace
+
+Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
+{
+    Mdt mdt;
+    if (pontos.empty()) {
+        return mdt;
+    }
+    // The de-duplication table; its memory then serves the triangulation as sort buffer.
+    VetorGrande<uint64_t> tabela;
+    interno::deduplicar(pontos, mdt, tabela);
+    const size_t n = mdt.pontos.size();
+    if (n <= 2 || n > static_cast<size_t>(std::numeric_limits<int>::max() / 6)) {
+        return mdt;
+    }
+    std::vector<int> tri;
+    if (!triangular(mdt.pontos, std::move(tabela), &tri) || !usaTodosOsPontos(tri, n)) {
+        return mdt;
+    }
+    const bool filtrado = filtrar(mdt.pontos, opcoes, tri);
+    mdt.triangulos = std::move(tri);
+    medirCotas(mdt, filtrado);
     return mdt;
 }
 

@@ -3,7 +3,8 @@
 // Shared by the files of the model build (exact predicates, insertion-order sort, sweep-hull
 // triangulator, millimetre de-duplication, and the pipeline in Mdt.cpp); not for other files.
 
-#include "TerrenoInterno.h"
+#include "MemoriaGrande.h"
+#include "Terreno.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,6 @@
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
+#include "TabelaAberta.h"
+#include "TesteDoTriangulo.h"
 
 #include <QLineF>
 
@@ -128,19 +130,17 @@ void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& 
             borda(ind.y0, K * e.r0) - folga, borda(ind.y0, K * (e.r1 + 1)) + folga, &t0, &t1)) {
         return;
     }
-    const double u0 = (s.ax + t0 * s.dx - ind.x0) * n.inverso;
-    const double v0 = (s.ay + t0 * s.dy - ind.y0) * n.inverso;
-    const double u1 = (s.ax + t1 * s.dx - ind.x0) * n.inverso;
-    const double v1 = (s.ay + t1 * s.dy - ind.y0) * n.inverso;
+    const IndiceMdt::EmCelulas a = ind.emCelulas(nivel, s.ax + t0 * s.dx, s.ay + t0 * s.dy);
+    const IndiceMdt::EmCelulas b = ind.emCelulas(nivel, s.ax + t1 * s.dx, s.ay + t1 * s.dy);
     const double k = static_cast<double>(K);
-    percorrerCelulas(u0 / k, v0 / k, u1 / k, v1 / k, kMargem / k, Bloco{e.c0, e.c1, e.r0, e.r1},
+    percorrerCelulas(a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, Bloco{e.c0, e.c1, e.r0, e.r1},
         [&](int64_t lc, int64_t lr) {
             if (!existe(lc, lr)) {
                 return;
             }
             const Bloco celulas{K * lc, std::min(K * lc + K - 1, n.colunas - 1), K * lr,
                 std::min(K * lr + K - 1, n.linhas - 1)};
-            percorrerCelulas(u0, v0, u1, v1, kMargem, celulas, f);
+            percorrerCelulas(a.u, a.v, b.u, b.v, kMargem, celulas, f);
         });
 }
 
@@ -149,58 +149,54 @@ struct Triangulo {
     Ponto3 v[3];
 };
 
-// A hash of a triangle's plan coordinates.
-size_t espalhar(const Ponto3& a, const Ponto3& b, const Ponto3& c)
-{
-    uint64_t h = 0x243f6a8885a308d3ull;
-    for (const double v : {a.x, a.y, b.x, b.y, c.x, c.y}) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
-        h ^= h >> 32;
+// A triangle's plan coordinates: unique points have unique ones, so they name the triangle.
+struct PlantaDoTriangulo {
+    double x[3], y[3];
+    bool operator==(const PlantaDoTriangulo& o) const
+    {
+        return x[0] == o.x[0] && y[0] == o.y[0] && x[1] == o.x[1] && y[1] == o.y[1]
+            && x[2] == o.x[2] && y[2] == o.y[2];
     }
-    return static_cast<size_t>(h);
-}
+};
 
-// The triangles met, each once. A triangle is known by its vertices' plan coordinates (unique
-// points have unique ones): it is listed in several cells, and copied into several tiles.
+struct RegrasDaPlanta {
+    // No vertex of a model is infinite.
+    static PlantaDoTriangulo vazia()
+    {
+        constexpr double inf = INFINITY;
+        return {{inf, inf, inf}, {inf, inf, inf}};
+    }
+    static uint64_t espalhar(const PlantaDoTriangulo& p)
+    {
+        uint64_t h = 0x243f6a8885a308d3ull;
+        for (int i = 0; i < 3; ++i) {
+            for (const double v : {p.x[i], p.y[i]}) {
+                uint64_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = (h ^ bits) * 0x9e3779b97f4a7c15ull;
+                h ^= h >> 32;
+            }
+        }
+        return h;
+    }
+};
+
+// The triangles met, each once: a triangle is listed in several cells, and copied into several
+// tiles.
 class Candidatos {
 public:
     void juntar(const Ponto3& A, const Ponto3& B, const Ponto3& C)
     {
-        if (2 * (lista_.size() + 1) > vagas_.size()) {
-            crescer();
+        if (vistos_.incluir({{A.x, B.x, C.x}, {A.y, B.y, C.y}}).second) {
+            lista_.push_back({{A, B, C}});
         }
-        size_t h = espalhar(A, B, C) & (vagas_.size() - 1);
-        for (; vagas_[h] >= 0; h = (h + 1) & (vagas_.size() - 1)) {
-            const Ponto3* v = lista_[static_cast<size_t>(vagas_[h])].v;
-            if (v[0].x == A.x && v[0].y == A.y && v[1].x == B.x && v[1].y == B.y && v[2].x == C.x
-                && v[2].y == C.y) {
-                return;
-            }
-        }
-        vagas_[h] = static_cast<int32_t>(lista_.size());
-        lista_.push_back({{A, B, C}});
     }
 
     const std::vector<Triangulo>& lista() const { return lista_; }
 
 private:
-    void crescer()
-    {
-        vagas_.assign(2 * vagas_.size(), -1);
-        for (size_t k = 0; k < lista_.size(); ++k) {
-            const Ponto3* v = lista_[k].v;
-            size_t h = espalhar(v[0], v[1], v[2]) & (vagas_.size() - 1);
-            while (vagas_[h] >= 0) {
-                h = (h + 1) & (vagas_.size() - 1);
-            }
-            vagas_[h] = static_cast<int32_t>(k);
-        }
-    }
-
     std::vector<Triangulo> lista_;
-    std::vector<int32_t> vagas_ = std::vector<int32_t>(256, -1);
+    TabelaAberta<PlantaDoTriangulo, void, RegrasDaPlanta> vistos_;
 };
 
 // The triangles listed in the cells near the segment, level by level, in both grids.
@@ -216,8 +212,7 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
         celulasDoNivel(
             ind, nivel, ind.extensoes[nivel], s,
             [&](int64_t lc, int64_t lr) {
-                return IndiceMdt::procurar(
-                           ind.tabela, ind.mascara, IndiceMdt::chave(nivel, K * lc, K * lr))
+                return ind.ladrilhosPorChave.procurar(IndiceMdt::chave(nivel, K * lc, K * lr))
                     != nullptr;
             },
             [&](int64_t c, int64_t r) {
@@ -227,13 +222,13 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
                 }
             });
     }
-    const IndiceMdt::Grade& finos = ind.limitados;
+    const IndiceMdt::CelulasLimitadas& finos = ind.limitados;
     for (const int nivel : finos.ocupados) {
         celulasDoNivel(
             ind, nivel, finos.extensoes[nivel], s,
             [&](int64_t lc, int64_t lr) {
-                return IndiceMdt::procurar(
-                           finos.tabela, finos.mascara, IndiceMdt::chave(nivel, K * lc, K * lr))
+                return finos.ladrilhosPorChave.procurar(
+                           IndiceMdt::chave(nivel, K * lc, K * lr))
                     != nullptr;
             },
             [&](int64_t c, int64_t r) {

@@ -2,12 +2,13 @@
 
 #include "Apoio.h"
 #include "GradeAscii.h"
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
 #include "Terrenos.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -33,8 +34,8 @@ Mdt quadrado()
 }
 
 // What the index holds, read back: for every cell of every level that lists a triangle, the
-// numbers of its triangles in list order; `limitados` marks the cells of the slivers whose box
-// is part of their rule.
+// numbers of its triangles in list order; `limitados` marks the cells of the bounded triangles
+// (those whose box is part of their rule).
 struct Listagens {
     struct Celula {
         bool limitados;
@@ -63,61 +64,54 @@ Listagens lerListagens(const Mdt& m)
     auto ler = [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
         return triangulo.at({ponto.at({A.x, A.y}), ponto.at({B.x, B.y}), ponto.at({C.x, C.y})});
     };
-    auto decodificar = [](uint64_t chave, int k, int* nivel, int64_t* coluna, int64_t* linha) {
-        *nivel = static_cast<int>(chave >> 58);
-        *coluna = static_cast<int64_t>((chave >> 29) & ((uint64_t{1} << 29) - 1))
-                * Terreno::kLadoDoLadrilho
-            + k % Terreno::kLadoDoLadrilho;
-        *linha = static_cast<int64_t>(chave & ((uint64_t{1} << 29) - 1)) * Terreno::kLadoDoLadrilho
-            + k / Terreno::kLadoDoLadrilho;
-    };
-    for (const Terreno::IndiceMdt::Chave& ch : ind.tabela) {
-        if (ch.chave == Terreno::IndiceMdt::kVazio) {
-            continue;
-        }
+    // Every cell of every tile, read through the index's own lookup.
+    const auto celulasDoLadrilho = [](uint64_t chave, auto&& f) {
+        const Terreno::IndiceMdt::LugarDoLadrilho t = Terreno::IndiceMdt::lugarDaChave(chave);
         for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            Listagens::Celula c{false, 0, 0, 0, {}};
-            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
+            f(t.nivel, static_cast<int64_t>(t.coluna) * Terreno::kLadoDoLadrilho
+                    + k % Terreno::kLadoDoLadrilho,
+                static_cast<int64_t>(t.linha) * Terreno::kLadoDoLadrilho
+                    + k / Terreno::kLadoDoLadrilho);
+        }
+    };
+    ind.ladrilhosPorChave.paraCadaEntrada([&](const auto& e) {
+        celulasDoLadrilho(e.chave, [&](int nivel, int64_t coluna, int64_t linha) {
             const Terreno::IndiceMdt::Ladrilho* l;
-            const Terreno::IndiceMdt::Celula* cel = ind.celula(c.nivel, c.coluna, c.linha, &l);
+            const Terreno::IndiceMdt::Celula* cel = ind.celula(nivel, coluna, linha, &l);
             if (!cel) {
-                continue;
+                return;
             }
             EXPECT_GT(cel->n, 0u);
+            Listagens::Celula c{false, nivel, coluna, linha, {}};
             ind.paraCada(*l, *cel, -1, -1, [&](const Ponto3& A, const Ponto3& B, const Ponto3& C) {
                 c.triangulos.push_back(ler(A, B, C));
                 return false;
             });
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
-        }
-    }
-    const Terreno::IndiceMdt::Grade& g = ind.limitados;
-    for (const Terreno::IndiceMdt::Chave& ch : g.tabela) {
-        if (ch.chave == Terreno::IndiceMdt::kVazio) {
-            continue;
-        }
-        for (int k = 0; k < Terreno::kCelulasPorLadrilho; ++k) {
-            Listagens::Celula c{true, 0, 0, 0, {}};
-            decodificar(ch.chave, k, &c.nivel, &c.coluna, &c.linha);
-            const uint32_t* o = g.celula(c.nivel, c.coluna, c.linha);
+        });
+    });
+    const Terreno::IndiceMdt::CelulasLimitadas& g = ind.limitados;
+    g.ladrilhosPorChave.paraCadaEntrada([&](const auto& e) {
+        celulasDoLadrilho(e.chave, [&](int nivel, int64_t coluna, int64_t linha) {
+            const uint32_t* o = g.celula(nivel, coluna, linha);
             if (!o) {
-                continue;
+                return;
             }
             EXPECT_LT(o[0], o[1]);
+            Listagens::Celula c{true, nivel, coluna, linha, {}};
             for (uint32_t j = o[0]; j < o[1]; ++j) {
                 c.triangulos.push_back(g.numeros[j]);
             }
             r.maior = std::max(r.maior, c.triangulos.size());
             r.celulas.push_back(std::move(c));
-        }
-    }
+        });
+    });
     return r;
 }
 
 // The answer the index promises, by a scan of every triangle: the lowest-numbered whose test
-// holds the point, or else the lowest-numbered sliver whose box is part of its rule that holds
-// it within that box.
+// holds the point, or else the lowest-numbered bounded triangle that holds it within its box.
 bool primeiroQueContem(const Mdt& m, double px, double py, double* z)
 {
     for (const bool limitados : {false, true}) {
@@ -314,8 +308,8 @@ TEST(IndiceMdt, EveryTriangleIsListedWhereverItCanHoldAPoint)
                 if (!Terreno::cotaNoTriangulo(*v[0], *v[1], *v[2], q.x(), q.y(), &z)) {
                     continue;
                 }
-                // The lowest level whose cell here lists anything lists this triangle; a sliver
-                // whose box is part of its rule, the cell of its own level in its own cells.
+                // The lowest level whose cell here lists anything lists this triangle; a bounded
+                // triangle, the cell of its own level in its own cells.
                 const Terreno::CaixaDoTriangulo caixa
                     = Terreno::caixaDoTriangulo(*v[0], *v[1], *v[2]);
                 if (caixa.limitado) {
@@ -495,6 +489,116 @@ TEST(IndiceMdt, AThinBoxGetsBoundedCounts)
     EXPECT_NEAR(z, 2.0, 1e-9); // the elevation runs from 1 to 3 along the base
     const Listagens l = lerListagens(m);
     EXPECT_LE(l.celulas.size(), 16u);
+}
+
+// A tile is found by its key: every tile of every level, down to the last of a level of 2^31
+// cells a side, has a key of its own, shared by all its cells.
+TEST(IndiceMdt, EveryTileHasAKeyOfItsOwn)
+{
+    const int64_t ultima = (int64_t{1} << 31) - 1; // the last cell along a side
+    std::map<uint64_t, std::tuple<int, int64_t, int64_t>> ladrilhoDa;
+    for (const int nivel : {0, 1, 30, Terreno::kMaxNiveis - 1}) {
+        for (const int64_t coluna : {int64_t{0}, int64_t{15}, int64_t{16}, ultima - 16, ultima}) {
+            for (const int64_t linha : {int64_t{0}, int64_t{17}, ultima}) {
+                const std::tuple<int, int64_t, int64_t> ladrilho{nivel,
+                    coluna / Terreno::kLadoDoLadrilho, linha / Terreno::kLadoDoLadrilho};
+                const uint64_t chave = Terreno::IndiceMdt::chave(nivel, coluna, linha);
+                const auto [onde, nova] = ladrilhoDa.emplace(chave, ladrilho);
+                EXPECT_TRUE(nova || onde->second == ladrilho)
+                    << "level " << nivel << ", cell " << coluna << " " << linha;
+                const Terreno::IndiceMdt::LugarDoLadrilho lugar
+                    = Terreno::IndiceMdt::lugarDaChave(chave);
+                EXPECT_EQ(std::make_tuple(lugar.nivel, static_cast<int64_t>(lugar.coluna),
+                              static_cast<int64_t>(lugar.linha)),
+                    ladrilho);
+            }
+        }
+    }
+    EXPECT_EQ(ladrilhoDa.size(), 4u * 4u * 3u); // columns 0 and 15 share their tiles
+}
+
+// A dense patch at the origin and three points 10,000 km away: the levels run from centimetre
+// cells to the whole square, and level 0 has hundreds of millions of cells a side. Queries
+// everywhere, and west and south of the grid (where a tile's column or row would be negative),
+// answer as a scan of every triangle does.
+TEST(IndiceMdt, FarAndNegativeTilesAnswerAsAScan)
+{
+    std::mt19937 g(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Ponto3> p;
+    for (int i = 0; i < 1500; ++i) {
+        p.push_back({u(g), u(g), u(g)});
+    }
+    for (const auto& [x, y] : {std::pair{1e7, 0.0}, {0.0, 1e7}, {1e7, 1e7}}) {
+        p.push_back({x, y, 50});
+    }
+    const Mdt m = Terreno::gerarMdt(p, OpcoesMdt{});
+    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+    ASSERT_TRUE(ind.valido);
+    ASSERT_GT(ind.niveis[0].colunas, int64_t{1} << 27);
+
+    std::vector<QPointF> consultas;
+    for (int k = 0; k < 400; ++k) {
+        consultas.emplace_back(u(g), u(g));                     // the patch
+        consultas.emplace_back(u(g) * 1e7, u(g) * 1e7);         // the square
+        consultas.emplace_back(1e7 - u(g) * 10, u(g) * 1e7);    // along the far east edge
+        consultas.emplace_back(-u(g) * 1e7, u(g) * 1e7);        // west of the grid
+        consultas.emplace_back(u(g) * 1e7, -1e-3 - u(g));       // just south of it
+        consultas.emplace_back(1e7 + u(g) * 1e6, 1e7 + u(g));   // beyond the north-east corner
+    }
+    int dentro = 0;
+    for (const QPointF& q : consultas) {
+        SCOPED_TRACE(testing::Message() << q.x() << " " << q.y());
+        double z = 0, esperado = 0;
+        const bool achou = Terreno::cotaEm(m, q, &z);
+        ASSERT_EQ(achou, primeiroQueContem(m, q.x(), q.y(), &esperado));
+        if (achou) {
+            EXPECT_EQ(z, esperado);
+            ++dentro;
+        }
+    }
+    EXPECT_GT(dentro, 900);
+}
+
+// 22,500 triangles of about a metre, each with three vertices of its own, overlapping as they
+// move east across 20 m: the cells of one tile use 67,500 vertices, past the 16-bit numbers, so
+// the tile lists 32-bit ones. Each point lies in about a thousand triangles; the east of the strip
+// is held only by the last-numbered, whose vertices are numbered beyond 65,536 in the tile.
+TEST(IndiceMdt, AWideTileAnswersAsAScan)
+{
+    constexpr int kTriangulos = 22500;
+    std::mt19937 g(8);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Ponto3> p;
+    std::vector<int> tri;
+    for (int t = 0; t < kTriangulos; ++t) {
+        const double x = 20.0 * t / kTriangulos + 0.1 * u(g), y = 0.1 * u(g);
+        const int v = static_cast<int>(p.size());
+        p.push_back({x, y, u(g)});
+        p.push_back({x + 1 + 0.1 * u(g), y + 0.1 * u(g), u(g)});
+        p.push_back({x + 0.1 * u(g), y + 1 + 0.1 * u(g), u(g)});
+        tri.insert(tri.end(), {v, v + 1, v + 2});
+    }
+    const Mdt m = teste::malha(p, tri);
+    const Terreno::IndiceMdt& ind = Terreno::indiceDe(m);
+    ASSERT_TRUE(ind.valido);
+    ASSERT_TRUE(std::any_of(ind.ladrilhos.begin(), ind.ladrilhos.end(),
+        [](const Terreno::IndiceMdt::Ladrilho& l) { return l.largo; }));
+    ASSERT_FALSE(ind.largas.empty());
+
+    int dentro = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const QPointF q(-0.5 + 22.0 * u(g), -0.2 + 1.5 * u(g));
+        SCOPED_TRACE(testing::Message() << q.x() << " " << q.y());
+        double z = 0, esperado = 0;
+        const bool achou = Terreno::cotaEm(m, q, &z);
+        ASSERT_EQ(achou, primeiroQueContem(m, q.x(), q.y(), &esperado));
+        if (achou) {
+            EXPECT_EQ(z, esperado);
+            ++dentro;
+        }
+    }
+    EXPECT_GT(dentro, 800);
 }
 
 TEST(CotaEm, AgreesWithABruteForceScan)

@@ -1,7 +1,7 @@
 // Vertical sections through the terrain and the joining of their pieces.
 
 #include "Terreno.h"
-#include "TerrenoInterno.h"
+#include "IndiceMdt.h"
 
 #include <gtest/gtest.h>
 
