@@ -62,6 +62,31 @@ char* escreverNumero(char* p, double v)
         const QByteArray qt = QByteArray::number(x, 'f', 6);
         return copiar(p, qt);
     }
+    // Below 4e9 the millionths fit a double's integers: t = |x|·10⁶ is exactly y + e, and the
+    // nearest integer to t follows from y's fraction alone, as 0.5 and that fraction are
+    // multiples of y's unit in the last place while |e| is at most half of it. Only a tie, which
+    // the halfway cases above take, is left to to_chars.
+    const double a = std::fabs(x);
+    if (a < 4e9) {
+        const double y = a * 1e6;
+        const double e = std::fma(a, 1e6, -y);
+        const double inteiro = std::floor(y);
+        const double meio = (y - inteiro) - 0.5;
+        if (meio != 0 || e != 0) {
+            const bool acima = meio > 0 || (meio == 0 && e > 0);
+            const auto milionesimos = std::uint64_t(inteiro) + (acima ? 1 : 0);
+            if (x < 0)
+                *p++ = '-';
+            p = std::to_chars(p, p + kMaxNumero, milionesimos / 1000000).ptr;
+            *p++ = '.';
+            std::uint64_t resto = milionesimos % 1000000;
+            for (int k = 5; k >= 0; --k) {
+                p[k] = char('0' + resto % 10);
+                resto /= 10;
+            }
+            return p + 6;
+        }
+    }
     return std::to_chars(p, p + kMaxNumero, x, std::chars_format::fixed, 6).ptr;
 }
 
