@@ -170,12 +170,22 @@ QString nomeEstaca(double d, double intervalo)
 QString rotuloEstaca(const Eixo& eixo, double d, double intervalo)
 {
     QString rotulo = nomeEstaca(d, intervalo);
-    for (size_t i = 0; i < eixo.curvas.size(); ++i) {
+    // The curve points of a built axis rise along the list, curve after curve, so |d - point|
+    // falls and then grows along it (rounding keeps both monotone): the points within 0.01 m of d
+    // lie between the first curve whose ST is not too far below d and the first whose TS is too
+    // far above it. A NaN, once reached, stays to the end of the list and is near nothing.
+    const std::vector<CurvaHorizontal>& curvas = eixo.curvas;
+    const auto abaixo = [d](double estaca) { return estaca < d && !naEstaca(d, estaca); };
+    const auto primeira = std::partition_point(curvas.begin(), curvas.end(),
+        [&abaixo](const CurvaHorizontal& c) { return abaixo(c.estacaSt); });
+    for (auto c = primeira; c != curvas.end(); ++c) {
+        if (!(c->estacaTs <= d) && !naEstaca(d, c->estacaTs))
+            break;
         PontoDeCurva pontos[4];
-        const size_t n = pontosDaCurva(eixo.curvas[i], pontos);
+        const size_t n = pontosDaCurva(*c, pontos);
         for (size_t k = 0; k < n; ++k)
             if (naEstaca(d, pontos[k].estaca))
-                marcar(rotulo, pontos[k].ponto, i);
+                marcar(rotulo, pontos[k].ponto, size_t(c - curvas.begin()));
     }
     return rotulo;
 }
@@ -221,8 +231,7 @@ std::vector<QString> rotulosEstacas(
         size_t fim = inicio;
         while (fim < marcas.size() && naEstaca(d, marcas[fim].estaca))
             ++fim;
-        aqui.assign(
-            marcas.begin() + std::ptrdiff_t(inicio), marcas.begin() + std::ptrdiff_t(fim));
+        aqui.assign(marcas.begin() + std::ptrdiff_t(inicio), marcas.begin() + std::ptrdiff_t(fim));
         std::sort(aqui.begin(), aqui.end(), naVarredura);
         QString rotulo = nomeEstaca(d, intervalo);
         if (!aqui.empty())

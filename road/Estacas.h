@@ -21,8 +21,9 @@ const QLocale& br();
 QString nomeEstaca(double d, double intervalo);
 
 // nomeEstaca followed by the tags of the curve points within 0.01 m: " (PC1)", " (TS1)",
-// " (SC1)", " (CS1)", " (ST1)", " (PT1)", curves numbered from 1. Scans every curve: for the
-// stations of an axis, rotulosEstacas.
+// " (SC1)", " (CS1)", " (ST1)", " (PT1)", curves numbered from 1. On an axis as montarEixo
+// builds it, whose curve points rise along the list (as pontoEm relies on for its elements), in
+// time logarithmic in the curves; for the stations of an axis, rotulosEstacas.
 QString rotuloEstaca(const Eixo& eixo, double d, double intervalo);
 
 // rotuloEstaca at each of `estacas`: the same labels, found in one pass along the axis over its

@@ -84,6 +84,141 @@ double cotaGreide(const std::vector<Pvi>& pvis, double d)
     return cotaEm(pvis, i, curva, d);
 }
 
+Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
+{
+    const size_t n = pvis_.size();
+    if (n < 2)
+        return;
+    // The first PVI from 1 on at or past d is the first whose station is the greatest so far and
+    // at or past d; those greatest stations ascend (NaN until one is a number).
+    std::vector<double> maiores;
+    maiores.reserve(n - 2);
+    size_t primeiroNumero = n - 1;
+    double maior = kNaN;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double d = pvis_[i].d;
+        if (std::isnan(maior) || d > maior)
+            maior = d;
+        if (!std::isnan(maior)) {
+            if (maiores.empty())
+                primeiroNumero = i;
+            maiores.push_back(maior);
+        }
+    }
+    antes_ = {primeiroNumero, 0};
+    semNumero_ = {n - 1, 0};
+
+    // The curves by the start of their spans, and their starts and ends ascending. Along sorted
+    // PVIs with curves of similar lengths they come in order already: only what is out of order
+    // is sorted.
+    std::vector<size_t> porInicio;
+    std::vector<double> inicios, fins;
+    porInicio.reserve(n - 2);
+    inicios.reserve(n - 2);
+    fins.reserve(n - 2);
+    for (size_t j = 1; j + 1 < n; ++j) {
+        double lo = 0.0, hi = 0.0;
+        if (vaoDaCurva(pvis_[j], &lo, &hi)) {
+            porInicio.push_back(j);
+            inicios.push_back(lo);
+            fins.push_back(hi);
+        }
+    }
+    const auto fim = [this](size_t j) { return pvis_[j].d + pvis_[j].L / 2.0; };
+    if (!std::is_sorted(inicios.begin(), inicios.end())) {
+        const auto inicio = [this](size_t j) { return pvis_[j].d - pvis_[j].L / 2.0; };
+        std::sort(porInicio.begin(), porInicio.end(),
+            [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
+        std::sort(inicios.begin(), inicios.end());
+    }
+    if (!std::is_sorted(fins.begin(), fins.end()))
+        std::sort(fins.begin(), fins.end());
+    std::vector<double> pontas(inicios.size() + fins.size());
+    std::merge(inicios.begin(), inicios.end(), fins.begin(), fins.end(), pontas.begin());
+    estacas_.resize(pontas.size() + maiores.size());
+    std::merge(pontas.begin(), pontas.end(), maiores.begin(), maiores.end(), estacas_.begin());
+    estacas_.erase(std::unique(estacas_.begin(), estacas_.end()), estacas_.end());
+
+    // One pass over the stations. The PVI: the first greatest station at or past x, and just
+    // past x the first beyond it. The curve, as in cotasGreide: at x those that started before x
+    // and end after it; just past x, those that start at x as well.
+    marcos_.resize(estacas_.size());
+    size_t alcancado = 0, passado = 0;
+    size_t proxima = 0;
+    std::priority_queue<size_t> abertas;
+    for (size_t k = 0; k < estacas_.size(); ++k) {
+        const double x = estacas_[k];
+        while (alcancado < maiores.size() && maiores[alcancado] < x)
+            ++alcancado;
+        while (passado < maiores.size() && maiores[passado] <= x)
+            ++passado;
+        for (; proxima < porInicio.size() && inicios[proxima] < x; ++proxima)
+            abertas.push(porInicio[proxima]);
+        while (!abertas.empty() && !(x < fim(abertas.top())))
+            abertas.pop();
+        Marco& m = marcos_[k];
+        m.no = {primeiroNumero + alcancado, abertas.empty() ? 0 : abertas.top()};
+        for (; proxima < porInicio.size() && inicios[proxima] <= x; ++proxima)
+            abertas.push(porInicio[proxima]);
+        m.depois = {primeiroNumero + passado, abertas.empty() ? 0 : abertas.top()};
+    }
+
+    // The buckets, over the finite stations; none when they span no finite width.
+    const auto primeiroFinito
+        = std::find_if(estacas_.begin(), estacas_.end(), [](double x) { return std::isfinite(x); });
+    const auto ultimoFinito = std::find_if(
+        estacas_.rbegin(), estacas_.rend(), [](double x) { return std::isfinite(x); });
+    if (primeiroFinito == estacas_.end())
+        return;
+    const double largura = *ultimoFinito - *primeiroFinito;
+    const size_t quantos = size_t(ultimoFinito.base() - primeiroFinito);
+    const double escala = double(quantos) / largura;
+    if (quantos < 2 || !std::isfinite(escala) || !(escala > 0.0))
+        return;
+    inicio_ = *primeiroFinito;
+    escala_ = escala;
+    // The bucket of a station is computed here as in trecho, and rounding keeps it ascending.
+    baldes_.resize(quantos + 1);
+    size_t k = 0;
+    for (size_t j = 0; j <= quantos; ++j) {
+        while (k < estacas_.size() && (estacas_[k] - inicio_) * escala_ < double(j))
+            ++k;
+        baldes_[j] = k;
+    }
+}
+
+const Greide::Trecho& Greide::trecho(double d) const
+{
+    if (std::isnan(d))
+        return semNumero_;
+    // The stations at or before d precede those of d's bucket; those after d follow them.
+    const double* const primeira = estacas_.data();
+    const double* de = primeira;
+    const double* ate = primeira + estacas_.size();
+    const double x = (d - inicio_) * escala_;
+    if (!baldes_.empty() && x >= 0.0 && x < double(baldes_.size() - 1)) {
+        const size_t j = size_t(x);
+        de = primeira + baldes_[j];
+        ate = primeira + baldes_[j + 1];
+    }
+    const size_t depois = size_t(std::upper_bound(de, ate, d) - primeira);
+    if (depois == 0)
+        return antes_;
+    const Marco& m = marcos_[depois - 1];
+    return estacas_[depois - 1] == d ? m.no : m.depois;
+}
+
+double Greide::cota(double d) const
+{
+    const size_t n = pvis_.size();
+    if (n == 0)
+        return kNaN;
+    if (n == 1)
+        return pvis_[0].z;
+    const Trecho& t = trecho(d);
+    return cotaEm(pvis_, t.pvi, t.curva, d);
+}
+
 std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas)
 {
     std::vector<double> cotas(estacas.size(), kNaN);

@@ -4,6 +4,7 @@
 // elevation at a station and at many, grades, the balanced grade, and the terrain profile along
 // the axis.
 
+#include <cstddef>
 #include <vector>
 
 namespace Terreno {
@@ -33,8 +34,46 @@ struct PontoTerreno {
 
 // Grade elevation at station d: straight grades between PVIs, continued beyond the ends, and the
 // parabola of each interior PVI with L > 0 strictly within L/2 of it (the later PVI wins where
-// curves overlap). NaN without PVIs. Scans every PVI: for many stations, cotasGreide.
+// curves overlap). NaN without PVIs. Scans every PVI: for many stations, cotasGreide, or a
+// Greide built once.
 double cotaGreide(const std::vector<Pvi>& pvis, double d);
+
+// A list of PVIs made ready to be asked one station at a time, in any order: cota gives
+// cotaGreide's doubles for any list, each in time logarithmic in the PVIs at worst and about
+// constant where the PVIs are spread along the road. Which curve holds a station depends on
+// every PVI, so it is worked out once here, over a copy of the list that nothing changes
+// afterwards.
+class Greide {
+public:
+    explicit Greide(std::vector<Pvi> pvis);
+    double cota(double d) const;
+
+private:
+    // What decides at a station: the first PVI from 1 on at or past it (the last when none is)
+    // and the last curve that holds it (0 for none).
+    struct Trecho {
+        std::size_t pvi = 0;
+        std::size_t curva = 0;
+    };
+    struct Marco {
+        Trecho no;
+        Trecho depois; // up to the next marco
+    };
+    const Trecho& trecho(double d) const;
+
+    std::vector<Pvi> pvis_;
+    // Every station where the answer may change, the PVIs' and the curves' ends, ascending and
+    // distinct; what decides at each and after it, and before the first.
+    std::vector<double> estacas_;
+    std::vector<Marco> marcos_;
+    Trecho antes_;
+    Trecho semNumero_;
+    // The finite stations spread over as many equal buckets from inicio_, at escala_ buckets a
+    // metre; baldes_[j] is the first station in bucket j or past it.
+    double inicio_ = 0.0;
+    double escala_ = 0.0;
+    std::vector<std::size_t> baldes_;
+};
 
 // cotaGreide at each of `estacas`: the same doubles for any list of PVIs, found in one pass along
 // the road over the PVIs and their curves sorted by start, in time proportional to the PVIs and

@@ -1,4 +1,5 @@
 #include "XlsxSimples.h"
+#include "XlsxInterno.h"
 
 #include "Pacote.h"
 #include "TopoTexto.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -27,48 +29,65 @@ void poeTexto(Saida& s, QStringView texto)
     Pacote::poeTexto(s, texto, false);
 }
 
+// Copies `texto` to `p`, returning the end; with a fixed text the copy is made inline.
+inline char* copiar(char* p, std::string_view texto)
+{
+    std::memcpy(p, texto.data(), texto.size());
+    return p + texto.size();
+}
+
+inline char* copiar(char* p, const QByteArray& texto)
+{
+    std::memcpy(p, texto.constData(), std::size_t(texto.size()));
+    return p + texto.size();
+}
+
+// The longest text of a number: DBL_MAX has 309 digits before the point.
+constexpr qsizetype kMaxNumero = 320;
+
 // The value as QString::number(v, 'f', 6) writes it (correctly rounded, C locale), without a
-// string per cell. Two details follow Qt rather than std::to_chars: a negative zero loses its
-// sign, and a value exactly halfway between two sixth decimals (an odd multiple of 1/128, common
-// in values that were floats) rounds away from zero, so Qt writes those few. `v` is finite: the
-// longest form, DBL_MAX, has 309 digits before the point.
-void poeNumero(Saida& s, double v)
+// string per cell, at `p` (room for kMaxNumero bytes); returns the end. Two details follow Qt
+// rather than std::to_chars: a negative zero loses its sign, and a value exactly halfway between
+// two sixth decimals (an odd multiple of 1/128, common in values that were floats) rounds away
+// from zero, so Qt writes those few. `v` is finite.
+char* escreverNumero(char* p, double v)
 {
     const double x = v == 0 ? 0.0 : v;
     const double vezes128 = x * 128;
-    if (std::trunc(vezes128) == vezes128 && std::fmod(vezes128, 2.0) != 0) {
-        s.poe(QByteArray::number(x, 'f', 6));
-        return;
+    // An integral multiple is odd when its half is not integral (halving is exact there); past
+    // the doubles' range Qt writes it too.
+    const bool impar = std::trunc(vezes128) == vezes128
+        && (std::isinf(vezes128) || std::trunc(vezes128 * 0.5) != vezes128 * 0.5);
+    if (impar) {
+        const QByteArray qt = QByteArray::number(x, 'f', 6);
+        return copiar(p, qt);
     }
-    constexpr qsizetype kMaxDigitos = 320;
-    char* p = s.reservar(kMaxDigitos);
-    s.avancar(std::to_chars(p, p + kMaxDigitos, x, std::chars_format::fixed, 6).ptr - p);
-}
-
-// A number of bytes known to lie between two bounds.
-struct Faixa {
-    std::uint64_t minimo = 0;
-    std::uint64_t maximo = 0;
-};
-
-// The length of poeNumero's text for a finite `v`: an optional sign, the integer digits, the
-// point and six decimals. Below 1 there is one integer digit, and rounding keeps it one
-// (0.9999996 gives 1.000000). From 1 on, |v| in [2^(e-1), 2^e) has floor(log10 |v|) + 1 digits,
-// which is floor((e - 1) log10 2) + 1 or one more; rounding may carry into one digit more still
-// (9.9999996 gives 10.000000).
-Faixa tamanhoDoNumero(double v)
-{
-    const double x = v == 0 ? 0.0 : v;
-    const std::uint64_t sinal = x < 0 ? 1 : 0;
+    // Below 4e9 the millionths fit a double's integers: t = |x|·10⁶ is exactly y + e, and the
+    // nearest integer to t follows from y's fraction alone, as 0.5 and that fraction are
+    // multiples of y's unit in the last place while |e| is at most half of it. Only a tie, which
+    // the halfway cases above take, is left to to_chars.
     const double a = std::fabs(x);
-    constexpr std::uint64_t kPontoEDecimais = 7;
-    if (a < 1)
-        return {sinal + 1 + kPontoEDecimais, sinal + 1 + kPontoEDecimais};
-    int e = 0;
-    std::frexp(a, &e);
-    constexpr double kLog10De2 = 0.30102999566398119521;
-    const auto digitos = std::uint64_t(std::floor(double(e - 1) * kLog10De2)) + 1;
-    return {sinal + digitos + kPontoEDecimais, sinal + digitos + 2 + kPontoEDecimais};
+    if (a < 4e9) {
+        const double y = a * 1e6;
+        const double e = std::fma(a, 1e6, -y);
+        const double inteiro = std::floor(y);
+        const double meio = (y - inteiro) - 0.5;
+        if (meio != 0 || e != 0) {
+            const bool acima = meio > 0 || (meio == 0 && e > 0);
+            const auto milionesimos = std::uint64_t(inteiro) + (acima ? 1 : 0);
+            if (x < 0)
+                *p++ = '-';
+            p = std::to_chars(p, p + kMaxNumero, milionesimos / 1000000).ptr;
+            *p++ = '.';
+            std::uint64_t resto = milionesimos % 1000000;
+            for (int k = 5; k >= 0; --k) {
+                p[k] = char('0' + resto % 10);
+                resto /= 10;
+            }
+            return p + 6;
+        }
+    }
+    return std::to_chars(p, p + kMaxNumero, x, std::chars_format::fixed, 6).ptr;
 }
 
 // Bijective base 26: 0 is "A", 25 "Z", 26 "AA".
@@ -93,7 +112,7 @@ private:
     std::vector<QByteArray> letras_;
 };
 
-// The fixed texts of the worksheet part, which the writer writes and the measure counts.
+// The fixed texts of the worksheet part.
 constexpr auto kInicioDaPlanilha
     = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>"
       "<col min=\"1\" max=\"30\" width=\"18\" customWidth=\"1\"/></cols><sheetData>"
@@ -110,124 +129,189 @@ constexpr auto kFechaValor = "</v></c>"sv;
 constexpr auto kEstiloDoTexto = "\" t=\"inlineStr\" s=\""sv;
 constexpr auto kAbreTexto = "\"><is><t xml:space=\"preserve\">"sv;
 constexpr auto kFechaTexto = "</t></is></c>"sv;
-// Every style index is one digit.
-constexpr std::uint64_t kEstiloEmBytes = 1;
-constexpr std::uint64_t kCelulaDeNumero
-    = kAbreCelula.size() + kEstiloDoNumero.size() + kEstiloEmBytes + kAbreValor.size()
-    + kFechaValor.size();
-constexpr std::uint64_t kCelulaDeTexto = kAbreCelula.size() + kEstiloDoTexto.size()
-    + kEstiloEmBytes + kAbreTexto.size() + kFechaTexto.size();
-constexpr std::uint64_t kLinha = kAbreLinha.size() + kMeioDaLinha.size() + kFechaLinha.size();
 
-// What a value becomes: no cell, a number cell or a text cell. The one place where the type of
-// a value decides, for the writer and the measure alike.
+// What a value becomes: no cell, a number cell or a text cell.
 struct Celula {
     enum Tipo { kNenhuma, kNumero, kTextual } tipo = kNenhuma;
     Estilo estilo = kTexto;
     double numero = 0;
-    QString texto;
+    // The text of a text cell: the value's own QString, or `convertido`.
+    const QString* texto = nullptr;
+    QString convertido;
 };
 
-Celula celula(const QVariant& v)
+// Fills `c` with what `v` becomes. The values of the types that decide are read in place, as
+// QVariant's conversions would give them, without a copy or a conversion call per cell.
+void celula(const QVariant& v, Celula& c)
 {
-    Celula c;
-    if (!v.isValid() || v.isNull())
-        return c;
+    c.tipo = Celula::kNenhuma;
+    if (v.isNull())
+        return;
+    const void* const valor = v.constData();
     switch (v.typeId()) {
     case QMetaType::QDate: {
-        const QDate dia = v.toDate();
-        if (dia.isValid())
-            c = {Celula::kNumero, kData, double(QDate(1899, 12, 30).daysTo(dia)), {}};
-        return c;
+        const QDate& dia = *static_cast<const QDate*>(valor);
+        if (dia.isValid()) {
+            c.tipo = Celula::kNumero;
+            c.estilo = kData;
+            c.numero = double(QDate(1899, 12, 30).daysTo(dia));
+        }
+        return;
     }
     case QMetaType::Double:
     case QMetaType::Float: {
+        const double x = v.typeId() == QMetaType::Double
+            ? *static_cast<const double*>(valor)
+            : double(*static_cast<const float*>(valor));
         // NaN and the infinities have no form that a spreadsheet program reads as a number.
-        const double x = v.toDouble();
-        if (std::isfinite(x))
-            c = {Celula::kNumero, kDecimal, x, {}};
-        return c;
+        if (std::isfinite(x)) {
+            c.tipo = Celula::kNumero;
+            c.estilo = kDecimal;
+            c.numero = x;
+        }
+        return;
     }
     case QMetaType::Int:
+        c = {Celula::kNumero, kInteiro, double(*static_cast<const int*>(valor)), nullptr, {}};
+        return;
     case QMetaType::UInt:
+        c = {Celula::kNumero, kInteiro, double(*static_cast<const uint*>(valor)), nullptr, {}};
+        return;
     case QMetaType::LongLong:
-        c = {Celula::kNumero, kInteiro, v.toDouble(), {}};
-        return c;
+        c = {Celula::kNumero, kInteiro, double(*static_cast<const qlonglong*>(valor)), nullptr, {}};
+        return;
+    case QMetaType::QString:
+        c.texto = static_cast<const QString*>(valor);
+        break;
     default:
-        c.texto = v.toString();
-        if (!c.texto.isEmpty())
-            c.tipo = Celula::kTextual;
-        return c;
+        c.convertido = v.toString();
+        c.texto = &c.convertido;
+    }
+    if (!c.texto->isEmpty()) {
+        c.tipo = Celula::kTextual;
+        c.estilo = kTexto;
     }
 }
 
-void abreCelula(Saida& s, const QByteArray& coluna, const QByteArray& linha)
-{
-    s.poe(kAbreCelula);
-    s.poe(coluna);
-    s.poe(linha);
-}
-
+// Each cell, its markup and its number, is written through one reservation: a cell is small and
+// there are millions.
 void poeCelulaNumero(
     Saida& s, const QByteArray& coluna, const QByteArray& linha, Estilo estilo, double valor)
 {
-    abreCelula(s, coluna, linha);
-    s.poe(kEstiloDoNumero);
-    s.poeInteiro(estilo);
-    s.poe(kAbreValor);
-    poeNumero(s, valor);
-    s.poe(kFechaValor);
+    constexpr qsizetype kMarcacao = qsizetype(
+        kAbreCelula.size() + kEstiloDoNumero.size() + 1 + kAbreValor.size() + kFechaValor.size());
+    char* const inicio = s.reservar(kMarcacao + coluna.size() + linha.size() + kMaxNumero);
+    char* p = copiar(inicio, kAbreCelula);
+    p = copiar(p, coluna);
+    p = copiar(p, linha);
+    p = copiar(p, kEstiloDoNumero);
+    *p++ = char('0' + estilo); // every style is one digit
+    p = copiar(p, kAbreValor);
+    p = escreverNumero(p, valor);
+    p = copiar(p, kFechaValor);
+    s.avancar(p - inicio);
+}
+
+// A text cell up to its text.
+void abreCelulaTexto(Saida& s, const QByteArray& coluna, const QByteArray& linha, Estilo estilo)
+{
+    constexpr qsizetype kMarcacao
+        = qsizetype(kAbreCelula.size() + kEstiloDoTexto.size() + 1 + kAbreTexto.size());
+    char* const inicio = s.reservar(kMarcacao + coluna.size() + linha.size());
+    char* p = copiar(inicio, kAbreCelula);
+    p = copiar(p, coluna);
+    p = copiar(p, linha);
+    p = copiar(p, kEstiloDoTexto);
+    *p++ = char('0' + estilo);
+    p = copiar(p, kAbreTexto);
+    s.avancar(p - inicio);
 }
 
 void poeCelulaTexto(
     Saida& s, const QByteArray& coluna, const QByteArray& linha, Estilo estilo, QStringView texto)
 {
-    abreCelula(s, coluna, linha);
-    s.poe(kEstiloDoTexto);
-    s.poeInteiro(estilo);
-    s.poe(kAbreTexto);
+    abreCelulaTexto(s, coluna, linha, estilo);
     poeTexto(s, texto);
     s.poe(kFechaTexto);
 }
 
-void poeCelula(Saida& s, const QByteArray& coluna, const QByteArray& linha, const QVariant& v)
-{
-    const Celula c = celula(v);
-    if (c.tipo == Celula::kNumero)
-        poeCelulaNumero(s, coluna, linha, c.estilo, c.numero);
-    else if (c.tipo == Celula::kTextual)
-        poeCelulaTexto(s, coluna, linha, c.estilo, c.texto);
-}
+// The most characters of a cell in the format; spreadsheet programs refuse a file past it.
+constexpr qsizetype kMaxCaracteres = 32767;
 
-// The worksheet part, row after row; it stops early once the output has failed.
-void planilha(Saida& s, const Aba& aba, Colunas& colunas)
+// What the worksheet part gathers when it is written nowhere to be measured.
+struct Medida {
+    // The first text cell past kMaxCaracteres: its length, its row (the header is 1) and column.
+    struct {
+        qsizetype tamanho = 0;
+        std::size_t linha = 0;
+        qsizetype coluna = 0;
+    } longa;
+    // A column that repeats one text (a unit, a category, one QString copied down the rows) has
+    // it written once: each column's last text, held so that the same buffer means the same
+    // characters, and the bytes it took; the bytes of the repeats that were not written.
+    struct Ultimo {
+        QString texto;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<Ultimo> ultimos;
+    std::uint64_t repetidos = 0;
+};
+
+// The worksheet part, row after row; it stops early once the output has failed. Given `medida`
+// it is being measured: it then stops at the first cell too long for the format, noting it, and
+// returns false, and a text that repeats the one above it is counted rather than written again.
+bool planilha(Saida& s, const Aba& aba, Colunas& colunas, Medida* medida)
 {
     s.poe(kDeclaracao);
     s.poe(kInicioDaPlanilha);
     const QByteArray um("1");
-    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j)
-        poeCelulaTexto(s, colunas[j], um, kCabecalho, aba.cabecalho[j]);
+    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j) {
+        const QString& texto = aba.cabecalho[j];
+        if (medida && texto.size() > kMaxCaracteres) {
+            medida->longa = {texto.size(), 1, j};
+            return false;
+        }
+        poeCelulaTexto(s, colunas[j], um, kCabecalho, texto);
+    }
     s.poe(kFimDoCabecalho);
     QByteArray r;
+    Celula c;
     for (std::size_t k = 0; k < aba.linhas.size() && s.ok(); ++k) {
         r.setNum(qulonglong(k) + 2);
-        s.poe(kAbreLinha);
-        s.poe(r);
-        s.poe(kMeioDaLinha);
+        char* const inicio
+            = s.reservar(qsizetype(kAbreLinha.size() + kMeioDaLinha.size()) + r.size());
+        s.avancar(copiar(copiar(copiar(inicio, kAbreLinha), r), kMeioDaLinha) - inicio);
         const QList<QVariant>& valores = aba.linhas[k];
-        for (qsizetype j = 0; j < valores.size(); ++j)
-            poeCelula(s, colunas[j], r, valores[j]);
+        for (qsizetype j = 0; j < valores.size(); ++j) {
+            celula(valores[j], c);
+            if (c.tipo == Celula::kNumero) {
+                poeCelulaNumero(s, colunas[j], r, c.estilo, c.numero);
+            } else if (c.tipo == Celula::kTextual && !medida) {
+                poeCelulaTexto(s, colunas[j], r, c.estilo, *c.texto);
+            } else if (c.tipo == Celula::kTextual) {
+                const QString& texto = *c.texto;
+                if (texto.size() > kMaxCaracteres) {
+                    medida->longa = {texto.size(), k + 2, j};
+                    return false;
+                }
+                if (medida->ultimos.size() <= std::size_t(j))
+                    medida->ultimos.resize(std::size_t(j) + 1);
+                Medida::Ultimo& u = medida->ultimos[std::size_t(j)];
+                abreCelulaTexto(s, colunas[j], r, c.estilo);
+                if (texto.constData() == u.texto.constData() && texto.size() == u.texto.size()) {
+                    medida->repetidos += u.bytes;
+                } else {
+                    const std::uint64_t antes = s.total();
+                    poeTexto(s, texto);
+                    u = {texto, s.total() - antes};
+                }
+                s.poe(kFechaTexto);
+            }
+        }
         s.poe(kFechaLinha);
     }
     s.poe(kFimDaPlanilha);
-}
-
-std::uint64_t algarismos(std::uint64_t n)
-{
-    std::uint64_t k = 1;
-    for (; n >= 10; n /= 10)
-        ++k;
-    return k;
+    return true;
 }
 
 // The first `maximo` UTF-16 units of `nome`, one fewer when the cut would split a surrogate pair.
@@ -424,12 +508,11 @@ QByteArray estilos()
 // The limits of a worksheet in the format; spreadsheet programs refuse a file past them.
 constexpr std::size_t kMaxLinhas = 1048576; // the header row included
 constexpr qsizetype kMaxColunas = 16384;
-constexpr qsizetype kMaxCaracteres = 32767;
 
 // Why a sheet cannot be written (empty when it fits), and the size of its part.
 struct Exame {
     QString motivo;
-    Faixa tamanho;
+    std::uint64_t tamanho = 0;
 };
 
 // A count in a message for people, grouped as the limits beside it are ("1.048.577").
@@ -456,62 +539,32 @@ Exame examinar(const Aba& aba, const QString& nome, Colunas& colunas)
                            .arg(nome, contagem(double(largura)));
         return exame;
     }
-    const auto celulaLonga = [&](qsizetype tamanho, std::size_t linha, qsizetype coluna) {
+    // The part's size, by writing it nowhere: the writer is its own measure.
+    Saida nenhures;
+    Medida medida;
+    if (!planilha(nenhures, aba, colunas, &medida)) {
+        const auto& longa = medida.longa;
         exame.motivo
             = QStringLiteral("A aba \"%1\" tem uma célula de %2 caracteres (linha %3, coluna "
                              "%4); uma célula XLSX admite no máximo 32.767.")
-                  .arg(nome, contagem(double(tamanho)), contagem(double(linha)),
-                      contagem(double(coluna + 1)));
-    };
-
-    std::uint64_t exato = kDeclaracao.size() + kInicioDaPlanilha.size() + kFimDoCabecalho.size()
-        + kFimDaPlanilha.size();
-    std::uint64_t folga = 0;
-    for (qsizetype j = 0; j < aba.cabecalho.size(); ++j) {
-        const QString& texto = aba.cabecalho[j];
-        if (texto.size() > kMaxCaracteres) {
-            celulaLonga(texto.size(), 1, j);
-            return exame;
-        }
-        exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + 1
-            + Pacote::tamanhoDoTexto(texto, false);
+                  .arg(nome, contagem(double(longa.tamanho)), contagem(double(longa.linha)),
+                      contagem(double(longa.coluna + 1)));
+        return exame;
     }
-    // A column that repeats one text (a unit, a category, one QString copied down the rows)
-    // has it measured once: the text of each column's last text cell, and its bytes.
-    struct Ultimo {
-        QString texto;
-        std::uint64_t bytes = 0;
-    };
-    std::vector<Ultimo> ultimos(static_cast<std::size_t>(largura));
-    for (std::size_t k = 0; k < aba.linhas.size(); ++k) {
-        const std::uint64_t linha = algarismos(k + 2);
-        exato += kLinha + linha;
-        const QList<QVariant>& valores = aba.linhas[k];
-        for (qsizetype j = 0; j < valores.size(); ++j) {
-            const Celula c = celula(valores[j]);
-            if (c.tipo == Celula::kNumero) {
-                const Faixa numero = tamanhoDoNumero(c.numero);
-                exato += kCelulaDeNumero + std::uint64_t(colunas[j].size()) + linha
-                    + numero.minimo;
-                folga += numero.maximo - numero.minimo;
-            } else if (c.tipo == Celula::kTextual) {
-                if (c.texto.size() > kMaxCaracteres) {
-                    celulaLonga(c.texto.size(), k + 2, j);
-                    return exame;
-                }
-                // The last text is held, so the same buffer means the same characters.
-                Ultimo& u = ultimos[std::size_t(j)];
-                if (c.texto.constData() != u.texto.constData() || c.texto.size() != u.texto.size())
-                    u = {c.texto, Pacote::tamanhoDoTexto(c.texto, false)};
-                exato += kCelulaDeTexto + std::uint64_t(colunas[j].size()) + linha + u.bytes;
-            }
-        }
-    }
-    exame.tamanho = {exato, exato + folga};
+    exame.tamanho = nenhures.total() + medida.repetidos;
     return exame;
 }
 
 } // namespace
+
+std::optional<std::uint64_t> tamanhoDaPlanilha(const Aba& aba)
+{
+    Colunas colunas;
+    const Exame exame = examinar(aba, aba.nome, colunas);
+    if (!exame.motivo.isEmpty())
+        return std::nullopt;
+    return exame.tamanho;
+}
 
 bool escrever(
     const QString& caminho, const std::vector<Aba>& abas, QString* erro, const QDateTime& quando)
@@ -521,7 +574,7 @@ bool escrever(
     const std::vector<Aba>& folhas = abas.empty() ? umaVazia : abas;
     const std::vector<QString> nomes = nomesDasAbas(folhas);
     Colunas colunas;
-    std::vector<Faixa> tamanhos;
+    std::vector<std::uint64_t> tamanhos;
     tamanhos.reserve(folhas.size());
     for (std::size_t i = 0; i < folhas.size(); ++i) {
         Exame exame = examinar(folhas[i], nomes[i], colunas);
@@ -546,22 +599,9 @@ bool escrever(
     for (const auto& [nome, bytes] : fixas)
         entradas.push_back({nome, std::uint64_t(bytes.size()),
             [&bytes = bytes](Saida& s) { s.poe(QByteArrayView(bytes)); }});
-    std::uint64_t folga = 0;
     for (std::size_t i = 0; i < folhas.size(); ++i) {
-        entradas.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
-            tamanhos[i].maximo,
-            [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas); }});
-        folga += tamanhos[i].maximo - tamanhos[i].minimo;
-    }
-    // Within a few bytes per number of the format's 4 GiB, the lengths of the numbers decide
-    // whether the archive fits: then the worksheets are measured by writing them nowhere.
-    const std::uint64_t maximo = Pacote::tamanhoDoArquivo(entradas);
-    if (maximo > Pacote::kMaximoDoArquivo && maximo - folga <= Pacote::kMaximoDoArquivo) {
-        for (std::size_t i = 0; i < folhas.size(); ++i) {
-            Saida contagem;
-            planilha(contagem, folhas[i], colunas);
-            entradas[std::size(fixas) + i].tamanho = contagem.total();
-        }
+        entradas.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), tamanhos[i],
+            [&aba = folhas[i], &colunas](Saida& s) { planilha(s, aba, colunas, nullptr); }});
     }
     return Pacote::gravarZip(caminho, entradas, erro, quando);
 }

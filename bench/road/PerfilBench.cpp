@@ -6,8 +6,9 @@
 // The stake-out's listing of a long road: about 84,000 stations of a 500 km axis, each labelled
 // and given its grade elevation, with 2,000 curves and a profile of 20,000 PVIs against the same
 // with 3 curves and 3 PVIs on an axis of the same length. "razao" is the long road's time over
-// the short one's, the two measured in turn in the same run; the target is at most 2. The scan
-// of every PVI and curve per station, as the list was made before, is timed once beside it.
+// the short one's, the two measured in turn in the same run; the target is at most 2. The same
+// one station at a time (rotuloEstaca, Greide::cota), with the same target; and the scan of
+// every PVI and curve per station, as the list was made before, timed once beside them.
 
 #include "Perfil.h"
 #include "TopoCalculo.h"
@@ -212,6 +213,48 @@ void BM_EstradaLongaContraCurta(benchmark::State& state)
 }
 BENCHMARK(BM_EstradaLongaContraCurta)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The stations of the road (listed before the clock starts) asked one at a time, as a section
+// is: each labelled by rotuloEstaca and given its elevation by a Greide built once for the road,
+// its building timed with them.
+double umaAUma(const Estrada& e, const std::vector<double>& estacas)
+{
+    const Perfil::Greide greide(e.pvis);
+    double soma = 0;
+    for (const double d : estacas)
+        soma += static_cast<double>(Perfil::rotuloEstaca(e.eixo, d, kIntervaloDaLocacao).size())
+            + greide.cota(d);
+    return soma;
+}
+
+// The one-station forms over the long road against the short one; the target is a "razao" of
+// at most 2.
+void BM_UmaEstacaPorVezLongaContraCurta(benchmark::State& state)
+{
+    const Estrada& l = longa();
+    const Estrada& c = curta();
+    const std::vector<double> vLonga = Perfil::estacasDoEixo(l.eixo, kIntervaloDaLocacao);
+    const std::vector<double> vCurta = Perfil::estacasDoEixo(c.eixo, kIntervaloDaLocacao);
+    const size_t nLonga = vLonga.size(), nCurta = vCurta.size();
+    double tLonga = 0, tCurta = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(umaAUma(l, vLonga));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(umaAUma(c, vCurta));
+        const auto t2 = std::chrono::steady_clock::now();
+        tLonga += segundos(t0, t1);
+        tCurta += segundos(t1, t2);
+        state.SetIterationTime(segundos(t0, t1));
+    }
+    state.counters["estacas_longa"] = static_cast<double>(nLonga);
+    state.counters["estacas_curta"] = static_cast<double>(nCurta);
+    state.counters["curvas"] = static_cast<double>(l.eixo.curvas.size());
+    state.counters["pvis"] = static_cast<double>(l.pvis.size());
+    state.counters["curta_ms"] = 1e3 * tCurta / static_cast<double>(state.iterations());
+    state.counters["razao"] = tLonga / tCurta;
+}
+BENCHMARK(BM_UmaEstacaPorVezLongaContraCurta)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The same list of the long road by the scans that define labels and grade elevations.
 void BM_EstradaLongaPorVarredura(benchmark::State& state)
 {
@@ -220,8 +263,7 @@ void BM_EstradaLongaPorVarredura(benchmark::State& state)
         const std::vector<double> v = Perfil::estacasDoEixo(l.eixo, kIntervaloDaLocacao);
         double soma = 0;
         for (const double d : v)
-            soma += static_cast<double>(
-                        Perfil::rotuloEstaca(l.eixo, d, kIntervaloDaLocacao).size())
+            soma += static_cast<double>(Perfil::rotuloEstaca(l.eixo, d, kIntervaloDaLocacao).size())
                 + Perfil::cotaGreide(l.pvis, d);
         benchmark::DoNotOptimize(soma);
     }

@@ -183,6 +183,28 @@ TEST(RotuloEstaca, MarcasDosPontosDeCurva)
     EXPECT_EQ(rotulo(c3.estacaTs + 0.011), nome(c3.estacaTs + 0.011));
 }
 
+// The label by the scan of every curve, as rotuloEstaca was first written: the oracle of the
+// faster forms.
+QString rotuloPorVarredura(const Perfil::Eixo& eixo, double d, double intervalo)
+{
+    QString rotulo = Perfil::nomeEstaca(d, intervalo);
+    for (size_t i = 0; i < eixo.curvas.size(); ++i) {
+        const Perfil::CurvaHorizontal& c = eixo.curvas[i];
+        const bool espiral = c.ls > 0.0;
+        const auto marcar = [&](double estaca, const char* ponto) {
+            if (std::fabs(d - estaca) <= 0.01)
+                rotulo += QStringLiteral(" (%1%2)").arg(QLatin1String(ponto)).arg(i + 1);
+        };
+        marcar(c.estacaTs, espiral ? "TS" : "PC");
+        if (espiral) {
+            marcar(c.estacaSc, "SC");
+            marcar(c.estacaCs, "CS");
+        }
+        marcar(c.estacaSt, espiral ? "ST" : "PT");
+    }
+    return rotulo;
+}
+
 // Axes on which labels are decided: the fixture's touching curves, a zigzag of 1,000 curves at
 // survey coordinates (every other one with spirals), and curves set by hand that no build gives:
 // out of order, overlapping, sharing points, with stations that are not finite.
@@ -263,13 +285,78 @@ TEST(RotulosEstacas, MesmosRotulosQueAVarreduraDasCurvas)
             int diferentes = 0;
             for (size_t k = 0; k < estacas->size(); ++k) {
                 const double d = (*estacas)[k];
-                const QString esperado = Perfil::rotuloEstaca(e.eixo, d, 20);
+                const QString esperado = rotuloPorVarredura(e.eixo, d, 20);
                 if (rotulos[k] != esperado && ++diferentes <= 5)
                     ADD_FAILURE() << "station " << d << ": " << rotulos[k].toStdString()
                                   << " instead of " << esperado.toStdString();
             }
             EXPECT_EQ(diferentes, 0);
         }
+    }
+}
+
+// Built axes of a few thousand curves, the stake-out's long roads: random sides, radii and
+// spirals, curves that touch (no tangent between ST and the next TS) and curves that were left
+// out. The one-station label against the scan and against the pass, on every curve point, 0.01 m
+// to each side of it and one step past that, and at random stations.
+TEST(RotuloEstaca, MesmoRotuloQueAVarreduraEQueAPassagemEmEixosLongos)
+{
+    std::mt19937_64 g(31);
+    const auto uniforme
+        = [&g](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    for (const bool justas : {false, true}) {
+        SCOPED_TRACE(justas ? "curvas que se tocam" : "curvas ao acaso");
+        std::vector<apoio::Lado> lados;
+        std::vector<double> raios{0}, espirais{0};
+        for (int i = 0; i < 3000; ++i) {
+            const double deflexao = uniforme(8, 40) * (i % 2 ? 1 : -1);
+            lados.push_back({justas ? 0 : uniforme(50, 400), deflexao});
+            raios.push_back(i % 17 == 0 ? 0 : uniforme(150, 900));
+            espirais.push_back(i % 3 == 0 ? 0 : uniforme(20, 80));
+        }
+        if (justas) {
+            // Each side as long as the two tangents that share it, from a first build.
+            const Perfil::Eixo ensaio = Perfil::montarEixo(poligonal({0, 0}, 0,
+                                                               [&] {
+                                                                   std::vector<apoio::Lado> l
+                                                                       = lados;
+                                                                   for (apoio::Lado& x : l)
+                                                                       x.comprimento = 5000;
+                                                                   return l;
+                                                               }()),
+                raios, espirais);
+            std::vector<double> tangente(lados.size() + 1, 0.0);
+            for (const Perfil::CurvaHorizontal& c : ensaio.curvas)
+                tangente[size_t(c.pi)] = c.tangente;
+            for (size_t i = 0; i < lados.size(); ++i)
+                lados[i].comprimento = tangente[i] + tangente[i + 1] + (i % 5 == 0 ? 30 : 0);
+        }
+        const Perfil::Eixo eixo
+            = Perfil::montarEixo(poligonal({512000, 7461000}, 17, lados), raios, espirais);
+        ASSERT_GT(eixo.curvas.size(), 1000u);
+
+        std::vector<double> estacas{kNaN, kInf, -kInf, 0.0, -0.0, eixo.comprimento};
+        for (const Perfil::CurvaHorizontal& c : eixo.curvas)
+            for (const double p : {c.estacaTs, c.estacaSc, c.estacaCs, c.estacaSt})
+                for (const double x : {p, p - 0.01, p + 0.01})
+                    for (const double y : {x, std::nextafter(x, -kInf), std::nextafter(x, kInf)})
+                        estacas.push_back(y);
+        for (int i = 0; i < 5000; ++i)
+            estacas.push_back(uniforme(-50, eixo.comprimento + 50));
+        const std::vector<QString> passagem = Perfil::rotulosEstacas(eixo, estacas, 20);
+        int diferentes = 0, comMarca = 0;
+        for (size_t k = 0; k < estacas.size(); ++k) {
+            const QString esperado = rotuloPorVarredura(eixo, estacas[k], 20);
+            const QString obtido = Perfil::rotuloEstaca(eixo, estacas[k], 20);
+            comMarca += esperado.contains(QLatin1Char('('));
+            if ((obtido != esperado || passagem[k] != esperado) && ++diferentes <= 5)
+                ADD_FAILURE() << "station " << estacas[k] << ": " << obtido.toStdString() << " / "
+                              << passagem[k].toStdString() << " instead of "
+                              << esperado.toStdString();
+        }
+        EXPECT_EQ(diferentes, 0);
+        // The stations tested are mostly on curve points, several at once where curves touch.
+        EXPECT_GT(comMarca, int(estacas.size() / 2));
     }
 }
 

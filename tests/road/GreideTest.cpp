@@ -128,6 +128,42 @@ bool mesmoDouble(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
 
+// The grade elevation by the scan of every PVI, as cotaGreide defines it: the oracle of the
+// faster forms.
+double cotaPorVarredura(const Pvis& pvis, double d)
+{
+    const size_t n = pvis.size();
+    if (n == 0)
+        return kNaN;
+    if (n == 1)
+        return pvis[0].z;
+    const auto rampa = [](const Perfil::Pvi& a, const Perfil::Pvi& b) {
+        return (b.z - a.z) / std::max(b.d - a.d, 1e-9);
+    };
+    size_t i = 1;
+    while (i + 1 < n && !(d <= pvis[i].d))
+        ++i;
+    size_t curva = 0;
+    for (size_t j = 1; j + 1 < n; ++j) {
+        const double lo = pvis[j].d - pvis[j].L / 2.0;
+        const double hi = pvis[j].d + pvis[j].L / 2.0;
+        if (pvis[j].L > 0.0 && lo < hi && d > lo && d < hi)
+            curva = j;
+    }
+    if (curva != 0) {
+        const Perfil::Pvi& v = pvis[curva];
+        const double g1 = rampa(pvis[curva - 1], v);
+        const double g2 = rampa(v, pvis[curva + 1]);
+        const double t = d - (v.d - v.L / 2.0);
+        return v.z - v.L * g1 / 2.0 + g1 * t + (g2 - g1) / (2.0 * v.L) * t * t;
+    }
+    if (d <= pvis[0].d)
+        return pvis[0].z + rampa(pvis[0], pvis[1]) * (d - pvis[0].d);
+    if (d >= pvis[n - 1].d)
+        return pvis[n - 1].z + rampa(pvis[n - 2], pvis[n - 1]) * (d - pvis[n - 1].d);
+    return pvis[i - 1].z + rampa(pvis[i - 1], pvis[i]) * (d - pvis[i - 1].d);
+}
+
 // Random profiles of a few thousand PVIs, each kind stressing one rule of the scan.
 struct Perfis {
     const char* nome;
@@ -137,9 +173,8 @@ struct Perfis {
 std::vector<Perfis> perfisAleatorios()
 {
     std::mt19937_64 g(20240611);
-    const auto uniforme = [&g](double a, double b) {
-        return std::uniform_real_distribution<double>(a, b)(g);
-    };
+    const auto uniforme
+        = [&g](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
     const auto estrada = [&](size_t n, double passo, double curvaMaxima) {
         Pvis p;
         double d = uniforme(-500, 500);
@@ -175,6 +210,16 @@ std::vector<Perfis> perfisAleatorios()
     estranhas[1200].d = -std::numeric_limits<double>::infinity();
     Perfil::ordenar(estranhas);
     perfis.push_back({"NaN por último e comprimentos infinitos", estranhas});
+    // Whole stations and curves of whole tens: curve ends on other PVIs and on the ends of
+    // other curves, exactly, and curves nested in curves that end where they do.
+    Pvis inteiras;
+    for (int i = 0; i < 3000; ++i)
+        inteiras.push_back({10.0 * i - 700, 800 + uniforme(-30, 30),
+            20.0 * std::uniform_int_distribution<int>(0, 6)(g)});
+    inteiras[40].L = 800;
+    inteiras[41].L = 780;
+    inteiras[2000].L = 40000;
+    perfis.push_back({"pontas nos PVIs", inteiras});
     // The answers hold for a list that was never sorted as well.
     Pvis fora = estrada(1500, 30, 100);
     std::shuffle(fora.begin() + 1, fora.end(), g);
@@ -215,8 +260,9 @@ std::vector<double> estacasDeTeste(const Pvis& pvis)
     return d;
 }
 
-// The pass along the road against the scan that defines it, for the stations in the test's
-// order and in ascending order (the pass sorts the first itself).
+// The pass along the road and the grade asked one station at a time against the scan that
+// defines them, for the stations in the test's order and in ascending order (the pass sorts the
+// first itself).
 TEST(CotasGreide, MesmasCotasQueAVarreduraEmPerfisAleatorios)
 {
     for (const Perfis& p : perfisAleatorios()) {
@@ -233,16 +279,18 @@ TEST(CotasGreide, MesmasCotasQueAVarreduraEmPerfisAleatorios)
             emOrdem.push_back(soltas[k]);
         std::vector<double> esperadas;
         for (const double d : soltas)
-            esperadas.push_back(Perfil::cotaGreide(p.pvis, d));
+            esperadas.push_back(cotaPorVarredura(p.pvis, d));
 
         const std::vector<double> deSoltas = Perfil::cotasGreide(p.pvis, soltas);
         const std::vector<double> deEmOrdem = Perfil::cotasGreide(p.pvis, emOrdem);
         ASSERT_EQ(deSoltas.size(), soltas.size());
         ASSERT_EQ(deEmOrdem.size(), soltas.size());
+        const Perfil::Greide greide(p.pvis);
         int diferentes = 0;
         for (size_t r = 0; r < ordem.size(); ++r) {
             const size_t k = ordem[r];
-            for (const double obtida : {deSoltas[k], deEmOrdem[r]})
+            for (const double obtida : {deSoltas[k], deEmOrdem[r], greide.cota(soltas[k]),
+                     Perfil::cotaGreide(p.pvis, soltas[k])})
                 if (!mesmoDouble(obtida, esperadas[k]) && ++diferentes <= 5)
                     ADD_FAILURE() << "station " << soltas[k] << ": " << obtida << " instead of "
                                   << esperadas[k];
@@ -254,11 +302,17 @@ TEST(CotasGreide, MesmasCotasQueAVarreduraEmPerfisAleatorios)
 TEST(CotasGreide, ListasCurtas)
 {
     const std::vector<double> estacas{-1000.0, 0.0, 40.0, 75.0, 1000.0, kNaN, 40.0};
-    for (const Pvis& p : {Pvis{}, Pvis{{40, 87.5, 100}}, Pvis{{0, 100, 50}, {100, 110, 50}}}) {
+    for (const Pvis& p : {Pvis{}, Pvis{{40, 87.5, 100}}, Pvis{{0, 100, 50}, {100, 110, 50}},
+             Pvis{{0, 100, 0}, {100, 110, 40}, {200, 100, 0}}}) {
         const std::vector<double> cotas = Perfil::cotasGreide(p, estacas);
+        const Perfil::Greide greide(p);
         ASSERT_EQ(cotas.size(), estacas.size());
-        for (size_t k = 0; k < estacas.size(); ++k)
-            EXPECT_TRUE(mesmoDouble(cotas[k], Perfil::cotaGreide(p, estacas[k]))) << estacas[k];
+        for (size_t k = 0; k < estacas.size(); ++k) {
+            const double esperada = cotaPorVarredura(p, estacas[k]);
+            EXPECT_TRUE(mesmoDouble(cotas[k], esperada)) << estacas[k];
+            EXPECT_TRUE(mesmoDouble(greide.cota(estacas[k]), esperada)) << estacas[k];
+            EXPECT_TRUE(mesmoDouble(Perfil::cotaGreide(p, estacas[k]), esperada)) << estacas[k];
+        }
     }
     EXPECT_TRUE(Perfil::cotasGreide({{0, 1, 0}, {1, 2, 0}}, {}).empty());
 }

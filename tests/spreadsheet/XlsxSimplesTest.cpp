@@ -1,5 +1,6 @@
 #include "XlsxSimples.h"
 #include "Leitores.h"
+#include "XlsxInterno.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -728,6 +729,120 @@ TEST(XlsxLimites, PastaAlemDe4GiBRecusadaAntesDeGravar)
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("planilha anterior"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden),
         QStringList{QStringLiteral("grande.xlsx")});
+}
+
+// Random sheets of every kind of value: the size promised to the archive is the size of the part
+// in the file, and the files are read by zipfile (which checks the CRC-32), unzip and openpyxl.
+// The texts carry accents, emoji, escapes, controls, the characters XML forbids, unpaired
+// surrogates, up to the format's 32,767 units, and columns that repeat one text (one QString
+// copied down, as tables do) besides equal texts in buffers of their own; the numbers are every
+// class the writer tells apart: doubles of every magnitude, halfway cases, -0, the extremes,
+// NaN and the infinities (no cell), floats, ints, dates.
+TEST(XlsxPacote, TamanhoPrometidoEOEscritoEmPlanilhasAleatorias)
+{
+    QRandomGenerator g(20251217);
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double numeros[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, -5e-324, 1e300,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 0.0000005, 0.9999995, 9.9999996,
+        -99999.9999996, 1.0 / 128, -3.0 / 128, 2.5e15, 9007199254740993.0, 123456.7890125};
+    const QString repetidos[]
+        = {QStringLiteral("m³"), QStringLiteral("corte & aterro"), QString(300, QLatin1Char('<'))};
+    const QString maiores[] = {QString(32767, QLatin1Char('"')), QString(32767, QChar(0x00E7))};
+    const auto texto = [&g]() {
+        const char16_t pedacos[][5] = {u"ação", u"<&>", u"\"'", u"\t\n\r", u"\x01\x1F", u"\xFFFE",
+            u"\xFFFF", u"\xD800", u"\xDC00", u"😀", u"é", u" "};
+        QString t;
+        const int n = g.bounded(50) == 0 ? 3000 : int(g.bounded(12));
+        for (int i = 0; i < n; ++i)
+            t += QString::fromUtf16(pedacos[g.bounded(int(std::size(pedacos)))]);
+        return t.left(32767);
+    };
+    const QString pasta = leitores::novaPasta();
+    QStringList caminhos;
+    std::vector<std::vector<std::uint64_t>> prometidos;
+    for (int caso = 0; caso < 12; ++caso) {
+        std::vector<Aba> abas;
+        std::vector<std::uint64_t> tamanhos;
+        for (int a = 0, nAbas = 1 + int(g.bounded(3)); a < nAbas; ++a) {
+            Aba aba{QStringLiteral("Aba %1").arg(a), {}, {}};
+            const int colunas = 1 + int(g.bounded(caso == 0 ? 40 : 9));
+            for (int j = 0; j < colunas && g.bounded(3) != 0; ++j)
+                aba.cabecalho << (j % 2 ? texto() : QStringLiteral("Coluna %1").arg(j));
+            // The longest texts the format takes, once a sheet.
+            aba.linhas.push_back({maiores[0], QVariant(), maiores[1]});
+            for (int i = 0, linhas = int(g.bounded(caso % 4 == 0 ? 2000 : 80)); i < linhas; ++i) {
+                QList<QVariant> l;
+                for (int j = 0, n = int(g.bounded(colunas + 1)); j < n; ++j) {
+                    switch (j % 3 == 2 ? 9 : g.bounded(9)) {
+                    case 0:
+                        l << numeros[g.bounded(int(std::size(numeros)))];
+                        break;
+                    case 1:
+                        l << (g.generateDouble() - 0.5) * std::pow(10.0, int(g.bounded(44)) - 22);
+                        break;
+                    case 2:
+                        l << int(g.generate());
+                        break;
+                    case 3:
+                        l << qlonglong(g.generate64() >> g.bounded(64));
+                        break;
+                    case 4:
+                        l << float(g.generateDouble() * 1e6 - 5e5);
+                        break;
+                    case 5:
+                        l << QDate(1800 + int(g.bounded(300)), 1 + int(g.bounded(12)), 1);
+                        break;
+                    case 6:
+                        l << QVariant();
+                        break;
+                    case 7:
+                        // An equal text in a buffer of its own.
+                        l << QString(repetidos[j % 3].constData(), repetidos[j % 3].size());
+                        break;
+                    case 8:
+                        l << texto();
+                        break;
+                    default:
+                        l << (g.bounded(8) == 0 ? QVariant(texto()) : QVariant(repetidos[j % 3]));
+                    }
+                }
+                aba.linhas.push_back(l);
+            }
+            const std::optional<std::uint64_t> tamanho = XlsxSimples::tamanhoDaPlanilha(aba);
+            ASSERT_TRUE(tamanho) << caso;
+            tamanhos.push_back(*tamanho);
+            abas.push_back(std::move(aba));
+        }
+        caminhos << pasta + QStringLiteral("/caso%1.xlsx").arg(caso);
+        QString erro;
+        ASSERT_TRUE(XlsxSimples::escrever(caminhos.back(), abas, &erro)) << erro.toStdString();
+        prometidos.push_back(tamanhos);
+        const leitores::Processo t
+            = leitores::executar(QStringLiteral("unzip"), {"-t", "-q", caminhos.back()});
+        EXPECT_EQ(t.codigo, 0) << caso << t.saida.toStdString();
+    }
+
+    QString erro;
+    const auto arquivos = leitores::python(QStringLiteral("zip"), caminhos, &erro);
+    ASSERT_TRUE(arquivos) << erro.toStdString();
+    const auto livros = leitores::python(QStringLiteral("xlsx"), caminhos, &erro);
+    ASSERT_TRUE(livros) << erro.toStdString();
+    for (int caso = 0; caso < caminhos.size(); ++caso) {
+        SCOPED_TRACE(caso);
+        const QJsonObject arquivo = (*arquivos)[caso].toObject();
+        EXPECT_TRUE(arquivo[QStringLiteral("defeito")].isNull());
+        for (std::size_t a = 0; a < prometidos[std::size_t(caso)].size(); ++a) {
+            const QString nome = QStringLiteral("xl/worksheets/sheet%1.xml").arg(a + 1);
+            double escrito = -1;
+            for (const QJsonValue& e : arquivo[QStringLiteral("entradas")].toArray())
+                if (e[QStringLiteral("nome")].toString() == nome)
+                    escrito = e[QStringLiteral("tamanho")].toDouble();
+            EXPECT_EQ(escrito, double(prometidos[std::size_t(caso)][a])) << nome.toStdString();
+        }
+        EXPECT_EQ((*livros)[caso][QStringLiteral("folhas")].toArray().size(),
+            qsizetype(prometidos[std::size_t(caso)].size()));
+    }
 }
 
 // With the time stamp given, the same sheets give the same bytes.
