@@ -103,3 +103,21 @@ inline bool terminaNoPrimeiro(const std::vector<QPointF>& v)
     return v.size() > 2
         && std::hypot(v.back().x() - v.front().x(), v.back().y() - v.front().y()) < 0.01;
 }
+
+// Half the absolute shoelace sum over consecutive vertices, taken from the first vertex so that
+// survey-scale coordinates lose nothing in the products. No term closes the ring: the closing
+// repeat that the drawing hands over does. Fewer than two vertices give 0, a vertex that is not a
+// number gives NaN. The tools' outlines, and the stand-in hosts' smallest ring under a click.
+inline double areaDoAnel(const std::vector<QPointF>& v)
+{
+    if (v.empty())
+        return 0.0;
+    const QPointF o = v.front();
+    double dobro = 0.0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const QPointF a = v[i] - o;
+        const QPointF b = v[i + 1] - o;
+        dobro += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(dobro) / 2.0;
+}

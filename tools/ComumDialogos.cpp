@@ -30,20 +30,6 @@ QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* 
     return b;
 }
 
-double areaDoAnel(const std::vector<QPointF>& v)
-{
-    if (v.empty())
-        return 0.0;
-    const QPointF o = v.front();
-    double dobro = 0.0;
-    for (size_t i = 0; i + 1 < v.size(); ++i) {
-        const QPointF a = v[i] - o;
-        const QPointF b = v[i + 1] - o;
-        dobro += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(dobro) / 2.0;
-}
-
 bool temArea(const std::vector<QPointF>& anel)
 {
     double perimetro = 0.0;

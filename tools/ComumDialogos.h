@@ -3,6 +3,7 @@
 // Small pieces that the tool dialogs share.
 
 #include "BrivantoDesenho.h"
+#include "TopoCalculo.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -31,11 +32,6 @@ class QWidget;
 // A push button that Enter never presses: Enter in a number field recalculates, and must not
 // start a pick or an output. An empty name leaves the button without an object name.
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai);
-
-// Half the absolute shoelace sum over consecutive vertices, taken from the first vertex so that
-// survey-scale coordinates lose nothing in the products. No term closes the ring: the closing
-// repeat that the drawing hands over does. Fewer than two vertices give 0.
-double areaDoAnel(const std::vector<QPointF>& vertices);
 
 // Whether a closed outline encloses an area a tool can work on: on average a centimetre wide at
 // least (twice its area over its perimeter), so that a polyline drawn back over itself, or a

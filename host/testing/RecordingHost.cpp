@@ -64,20 +64,6 @@ bool ringHolds(const std::vector<QPointF>& v, const QPointF& p)
     return inside;
 }
 
-// The shoelace area from the first vertex, so that survey coordinates lose nothing in the
-// products; not a number when a vertex is not.
-double ringArea(const std::vector<QPointF>& v)
-{
-    const QPointF o = v.front();
-    double twice = 0.0;
-    for (size_t i = 0; i + 1 < v.size(); ++i) {
-        const QPointF a = v[i] - o;
-        const QPointF b = v[i + 1] - o;
-        twice += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(twice) / 2.0;
-}
-
 template <typename T> void eraseOnLayer(std::vector<T>& items, const QString& layer)
 {
     items.erase(std::remove_if(items.begin(), items.end(),
@@ -352,7 +338,7 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
             }
             if (!shown || !polilinhaFechada(l.vertices) || !ringHolds(l.vertices, at))
                 continue;
-            const double area = ringArea(l.vertices);
+            const double area = areaDoAnel(l.vertices);
             if (area <= bestArea) {
                 bestArea = area;
                 best = &l;
