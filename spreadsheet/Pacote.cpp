@@ -20,8 +20,7 @@ constexpr qsizetype kMaxBytesPorUnidade = 6;
 
 constexpr auto kSubstituto = "\xEF\xBF\xBD"sv; // U+FFFD in UTF-8
 
-// Walks `texto` once, giving `e` the bytes of each character: the one rule that poeTexto writes
-// and tamanhoDoTexto counts.
+// Walks `texto` once, giving `e` the bytes of each character.
 template <typename Emissor>
 void percorrer(QStringView texto, bool apostrofo, Emissor& e)
 {
@@ -82,12 +81,6 @@ struct Escrita {
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     }
-};
-
-struct Contagem {
-    std::uint64_t n = 0;
-    void poe(char) { ++n; }
-    void poe(std::string_view s) { n += s.size(); }
 };
 
 } // namespace
@@ -168,13 +161,6 @@ void poeTexto(Saida& s, QStringView texto, bool apostrofo)
         s.avancar(e.p - inicio);
         texto = texto.sliced(n);
     }
-}
-
-std::uint64_t tamanhoDoTexto(QStringView texto, bool apostrofo)
-{
-    Contagem c;
-    percorrer(texto, apostrofo, c);
-    return c.n;
 }
 
 } // namespace Pacote

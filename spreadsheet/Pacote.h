@@ -61,8 +61,6 @@ private:
 // feed and carriage return, U+FFFE, U+FFFF, unpaired surrogates) as U+FFFD, since one of them
 // makes the whole part unreadable.
 void poeTexto(Saida& s, QStringView texto, bool apostrofo);
-// The number of bytes poeTexto writes for `texto`.
-std::uint64_t tamanhoDoTexto(QStringView texto, bool apostrofo);
 
 // One entry of a stored ZIP archive: `gravar` writes its bytes, at most `tamanho` of them.
 struct Entrada {

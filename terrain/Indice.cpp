@@ -691,11 +691,14 @@ bool disporNiveis(const Mdt& mdt, const Vertices& vertices, IndiceMdt& ind)
     return true;
 }
 
-// Each level's extent in tiles, from the keys of the tiles that exist.
-void medirExtensoes(const std::vector<uint64_t>& chaves, IndiceMdt::Extensao* extensoes)
+// Each level's extent in tiles and its groups of tiles, from the keys of the tiles that exist.
+void medirExtensoes(const std::vector<uint64_t>& chaves, IndiceMdt::Extensao* extensoes,
+    IndiceMdt::TabelaDeGrupos* grupos)
 {
+    constexpr uint64_t G = IndiceMdt::kLadoDoGrupo;
     for (const uint64_t chave : chaves) {
         const IndiceMdt::LugarDoLadrilho l = IndiceMdt::lugarDaChave(chave);
+        grupos->incluir(IndiceMdt::chaveDoLadrilho(l.nivel, l.coluna / G, l.linha / G));
         IndiceMdt::Extensao& e = extensoes[l.nivel];
         const int64_t coluna = static_cast<int64_t>(l.coluna);
         const int64_t linha = static_cast<int64_t>(l.linha);
@@ -722,8 +725,8 @@ bool listarTriangulos(const Mdt& mdt, IndiceMdt& ind)
     VetorGrande<uint16_t> caixas(total);
     planaLimitados.numeros.resize(totalLimitados);
     preencherListagens(mdt, principal, limitadas, caixas);
-    medirExtensoes(plana.chaves, ind.extensoes);
-    medirExtensoes(planaLimitados.chaves, ind.limitados.extensoes);
+    medirExtensoes(plana.chaves, ind.extensoes, &ind.grupos);
+    medirExtensoes(planaLimitados.chaves, ind.limitados.extensoes, &ind.limitados.grupos);
     compactar(mdt, plana, caixas, ind);
     compactarLimitados(planaLimitados, ind);
     return true;

@@ -92,6 +92,12 @@ struct IndiceMdt {
         int64_t c0 = INT64_MAX, c1 = -1, r0 = INT64_MAX, r1 = -1;
     };
     Extensao extensoes[kMaxNiveis];
+    // The groups of kLadoDoGrupo × kLadoDoGrupo tiles that hold a tile, by the key of a tile of
+    // a level kLadoDoGrupo times coarser: a section between two far patches walks the groups
+    // and skips the empty ones between them.
+    static constexpr int64_t kLadoDoGrupo = 64;
+    using TabelaDeGrupos = TabelaAberta<uint64_t>;
+    TabelaDeGrupos grupos;
 
     // A plan point in cells of a level. The build maps a box's corners and a query its point by
     // this one expression, monotone in each coordinate: a point in a box lands in the box's cells,
@@ -210,6 +216,7 @@ struct IndiceMdt {
     struct CelulasLimitadas {
         std::vector<int> ocupados;
         Extensao extensoes[kMaxNiveis];
+        TabelaDeGrupos grupos;
         TabelaDeLadrilhos ladrilhosPorChave;
         struct Ladrilho {
             Ocupadas ocupadas;

@@ -71,7 +71,7 @@ bool inteiros(double de, double ate, int64_t menor, int64_t maior, int64_t* a, i
 
 // f(c, r), once each, for the cells of the block that the segment from (u0, v0) to (u1, v1), in
 // cell units, passes within `margem` of: step by step along its longer axis, the cells across
-// that the step's stretch spans, at most three with a margin below a half.
+// that the step's stretch spans, at most three with a margin below a quarter.
 template <class F>
 void percorrerCelulas(double u0, double v0, double u1, double v1, double margem, Bloco b, F&& f)
 {
@@ -108,12 +108,14 @@ void percorrerCelulas(double u0, double v0, double u1, double v1, double margem,
     }
 }
 
-// f(coluna, linha) for the cells of a level near the segment, in the tiles of its extent that
-// existe(tile column, tile row) admits: the segment is clipped to the extent, its tiles are
-// walked, and in each admitted tile its cells. The work follows the tiles and cells crossed.
-template <class E, class F>
+// f(coluna, linha) for the cells of a level near the segment, in the tiles that exist: the
+// segment is clipped to the level's extent, and it walks the groups of tiles it crosses, in each
+// group that holds a tile the tiles, and in each tile that exists the cells. The work follows
+// the groups, tiles and cells crossed.
+template <class F>
 void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& e,
-    const Segmento& s, E&& existe, F&& f)
+    const IndiceMdt::TabelaDeGrupos& grupos, const IndiceMdt::TabelaDeLadrilhos& ladrilhos,
+    const Segmento& s, F&& f)
 {
     if (e.c0 > e.c1 || e.r0 > e.r1) {
         return;
@@ -132,16 +134,28 @@ void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& 
     }
     const IndiceMdt::EmCelulas a = ind.emCelulas(nivel, s.ax + t0 * s.dx, s.ay + t0 * s.dy);
     const IndiceMdt::EmCelulas b = ind.emCelulas(nivel, s.ax + t1 * s.dx, s.ay + t1 * s.dy);
-    const double k = static_cast<double>(K);
-    percorrerCelulas(a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, Bloco{e.c0, e.c1, e.r0, e.r1},
-        [&](int64_t lc, int64_t lr) {
-            if (!existe(lc, lr)) {
-                return;
-            }
-            const Bloco celulas{K * lc, std::min(K * lc + K - 1, n.colunas - 1), K * lr,
-                std::min(K * lr + K - 1, n.linhas - 1)};
-            percorrerCelulas(a.u, a.v, b.u, b.v, kMargem, celulas, f);
-        });
+    constexpr int64_t G = IndiceMdt::kLadoDoGrupo;
+    const auto ladrilhosDoGrupo = [&](int64_t gc, int64_t gr) {
+        if (!grupos.procurar(IndiceMdt::chaveDoLadrilho(
+                nivel, static_cast<uint64_t>(gc), static_cast<uint64_t>(gr)))) {
+            return;
+        }
+        const double k = static_cast<double>(K);
+        const Bloco doGrupo{std::max(e.c0, G * gc), std::min(e.c1, G * gc + G - 1),
+            std::max(e.r0, G * gr), std::min(e.r1, G * gr + G - 1)};
+        percorrerCelulas(a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, doGrupo,
+            [&](int64_t lc, int64_t lr) {
+                if (!ladrilhos.procurar(IndiceMdt::chave(nivel, K * lc, K * lr))) {
+                    return;
+                }
+                const Bloco celulas{K * lc, std::min(K * lc + K - 1, n.colunas - 1), K * lr,
+                    std::min(K * lr + K - 1, n.linhas - 1)};
+                percorrerCelulas(a.u, a.v, b.u, b.v, kMargem, celulas, f);
+            });
+    };
+    const double g = static_cast<double>(K * G);
+    percorrerCelulas(a.u / g, a.v / g, b.u / g, b.v / g, kMargem / g,
+        Bloco{e.c0 / G, e.c1 / G, e.r0 / G, e.r1 / G}, ladrilhosDoGrupo);
 }
 
 // A triangle, its vertices in the model's order.
@@ -207,14 +221,8 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
         candidatos.juntar(A, B, C);
         return false; // every triangle of the cell
     };
-    constexpr int64_t K = kLadoDoLadrilho;
     for (const int nivel : ind.ocupados) {
-        celulasDoNivel(
-            ind, nivel, ind.extensoes[nivel], s,
-            [&](int64_t lc, int64_t lr) {
-                return ind.ladrilhosPorChave.procurar(IndiceMdt::chave(nivel, K * lc, K * lr))
-                    != nullptr;
-            },
+        celulasDoNivel(ind, nivel, ind.extensoes[nivel], ind.grupos, ind.ladrilhosPorChave, s,
             [&](int64_t c, int64_t r) {
                 const IndiceMdt::Ladrilho* l;
                 if (const IndiceMdt::Celula* cel = ind.celula(nivel, c, r, &l)) {
@@ -224,13 +232,7 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
     }
     const IndiceMdt::CelulasLimitadas& finos = ind.limitados;
     for (const int nivel : finos.ocupados) {
-        celulasDoNivel(
-            ind, nivel, finos.extensoes[nivel], s,
-            [&](int64_t lc, int64_t lr) {
-                return finos.ladrilhosPorChave.procurar(
-                           IndiceMdt::chave(nivel, K * lc, K * lr))
-                    != nullptr;
-            },
+        celulasDoNivel(ind, nivel, finos.extensoes[nivel], finos.grupos, finos.ladrilhosPorChave, s,
             [&](int64_t c, int64_t r) {
                 if (const uint32_t* o = finos.celula(nivel, c, r)) {
                     for (uint32_t k = o[0]; k < o[1]; ++k) {
@@ -283,7 +285,8 @@ bool recortarNoTriangulo(const Segmento& s, const Triangulo& tri, double* tmin, 
     return *tmax - *tmin > 1e-12;
 }
 
-// The piece of the segment, of length L, in each triangle it crosses, by d0 (then d1). The
+// The piece of the segment, of length L, in each triangle it crosses, by d0 (then d1, then the
+// elevations, so that two triangles along one edge come in one order whatever the walk). The
 // elevations are the point query's: its plane of the triangle, from the same weights.
 std::vector<TrechoLinha> trechosNosTriangulos(
     const std::vector<Triangulo>& triangulos, const Segmento& s, double L)
@@ -304,7 +307,7 @@ std::vector<TrechoLinha> trechosNosTriangulos(
         trechos.push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
     }
     std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
-        return std::tie(p.d0, p.d1) < std::tie(q.d0, q.d1);
+        return std::tie(p.d0, p.d1, p.z0, p.z1) < std::tie(q.d0, q.d1, q.z0, q.z1);
     });
     return trechos;
 }

@@ -189,9 +189,13 @@ private:
 
 bool seCruza(const std::vector<QPointF>& anel)
 {
+    // The closing repeat, exact or within the centimetre a closed polyline allows, is no vertex
+    // of its own: a closing click a few millimetres past the start closes the ring.
+    const size_t n = polilinhaFechada(anel) ? anel.size() - 1 : anel.size();
     std::vector<QPointF> v;
-    v.reserve(anel.size());
-    for (const QPointF& p : anel) {
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF& p = anel[i];
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
             return false;
         if (v.empty() || !mesmoPonto(p, v.back()))

@@ -41,8 +41,8 @@ bool temArea(const std::vector<QPointF>& anel);
 // Whether a closed outline crosses itself: two edges that are not neighbours meet (cross, touch,
 // or share a vertex), or two neighbours overlap (a spike drawn back over itself). Such an outline
 // has no one area: its shoelace area and the area inside it by the odd-even rule differ. The
-// closing repeat (the last vertex, where it equals the first) and vertices repeated in a row are
-// no meeting. Exact (no rounding decides a meeting) below 10^150 in coordinate size. A ring with
+// closing repeat (the last vertex, where it lies within a centimetre of the first) and vertices
+// repeated in a row are no meeting. Exact (no rounding decides a meeting) below 10^150 in coordinate size. A ring with
 // fewer than three distinct vertices, or with a coordinate that is not finite, is left to the
 // area rule and the tools' own handling: false. O(n log n).
 bool seCruza(const std::vector<QPointF>& anel);

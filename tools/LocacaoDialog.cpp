@@ -256,7 +256,7 @@ QString descreverPonto(const Ponto& p)
     if (p.temCota)
         texto += QStringLiteral(" · cota ") + numeroBr(p.cota, 3);
     if (p.comEsteNome > 1)
-        texto += QStringLiteral(" · %1 pontos com este nome").arg(numeroBr(p.comEsteNome, 0));
+        texto += QStringLiteral(" · %1 pontos com este nome").arg(p.comEsteNome);
     return texto;
 }
 

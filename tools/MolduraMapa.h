@@ -201,13 +201,14 @@ SlotsDaMoldura ligar(const Moldura& m, const std::shared_ptr<R>& resultado, cons
     SlotsDaMoldura s;
     s.salvarAjustes = [m, p] { salvarAjustes(m, p->chaveRecorte, p->escreverChaves); };
     s.recalcular = [m, p, resultado] {
-        Terreno::Mdt mdt;
-        if (!terrenoMarcado(m, &mdt)) {
+        // A clip area that crosses itself is refused before the terrain is built.
+        const Poligonos recortes = poligonosDoRecorte(m);
+        if (!recorteAceito(m, recortes)) {
             *resultado = R();
             return;
         }
-        const Poligonos recortes = poligonosDoRecorte(m);
-        if (!recorteAceito(m, recortes)) {
+        Terreno::Mdt mdt;
+        if (!terrenoMarcado(m, &mdt)) {
             *resultado = R();
             return;
         }

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(ComumDialogos, Cruzamento,
         // The closing repeat, where the ring ends where it began, is no meeting.
         CasoDeCruzamento{"ClosingRepeatFiveMillimetresShort",
             {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.005}}, false},
+        CasoDeCruzamento{"ClosingRepeatFiveMillimetresPastTheStart",
+            {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.004, -0.003}}, false},
         CasoDeCruzamento{"OpenRingWithoutItsRepeat", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
         CasoDeCruzamento{"AVertexRepeatedInARow",
             {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {0, 0}}, false},

@@ -987,7 +987,7 @@ TEST_F(LocacaoPonto, ANameSharedByPointsSaysHowManyInTheLabel)
         EXPECT_EQ(texto(d, c.info), QStringLiteral("E 70,000 · N 80,000"));
         digitar(d, c.campo, QStringLiteral("N"));
         EXPECT_EQ(
-            texto(d, c.info), QStringLiteral("E 0,000 · N -100,000 · 1.000 pontos com este nome"));
+            texto(d, c.info), QStringLiteral("E 0,000 · N -100,000 · 1000 pontos com este nome"));
         // Away from every point: the free point, named like two of the drawing's.
         clicar(d, c.pegar);
         ASSERT_TRUE(desenho.click({1000, 1000}));
