@@ -127,8 +127,9 @@ private:
 
 inline void Triangulador::seguirArestaDoCasco(int e, int a)
 {
-    // A flip turns an edge of a triangle the new point has not touched yet, and such a triangle's
-    // hull edge is the hull-triangle of its own start point and of no other point of the ring.
+    // A hull point's hull-triangle is always a half-edge that starts at that point, and a flip
+    // does not change where a half-edge starts: the hull edge e that the flip moves to a can be
+    // the hull-triangle of its own start point only, so no walk of the hull is needed.
     const int h = ponto(e);
     if (cascoTri(h) == e) {
         cascoTri(h) = a;
