@@ -15,55 +15,12 @@ struct Ordem {
 // Past this length a run of equal upper key bits is radix-sorted, not compared.
 constexpr size_t kTrechoLongo = 4096;
 
-// v by its entries' upper 32 bits, stable, in passes of 16 bits; `auxiliar` has v's size.
-void ordenarPorBitsAltos(std::vector<uint64_t>& v, std::vector<uint64_t>& auxiliar)
+// The `total` entries at `de` by their upper 32 bits, stable, in radix passes of kBits bits
+// between `de` and `para` (a pass where every entry falls in one bucket is skipped); `de` ends
+// pointing at the sorted entries.
+template <int kBits> void ordenarPelosBitsAltos(uint64_t*& de, uint64_t*& para, size_t total)
 {
-    std::vector<uint32_t> contagem(uint32_t{1} << 16);
-    for (int deslocamento = 32; deslocamento < 64; deslocamento += 16) {
-        std::fill(contagem.begin(), contagem.end(), 0);
-        for (const uint64_t e : v) {
-            ++contagem[(e >> deslocamento) & 0xffff];
-        }
-        if (std::find(contagem.begin(), contagem.end(), static_cast<uint32_t>(v.size()))
-            != contagem.end()) {
-            continue;
-        }
-        uint32_t soma = 0;
-        for (uint32_t& c : contagem) {
-            const uint32_t k = c;
-            c = soma;
-            soma += k;
-        }
-        for (const uint64_t e : v) {
-            auxiliar[contagem[(e >> deslocamento) & 0xffff]++] = e;
-        }
-        v.swap(auxiliar);
-    }
-}
-
-} // namespace
-
-template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista)
-{
-    constexpr int kBits = 11;
     constexpr uint32_t kBaldes = uint32_t{1} << kBits;
-    const size_t total = static_cast<size_t>(n);
-    auto bitsDe = [](double d) {
-        uint64_t b;
-        std::memcpy(&b, &d, sizeof b);
-        return b;
-    };
-    if (lista.capacity() < 2 * total) {
-        VetorGrande<uint64_t>().swap(lista);
-        lista.reserve(2 * total);
-    }
-    lista.resize(2 * total);
-    uint64_t* de = lista.data();
-    uint64_t* para = de + total;
-    for (int i = 0; i < n; ++i) {
-        de[i]
-            = (bitsDe(chave(i)) >> 32 << 32) | static_cast<uint64_t>(static_cast<uint32_t>(i));
-    }
     std::vector<uint32_t> contagem(kBaldes);
     for (int deslocamento = 32; deslocamento < 64; deslocamento += kBits) {
         std::fill(contagem.begin(), contagem.end(), 0);
@@ -85,6 +42,30 @@ template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGran
         }
         std::swap(de, para);
     }
+}
+
+} // namespace
+
+template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista)
+{
+    const size_t total = static_cast<size_t>(n);
+    auto bitsDe = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    if (lista.capacity() < 2 * total) {
+        VetorGrande<uint64_t>().swap(lista);
+        lista.reserve(2 * total);
+    }
+    lista.resize(2 * total);
+    uint64_t* de = lista.data();
+    uint64_t* para = de + total;
+    for (int i = 0; i < n; ++i) {
+        de[i]
+            = (bitsDe(chave(i)) >> 32 << 32) | static_cast<uint64_t>(static_cast<uint32_t>(i));
+    }
+    ordenarPelosBitsAltos<11>(de, para, total);
     if (de != lista.data()) {
         std::copy(de, de + total, lista.data());
     }
@@ -107,9 +88,11 @@ template <class Chave> void ordenarPorChave(int n, const Chave& chave, VetorGran
                 const int i = static_cast<int>(static_cast<uint32_t>(v[k]));
                 longo[k - a] = (bitsDe(chave(i)) << 32) | static_cast<uint32_t>(i);
             }
-            ordenarPorBitsAltos(longo, auxiliar);
+            uint64_t* deLongo = longo.data();
+            uint64_t* paraLongo = auxiliar.data();
+            ordenarPelosBitsAltos<16>(deLongo, paraLongo, b - a);
             for (size_t k = a; k < b; ++k) {
-                v[k] = (v[k] >> 32 << 32) | static_cast<uint32_t>(longo[k - a]);
+                v[k] = (v[k] >> 32 << 32) | static_cast<uint32_t>(deLongo[k - a]);
             }
         } else if (b - a > 1) {
             trecho.clear();
