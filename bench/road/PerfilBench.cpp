@@ -188,7 +188,9 @@ double listar(const Estrada& e, size_t* estacas)
     return soma;
 }
 
-void BM_EstradaLongaContraCurta(benchmark::State& state)
+// `percorrer(road, &stations)` over the long road and the short one in turn, the long one timed;
+// the target is a "razao" (long over short) of at most 2.
+template <class F> void longaContraCurta(benchmark::State& state, F&& percorrer)
 {
     const Estrada& l = longa();
     const Estrada& c = curta();
@@ -196,9 +198,9 @@ void BM_EstradaLongaContraCurta(benchmark::State& state)
     size_t nLonga = 0, nCurta = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(listar(l, &nLonga));
+        benchmark::DoNotOptimize(percorrer(l, &nLonga));
         const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(listar(c, &nCurta));
+        benchmark::DoNotOptimize(percorrer(c, &nCurta));
         const auto t2 = std::chrono::steady_clock::now();
         tLonga += segundos(t0, t1);
         tCurta += segundos(t1, t2);
@@ -210,6 +212,11 @@ void BM_EstradaLongaContraCurta(benchmark::State& state)
     state.counters["pvis"] = static_cast<double>(l.pvis.size());
     state.counters["curta_ms"] = 1e3 * tCurta / static_cast<double>(state.iterations());
     state.counters["razao"] = tLonga / tCurta;
+}
+
+void BM_EstradaLongaContraCurta(benchmark::State& state)
+{
+    longaContraCurta(state, listar);
 }
 BENCHMARK(BM_EstradaLongaContraCurta)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -226,32 +233,16 @@ double umaAUma(const Estrada& e, const std::vector<double>& estacas)
     return soma;
 }
 
-// The one-station forms over the long road against the short one; the target is a "razao" of
-// at most 2.
+// The one-station forms over the long road against the short one.
 void BM_UmaEstacaPorVezLongaContraCurta(benchmark::State& state)
 {
-    const Estrada& l = longa();
-    const Estrada& c = curta();
-    const std::vector<double> vLonga = Perfil::estacasDoEixo(l.eixo, kIntervaloDaLocacao);
-    const std::vector<double> vCurta = Perfil::estacasDoEixo(c.eixo, kIntervaloDaLocacao);
-    const size_t nLonga = vLonga.size(), nCurta = vCurta.size();
-    double tLonga = 0, tCurta = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(umaAUma(l, vLonga));
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(umaAUma(c, vCurta));
-        const auto t2 = std::chrono::steady_clock::now();
-        tLonga += segundos(t0, t1);
-        tCurta += segundos(t1, t2);
-        state.SetIterationTime(segundos(t0, t1));
-    }
-    state.counters["estacas_longa"] = static_cast<double>(nLonga);
-    state.counters["estacas_curta"] = static_cast<double>(nCurta);
-    state.counters["curvas"] = static_cast<double>(l.eixo.curvas.size());
-    state.counters["pvis"] = static_cast<double>(l.pvis.size());
-    state.counters["curta_ms"] = 1e3 * tCurta / static_cast<double>(state.iterations());
-    state.counters["razao"] = tLonga / tCurta;
+    const std::vector<double> vLonga = Perfil::estacasDoEixo(longa().eixo, kIntervaloDaLocacao);
+    const std::vector<double> vCurta = Perfil::estacasDoEixo(curta().eixo, kIntervaloDaLocacao);
+    longaContraCurta(state, [&](const Estrada& e, size_t* estacas) {
+        const std::vector<double>& v = &e == &longa() ? vLonga : vCurta;
+        *estacas = v.size();
+        return umaAUma(e, v);
+    });
 }
 BENCHMARK(BM_UmaEstacaPorVezLongaContraCurta)->UseManualTime()->Unit(benchmark::kMillisecond);
 

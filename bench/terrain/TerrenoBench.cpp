@@ -529,6 +529,30 @@ double cortar(const Terreno::Mdt& m, const Segmentos& s, double* pecas)
     return segundos(t0, std::chrono::steady_clock::now());
 }
 
+// Two lists of sections cut in turn on their models, the indexes built first: the µs per
+// section of each, under the names given, the second's time over the first's, and the pieces per
+// section.
+void cortarEmPar(benchmark::State& state, const Terreno::Mdt& ma, const Segmentos& sa,
+    const Terreno::Mdt& mb, const Segmentos& sb, const char* nomeA, const char* nomeB,
+    const char* nomeRazao)
+{
+    double pecas = 0, ta = 0, tb = 0;
+    cortar(ma, {sa[0]}, &pecas);
+    cortar(mb, {sb[0]}, &pecas);
+    pecas = 0;
+    for (auto _ : state) {
+        const double a = cortar(ma, sa, &pecas), b = cortar(mb, sb, &pecas);
+        ta += a;
+        tb += b;
+        state.SetIterationTime(a + b);
+    }
+    const double it = double(state.iterations());
+    state.counters[nomeA] = 1e6 * ta / it / double(sa.size());
+    state.counters[nomeB] = 1e6 * tb / it / double(sb.size());
+    state.counters[nomeRazao] = tb / ta;
+    state.counters["pieces_per_section"] = pecas / it / double(sa.size() + sb.size());
+}
+
 // Sections 36 m long at random over uniform surveys of 10^4 and 10^6 points at the same density,
 // in one run. Target: the larger model's time per section ≤ 1.5 × the smaller's.
 void BM_SecaoPorTamanhoDoModelo(benchmark::State& state)
@@ -542,22 +566,8 @@ void BM_SecaoPorTamanhoDoModelo(benchmark::State& state)
         return segmentos(
             10000, 36.0, kLeste + 18, kLeste + lado - 18, kNorte + 18, kNorte + lado - 18);
     };
-    const Segmentos sp = secoes(10000), sg = secoes(1000000);
-    double pecas = 0, tp = 0, tg = 0;
-    cortar(pequeno, {sp[0]}, &pecas); // the indexes, once
-    cortar(grande, {sg[0]}, &pecas);
-    pecas = 0;
-    for (auto _ : state) {
-        const double a = cortar(pequeno, sp, &pecas), b = cortar(grande, sg, &pecas);
-        tp += a;
-        tg += b;
-        state.SetIterationTime(a + b);
-    }
-    const double it = double(state.iterations());
-    state.counters["us_per_section_1e4"] = 1e6 * tp / it / double(sp.size());
-    state.counters["us_per_section_1e6"] = 1e6 * tg / it / double(sg.size());
-    state.counters["ratio_1e6_over_1e4"] = tg / tp;
-    state.counters["pieces_per_section"] = pecas / it / double(sp.size() + sg.size());
+    cortarEmPar(state, pequeno, secoes(10000), grande, secoes(1000000), "us_per_section_1e4",
+        "us_per_section_1e6", "ratio_1e6_over_1e4");
 }
 BENCHMARK(BM_SecaoPorTamanhoDoModelo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -577,20 +587,8 @@ void BM_SecaoAlemDoModelo(benchmark::State& state)
         const QPointF c = 0.5 * (q.first + q.second), d = 500.0 * (q.second - q.first);
         q = {c - d, c + d};
     }
-    double pecas = 0, tc = 0, tl = 0;
-    cortar(m, {curtas[0]}, &pecas); // the index, once
-    pecas = 0;
-    for (auto _ : state) {
-        const double a = cortar(m, curtas, &pecas), b = cortar(m, longas, &pecas);
-        tc += a;
-        tl += b;
-        state.SetIterationTime(a + b);
-    }
-    const double it = double(state.iterations());
-    state.counters["us_per_spanning_section"] = 1e6 * tc / it / double(curtas.size());
-    state.counters["us_per_1000x_section"] = 1e6 * tl / it / double(longas.size());
-    state.counters["ratio_1000x_over_spanning"] = tl / tc;
-    state.counters["pieces_per_section"] = pecas / it / double(curtas.size() + longas.size());
+    cortarEmPar(state, m, curtas, m, longas, "us_per_spanning_section", "us_per_1000x_section",
+        "ratio_1000x_over_spanning");
 }
 BENCHMARK(BM_SecaoAlemDoModelo)
     ->Arg(10000)

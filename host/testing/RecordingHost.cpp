@@ -344,12 +344,8 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
                 best = &l;
             }
         }
-        if (!best)
-            return false;
-        const std::vector<QPointF> vertices = best->vertices;
-        Pick p = takePick();
-        p.onVertices(vertices);
-        return true;
+        // A copy: the answer may draw, which moves the polylines.
+        return best && completePick(std::vector<QPointF>(best->vertices));
     }
     case PickKind::Polyline: {
         const BrivantoLinha* best = nullptr;
@@ -361,12 +357,8 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
                 best = &l;
             }
         }
-        if (!best)
-            return false;
-        const std::vector<QPointF> vertices = best->vertices;
-        Pick p = takePick();
-        p.onVertices(vertices);
-        return true;
+        // A copy: the answer may draw, which moves the polylines.
+        return best && completePick(std::vector<QPointF>(best->vertices));
     }
     }
     return false;
