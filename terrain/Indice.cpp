@@ -22,6 +22,16 @@
 // few nearby lines. A wide tile, whose cells use more than 65,536 vertices (long slivers crowding
 // a few cells), lists its triangles with 32-bit vertex numbers instead, and no boxes.
 //
+// Extents and groups, for the section. The vertical section walks the cells near a segment, not
+// a point, and a segment can run far across empty ground. So each level also keeps the tile
+// columns and rows its tiles span (IndiceMdt::extensoes), and which groups of 64 × 64 tiles hold
+// any (IndiceMdt::grupos, a table of its own keyed by the tile (column / 64, row / 64) of the
+// same level); the bounded triangles' cells keep both as well. A section clips its segment to a
+// level's extent and walks the groups it crosses, the tiles of each group that holds one, and
+// the cells of each tile that exists, so that its work follows what it crosses and the ground
+// between two far patches costs one lookup a group. The build reads both from the keys of the
+// tiles made (medirExtensoes).
+//
 // Cells of one cache line, boxes in sixteenths. A listed cell is one line: its count, its first
 // seven triangles, and where the rest are. Each listed triangle carries its box in sixteenths of
 // the cell, and a query loads the vertices only of the triangles whose box holds its point's
