@@ -63,9 +63,16 @@ char* escreverNumero(char* p, double v)
         return copiar(p, qt);
     }
     // Below 4e9 the millionths fit a double's integers: t = |x|·10⁶ is exactly y + e, and the
-    // nearest integer to t follows from y's fraction alone, as 0.5 and that fraction are
-    // multiples of y's unit in the last place while |e| is at most half of it. Only a tie, which
-    // the halfway cases above take, is left to to_chars.
+    // nearest integer to t follows from y's fraction, and from e's sign only when that fraction
+    // is 0.5, as 0.5 and that fraction are multiples of y's unit in the last place while |e| is
+    // at most half of it. Only a tie, which the halfway cases above take, is left to to_chars.
+    //   For example, x = 3e9 + 2⁻²¹ = 3000000000.000000476…: t = 3000000000000000.476…, and
+    // y = 3000000000000000.5, e = −0.0231…. At y ≥ 2⁵¹ the unit is 1/2, so y's fraction is 0 or
+    // 1/2 and |e| ≤ 1/4. A fraction of 0 leaves t within 1/4 of floor(y), the nearest integer
+    // whatever e is; a fraction of 1/2, as here, leaves t = floor(y) + 1/2 + e, on the side of
+    // e's sign: below, so 3000000000.000000, where rounding y alone would give 3000000000.000001.
+    // Below 2⁵¹ the unit is smaller, and a fraction other than 1/2 is at least one unit from it,
+    // beyond the reach of e.
     const double a = std::fabs(x);
     if (a < 4e9) {
         const double y = a * 1e6;

@@ -92,9 +92,10 @@ struct IndiceMdt {
         int64_t c0 = INT64_MAX, c1 = -1, r0 = INT64_MAX, r1 = -1;
     };
     Extensao extensoes[kMaxNiveis];
-    // The groups of kLadoDoGrupo × kLadoDoGrupo tiles that hold a tile, by the key of a tile of
-    // a level kLadoDoGrupo times coarser: a section between two far patches walks the groups
-    // and skips the empty ones between them.
+    // The groups of kLadoDoGrupo × kLadoDoGrupo tiles that hold a tile, each keyed as the tile
+    // (column / kLadoDoGrupo, row / kLadoDoGrupo) of the same level (chaveDoLadrilho), in this
+    // table of their own: a section between two far patches walks the groups and skips the empty
+    // ones between them.
     static constexpr int64_t kLadoDoGrupo = 64;
     using TabelaDeGrupos = TabelaAberta<uint64_t>;
     TabelaDeGrupos grupos;
