@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <QMenu>
 #include <QPainter>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <cmath>
@@ -47,21 +48,14 @@ double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& v)
     return best;
 }
 
-// The odd-even rule with the ring closed from its last vertex back to its first, as
-// QPolygonF::containsPoint closes it, without copying the ring.
+// Whether the ring holds the click, by the tools' own test: QPolygonF::containsPoint with the
+// odd-even rule, which closes the ring from its last vertex back to its first and leaves out the
+// edges it finds level by its fuzzy compare (a rise within about 7.5e-6 m at northings of
+// 7.5·10⁶). A crossing test of our own would answer otherwise beside such an edge. The copy costs
+// what the test does.
 bool ringHolds(const std::vector<QPointF>& v, const QPointF& p)
 {
-    bool inside = false;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-        const QPointF& a = v[i];
-        const QPointF& b = v[j];
-        if ((a.y() > p.y()) != (b.y() > p.y())) {
-            const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-            if (p.x() < x)
-                inside = !inside;
-        }
-    }
-    return inside;
+    return QPolygonF(QList<QPointF>(v.begin(), v.end())).containsPoint(p, Qt::OddEvenFill);
 }
 
 template <typename T> void eraseOnLayer(std::vector<T>& items, const QString& layer)

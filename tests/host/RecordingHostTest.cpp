@@ -167,6 +167,42 @@ TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
     }
 }
 
+// A ring at survey coordinates whose south edge rises 5 µm over 100 m, less than Qt's fuzzy
+// compare tells from level at a northing of 7.5·10⁶ (about 7.5 µm): QPolygonF::containsPoint, the
+// tools' test of a point in a contour, leaves that edge out, and the pick answers as it does.
+//
+//   D(500000, 7500100) ─────────── C(500100, 7500100)
+//   │                                               │
+//   A(500000, 7500000) ───────── B(500100, 7500000.000005)
+TEST(Picking, AClickBesideANearlyLevelEdgeAtSurveyNorthingsAnswersAsTheToolsTest)
+{
+    const std::vector<QPointF> anel = {{500000, 7500000}, {500100, 7500000.000005},
+        {500100, 7500100}, {500000, 7500100}, {500000, 7500000}};
+    const QPolygonF dasFerramentas(QList<QPointF>(anel.begin(), anel.end()));
+    struct Caso {
+        const char* nome;
+        QPointF clique;
+        bool dentro;
+    };
+    const Caso casos[] = {
+        {"well inside", {500050, 7500050}, true},
+        {"a micrometre up, above the edge", {500010, 7500000.000001}, true},
+        {"a micrometre up, below the edge that Qt leaves out", {500050, 7500000.000001}, true},
+        {"a tenth of a metre south of the ring", {500050, 7499999.9}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(dasFerramentas.containsPoint(c.clique, Qt::OddEvenFill), c.dentro);
+        RecordingHost host;
+        RecordingDrawing& d = host.openDrawing();
+        d.addClosedPolyline("C", anel);
+        std::vector<QPointF> escolhido;
+        d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
+        EXPECT_EQ(d.click(c.clique), c.dentro);
+        EXPECT_EQ(escolhido, c.dentro ? anel : std::vector<QPointF>());
+    }
+}
+
 // Two rings of one area, one over the other: the one drawn last is on top.
 TEST(Picking, OfTwoEqualRingsTheLastDrawnIsPicked)
 {
