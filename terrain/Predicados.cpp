@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace Terreno::interno {
 
@@ -264,10 +265,10 @@ __extension__ typedef unsigned __int128 Natural128;
 // The in-circle determinant of six exact differences (adx, ady, bdx, bdy, cdx, cdy) in integer
 // arithmetic: each difference is a whole multiple of 2^E, E the lowest bit set among them, and
 // when every multiple stays below 2^62 the minors fit in 128 bits and the determinant in 256.
-// Its sign (−1, 0 or 1), or 2 when the differences span too many bits.
+// Its sign (−1, 0 or 1), or none when the differences span too many bits.
 class CirculoInteiro {
 public:
-    static int sinal(const double (&d)[6])
+    static std::optional<int> sinal(const double (&d)[6])
     {
         int baixo = std::numeric_limits<int>::max(), alto = std::numeric_limits<int>::min();
         for (const double v : d) {
@@ -284,7 +285,7 @@ public:
             return 0;
         }
         if (alto - baixo > 62) {
-            return 2;
+            return std::nullopt;
         }
         int64_t m[6];
         for (int k = 0; k < 6; ++k) {
@@ -433,9 +434,9 @@ double incircle(
         && restoDiferenca(ay, dy, ady) == 0.0 && restoDiferenca(by, dy, bdy) == 0.0
         && restoDiferenca(cy, dy, cdy) == 0.0;
     if (diferencasExatas) {
-        const int sinal = CirculoInteiro::sinal({adx, ady, bdx, bdy, cdx, cdy});
-        if (sinal != 2) {
-            return sinal;
+        if (const std::optional<int> sinal
+            = CirculoInteiro::sinal({adx, ady, bdx, bdy, cdx, cdy})) {
+            return *sinal;
         }
     }
     // Exact determinant of the rounded differences.
