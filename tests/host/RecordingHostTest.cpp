@@ -190,12 +190,12 @@ TEST(Picking, AClickBesideANearlyLevelEdgeAtSurveyNorthingsAnswersAsTheToolsTest
         {"a micrometre up, below the edge that Qt leaves out", {500050, 7500000.000001}, true},
         {"a tenth of a metre south of the ring", {500050, 7499999.9}, false},
     };
+    RecordingHost host;
+    RecordingDrawing& d = host.openDrawing();
+    d.addClosedPolyline("C", anel);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         ASSERT_EQ(dasFerramentas.containsPoint(c.clique, Qt::OddEvenFill), c.dentro);
-        RecordingHost host;
-        RecordingDrawing& d = host.openDrawing();
-        d.addClosedPolyline("C", anel);
         std::vector<QPointF> escolhido;
         d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
         EXPECT_EQ(d.click(c.clique), c.dentro);
