@@ -120,11 +120,10 @@ struct AnguloEmTorno {
 // key's pattern above its index; a stable LSD radix sort on those upper bits (11 a pass), starting
 // from index order, orders the entries by (upper bits, index). Each run that shares the upper
 // bits is then ordered by the full key: a run of at most kTrechoLongo entries (Ordenacao.cpp) by
-// comparison, a longer one (points on one circle around the centre) by a second stable radix sort
-// on its keys' lower 32 bits (16 a pass), which, as the run comes in index order, keeps ties in
-// index order. Passes whose digit is the same for every entry (the high exponent bits, mostly)
-// are skipped. The result goes to `lista`, whose memory, when it has room
-// for 2n entries, holds the two halves of the sort.
+// comparison, a longer one by a second stable radix sort on its keys' lower 32 bits (16 a pass),
+// which, as the run comes in index order, keeps ties in index order. Passes whose digit is the
+// same for every entry (the high exponent bits, mostly) are skipped. The result goes to `lista`,
+// whose memory, when it has room for 2n entries, holds the two halves of the sort.
 template <class Chave>
 void ordenarPorChave(int n, const Chave& chave, VetorGrande<uint64_t>& lista);
 extern template void ordenarPorChave(int, const DistanciaAoCentro&, VetorGrande<uint64_t>&);
