@@ -51,10 +51,19 @@ double distanceToPolyline(const QPointF& p, const std::vector<QPointF>& v)
 // Whether the ring holds the click, by the tools' own test: QPolygonF::containsPoint with the
 // odd-even rule, which closes the ring from its last vertex back to its first and leaves out the
 // edges it finds level by its fuzzy compare (a rise within about 7.5e-6 m at northings of
-// 7.5·10⁶). A crossing test of our own would answer otherwise beside such an edge. The copy costs
-// what the test does.
+// 7.5·10⁶). A crossing test of our own would answer otherwise beside such an edge. A ring wholly
+// north or south of the click has no edge whose span holds the click's y, so containsPoint
+// answers false there; that is told without copying the ring.
 bool ringHolds(const std::vector<QPointF>& v, const QPointF& p)
 {
+    double south = std::numeric_limits<double>::infinity();
+    double north = -south;
+    for (const QPointF& q : v) {
+        south = std::min(south, q.y()); // a vertex whose y is not a number spans nothing
+        north = std::max(north, q.y());
+    }
+    if (p.y() < south || p.y() > north)
+        return false;
     return QPolygonF(QList<QPointF>(v.begin(), v.end())).containsPoint(p, Qt::OddEvenFill);
 }
 

@@ -188,6 +188,8 @@ TEST(Picking, AClickBesideANearlyLevelEdgeAtSurveyNorthingsAnswersAsTheToolsTest
         {"well inside", {500050, 7500050}, true},
         {"a micrometre up, above the edge", {500010, 7500000.000001}, true},
         {"a micrometre up, below the edge that Qt leaves out", {500050, 7500000.000001}, true},
+        {"on the northing of its south-west corner", {500050, 7500000}, true},
+        {"on the northing of its north edge", {500050, 7500100}, false},
         {"a tenth of a metre south of the ring", {500050, 7499999.9}, false},
     };
     RecordingHost host;
