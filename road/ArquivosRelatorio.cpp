@@ -205,7 +205,7 @@ bool escreverRelatorioCsv(const QString& caminho, const std::vector<Tabela>& tab
         gravacao.gravar(bytes);
         if (!gravacao.concluir()) {
             if (erro)
-                *erro = kErroGravarArquivo;
+                *erro = gravacao.erro();
             return false;
         }
         if (escritos)

@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-const QString kErroGravarArquivo = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
-
 namespace {
 
 const QString kErroCriarArquivo = QStringLiteral("Não foi possível criar o arquivo: %1");
+const QString kErroGravarArquivo = QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1");
 
 // Only the codes that creating, writing and renaming a file can give have their own words.
 QString explicarCodigo(QFileDevice::FileError codigo)
@@ -110,8 +109,40 @@ QString GravacaoSegura::explicacao() const
     return explicarCodigo(falha_);
 }
 
+namespace {
+
+QString arquivoEMotivo(const QString& caminho, const QString& motivo)
+{
+    return QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(caminho), motivo);
+}
+
+} // namespace
+
 QString GravacaoSegura::erroAoCriar() const
 {
-    return kErroCriarArquivo.arg(
-        QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(arquivo_.fileName()), explicacao()));
+    return kErroCriarArquivo.arg(arquivoEMotivo(arquivo_.fileName(), explicacao()));
+}
+
+QString GravacaoSegura::erroAoGravar(const QString& causa) const
+{
+    return kErroGravarArquivo.arg(
+        arquivoEMotivo(arquivo_.fileName(), causa.isEmpty() ? explicacao() : causa));
+}
+
+QString GravacaoSegura::erro() const
+{
+    return !criado_ || naoTomouOLugar_ ? erroAoCriar() : erroAoGravar();
+}
+
+bool gravarArquivo(const QString& caminho, QByteArrayView bytes, QString* erro)
+{
+    GravacaoSegura arquivo(caminho);
+    if (arquivo.abrir()) {
+        arquivo.gravar(bytes);
+        if (arquivo.concluir())
+            return true;
+    }
+    if (erro)
+        *erro = arquivo.erro();
+    return false;
 }

@@ -43,10 +43,15 @@ public:
     // file), else what the file's error code says.
     QString explicacao() const;
 
-    // The writers' message when the file cannot be created or cannot take its place: "Não foi
-    // possível criar o arquivo: " followed by the path, in the platform's separators, and the
-    // explanation in parentheses.
+    // The writers' messages name the file, in the platform's separators, and give the
+    // explanation in parentheses: "Não foi possível criar o arquivo: <path> (<why>)" when it
+    // cannot be created or cannot take its place, "Falha ao gravar o conteúdo do arquivo: <path>
+    // (<why>)" when its content did not all reach it; `causa` stands for the explanation where
+    // the failure is not the file's.
     QString erroAoCriar() const;
+    QString erroAoGravar(const QString& causa = QString()) const;
+    // Whichever of the two the failure was.
+    QString erro() const;
 
 private:
     void falhou();
@@ -60,5 +65,7 @@ private:
     QString motivo_;
 };
 
-// The writers' message when the content did not all reach the file.
-extern const QString kErroGravarArquivo; // "Falha ao gravar o conteúdo do arquivo."
+// The one checked save of a content held whole: writes `bytes` to `caminho` through
+// GravacaoSegura and answers whether the file is in place, with the writers' message in `*erro`
+// (when not null) otherwise.
+bool gravarArquivo(const QString& caminho, QByteArrayView bytes, QString* erro);

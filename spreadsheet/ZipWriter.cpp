@@ -329,15 +329,18 @@ bool gravarZip(const QString& caminho, const std::vector<Entrada>& entradas, QSt
     const HoraDos hora = horaDos(quando);
     std::vector<Gravada> gravadas;
     if (!gravarEntradas(lote, arquivo, entradas, nomes, hora, gravadas)) {
-        // Never concluded, so the file is discarded.
-        falhar(erro, kErroGravarArquivo);
+        // Never concluded, so the file is discarded. An entry longer than it promised is the
+        // program's fault, not the file's.
+        falhar(erro,
+            arquivo.ok() ? arquivo.erroAoGravar(QStringLiteral("conteúdo maior que o previsto"))
+                         : arquivo.erro());
         return false;
     }
     gravarDiretorio(lote, arquivo, nomes, hora, gravadas);
     if (!arquivo.concluir()) {
-        // Written whole but not put in place, the file was not created: the message says which
-        // and why, as when it cannot be opened.
-        falhar(erro, arquivo.naoTomouOLugar() ? arquivo.erroAoCriar() : kErroGravarArquivo);
+        // Written whole but not put in place, the file was not created: the message says so, as
+        // when it cannot be opened.
+        falhar(erro, arquivo.erro());
         return false;
     }
     return true;

@@ -351,6 +351,12 @@ QTableWidgetItem* celulaNumerica(const QString& texto)
     return item;
 }
 
+void relatarFalhaAoSalvar(BrivantoHost* host, const QPointer<QDialog>& dialogo,
+    const QString& titulo, const QString& erro)
+{
+    host->showError(dialogo, titulo, QStringLiteral("Não foi possível salvar:\n") + erro);
+}
+
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar)
 {
@@ -362,8 +368,7 @@ void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const 
         caminho += QStringLiteral(".xlsx");
     QString erro;
     if (!gravar(caminho, &erro)) {
-        host->showError(
-            dialogo, planilha.titulo, QStringLiteral("Não foi possível salvar:\n") + erro);
+        relatarFalhaAoSalvar(host, dialogo, planilha.titulo, erro);
         return;
     }
     host->showStatus(planilha.palavra + QStringLiteral(" — planilha salva em ")

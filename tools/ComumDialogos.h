@@ -129,8 +129,14 @@ struct Planilha {
     bool separadoresNativos = true;
 };
 
+// A save that failed, as every output of the tools reports it: one error over the dialog under the
+// tool's title, "Não foi possível salvar:\n" followed by the writer's message, which names the
+// file and says why.
+void relatarFalhaAoSalvar(BrivantoHost* host, const QPointer<QDialog>& dialogo,
+    const QString& titulo, const QString& erro);
+
 // Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
-// the writer's message after "Não foi possível salvar:\n", or the status "<palavra> — planilha
+// the failure through relatarFalhaAoSalvar, or the status "<palavra> — planilha
 // salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the
 // host's save dialog returns, so gravar must hold what it writes, and the dialog is read through
 // its guard.

@@ -254,19 +254,11 @@ void salvarArquivoColetora(const Ferramenta& f)
     if (!caminho.contains(QLatin1Char('.')))
         caminho += QStringLiteral(".txt");
     // Written aside and put in place whole, so a failed save leaves an earlier file as it was.
-    GravacaoSegura arquivo(caminho);
-    if (!arquivo.abrir()) {
-        f.host->showError(
-            f.dialogo, kTitulo, QStringLiteral("Não foi possível salvar:\n") + caminho);
-        return;
-    }
     const QString texto = Locacao::txtColetoraRtk(
         QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota, *f.linhas);
-    arquivo.gravar(texto.toUtf8());
-    if (!arquivo.concluir()) {
-        f.host->showError(f.dialogo, kTitulo,
-            QStringLiteral("Não foi possível salvar %1: %2")
-                .arg(QDir::toNativeSeparators(caminho), arquivo.explicacao()));
+    QString erro;
+    if (!gravarArquivo(caminho, texto.toUtf8(), &erro)) {
+        relatarFalhaAoSalvar(f.host, f.dialogo, kTitulo, erro);
         return;
     }
     f.host->showStatus(QStringLiteral("Locação — arquivo para a coletora salvo em ")

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPluginLoader>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
@@ -696,6 +697,10 @@ DrawingView::DrawingView(QWidget* parent) : QGraphicsView(parent), scene_(new QG
     setRenderHint(QPainter::Antialiasing);
     setDragMode(QGraphicsView::ScrollHandDrag);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    // The view is moved by dragging and zoomed with the wheel. Scroll bars would come and go as
+    // the area around the drawing changes, and each time resize the view under the user's hand.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void DrawingView::setDrawing(DesktopDrawing* drawing)
@@ -785,18 +790,42 @@ void DrawingView::redraw()
         scene_->addItem(polylines.release());
     if (!texts->isEmpty())
         scene_->addItem(texts.release());
-    for (const DesktopDrawing::PlacedTable& p : drawing_->placedTables())
+    for (const PlacedTable& p : drawing_->placedTables())
         scene_->addItem(new TableItem(drawing_->tables()[p.table], p.at));
+    giveRoom();
+}
+
+void DrawingView::giveRoom(double reach)
+{
+    const QTransform before = viewportTransform();
+    const QRectF seen = mapToScene(viewport()->rect()).boundingRect();
+    const double dx = seen.width() * reach;
+    const double dy = seen.height() * reach;
+    QRectF area = seen.adjusted(-dx, -dy, dx, dy);
+    const QRectF items = scene_->itemsBoundingRect();
+    if (finite(items.topLeft()) && finite(items.bottomRight()))
+        area |= items;
+    setSceneRect(area);
+    // The new area can only have moved the view by whole pixels (a scene that was centred in
+    // it); those are scrolled back, which the margins leave room for.
+    const QTransform after = viewportTransform();
+    horizontalScrollBar()->setValue(
+        horizontalScrollBar()->value() + int(std::lround(after.dx() - before.dx())));
+    verticalScrollBar()->setValue(
+        verticalScrollBar()->value() + int(std::lround(after.dy() - before.dy())));
 }
 
 void DrawingView::fitDrawing()
 {
     fitPending_ = !isVisible();
     const QRectF box = scene_->itemsBoundingRect();
-    if (!box.isEmpty())
-        fitInView(box.adjusted(-box.width() * 0.05, -box.height() * 0.05, box.width() * 0.05,
-                      box.height() * 0.05),
-            Qt::KeepAspectRatio);
+    if (box.isEmpty())
+        return;
+    const QRectF shown = box.adjusted(
+        -box.width() * 0.05, -box.height() * 0.05, box.width() * 0.05, box.height() * 0.05);
+    setSceneRect(shown);
+    fitInView(shown, Qt::KeepAspectRatio);
+    giveRoom();
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* event)
@@ -831,12 +860,17 @@ void DrawingView::resizeEvent(QResizeEvent* event)
     QGraphicsView::resizeEvent(event);
     if (fitPending_ && isVisible())
         fitDrawing();
+    else
+        giveRoom();
 }
 
 void DrawingView::wheelEvent(QWheelEvent* event)
 {
     const double factor = std::pow(1.0015, event->angleDelta().y());
+    // Room for what the zoom will show, so that the point under the mouse can stay there.
+    giveRoom(std::max(1.0, 1.0 / factor));
     scale(factor, factor);
+    giveRoom();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -845,16 +879,7 @@ void DesktopDrawing::insertTable(const QString& title, const QStringList& header
     const std::vector<QStringList>& rows, double textHeight)
 {
     RecordingDrawing::insertTable(title, header, rows, textHeight);
-    waiting_ = tables().size() - 1;
     view_.setFocus();
-}
-
-void DesktopDrawing::placeTable(const QPointF& at)
-{
-    if (!waiting_)
-        return;
-    placed_.push_back({*waiting_, at});
-    waiting_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -864,6 +889,8 @@ DesktopHost::DesktopHost(bool interactive)
 {
     setWindowTitle(QStringLiteral("Brivanto — anfitrião de mesa"));
     setCentralWidget(view_);
+    // Made now, so that the first message does not shorten the view under the user's hand.
+    statusBar();
     resize(1280, 860);
     commandLine_->setPlaceholderText(QStringLiteral("Comando (ex.: VOLRAPIDO) e Enter"));
     auto* commands = addToolBar(QStringLiteral("Comando"));
@@ -898,6 +925,12 @@ bool DesktopHost::openFile(const QString& path, QString* error)
     if (!readDrawingFile(path, &file, error))
         return false;
     auto drawing = std::make_unique<DesktopDrawing>(log_, *view_);
+    drawing->onTableDone([this] {
+        // What was shown while the table waited, its prompt, goes once the table is done.
+        if (statusBar()->currentMessage() == tablePrompt_)
+            statusBar()->clearMessage();
+        tablePrompt_.clear();
+    });
     for (const Layer& l : file.layers)
         drawing->addLayer(l.name, l.visible, l.color);
     drawing->addPointList(std::move(file.points));
@@ -1021,6 +1054,8 @@ void DesktopHost::setActionIcon(QAction* action, const QString& iconName)
 void DesktopHost::showStatus(const QString& text)
 {
     statusBar()->showMessage(text);
+    if (drawing_ && drawing_->tableWaiting())
+        tablePrompt_ = text;
 }
 
 void DesktopHost::refreshDrawing()

@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <optional>
 
 class QCoreApplication;
 class QGraphicsScene;
@@ -38,7 +37,8 @@ public:
     void setDrawing(DesktopDrawing* drawing);
     // Redraws every entity and keeps the current view.
     void redraw();
-    // Shows the whole drawing, now or, before the view has its size, once it has.
+    // Shows the whole drawing, now or, before the view has its size, once it has. Only this
+    // moves the view: redrawing, a larger window and new entities leave it where it was.
     void fitDrawing();
 
 protected:
@@ -48,12 +48,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Sets the area the view may show to the drawing and `reach` times what it shows now on
+    // every side, keeping the view where it is. A scene smaller than the view would be centred
+    // in it and move it whenever it grows, as a far legend makes it.
+    void giveRoom(double reach = 1.0);
+
     QGraphicsScene* scene_;
     bool fitPending_ = false;
     DesktopDrawing* drawing_ = nullptr;
 };
 
-// The recording drawing, with tables that wait for the user's next click.
+// The recording drawing, which takes the keyboard when a table waits for the user's click.
 class DesktopDrawing final : public RecordingDrawing {
 public:
     DesktopDrawing(CallLog& log, DrawingView& view) : RecordingDrawing(log), view_(view) { }
@@ -61,20 +66,8 @@ public:
     void insertTable(const QString& title, const QStringList& header,
         const std::vector<QStringList>& rows, double textHeight) override;
 
-    bool tableWaiting() const { return waiting_.has_value(); }
-    void placeTable(const QPointF& at);
-    void cancelTable() { waiting_.reset(); }
-
-    struct PlacedTable {
-        size_t table; // in tables()
-        QPointF at;   // top-left corner
-    };
-    const std::vector<PlacedTable>& placedTables() const { return placed_; }
-
 private:
     DrawingView& view_;
-    std::optional<size_t> waiting_; // in tables()
-    std::vector<PlacedTable> placed_;
 };
 
 class DesktopHost : public QMainWindow, public BrivantoHost {
@@ -124,6 +117,7 @@ private:
     };
 
     bool interactive_;
+    QString tablePrompt_; // the last status shown while a table waited
     CallLog log_{false};
     DrawingView* view_;
     QLineEdit* commandLine_;

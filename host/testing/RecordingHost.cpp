@@ -539,6 +539,28 @@ void RecordingDrawing::insertTable(const QString& title, const QStringList& head
     log_.add(QStringLiteral("insertTable"),
         {title, QString::number(header.size()), QString::number(rows.size()), num(textHeight)});
     tables_.push_back({title, header, rows, textHeight});
+    waiting_ = tables_.size() - 1;
+}
+
+bool RecordingDrawing::placeTable(const QPointF& at)
+{
+    if (!waiting_)
+        return false;
+    placed_.push_back({*waiting_, at});
+    waiting_.reset();
+    if (tableDone_)
+        tableDone_();
+    return true;
+}
+
+bool RecordingDrawing::cancelTable()
+{
+    if (!waiting_)
+        return false;
+    waiting_.reset();
+    if (tableDone_)
+        tableDone_();
+    return true;
 }
 
 void RecordingDrawing::addPoints(const std::vector<BrivantoMarco>& marcos)
@@ -564,6 +586,12 @@ RecordingHost::~RecordingHost()
 RecordingDrawing& RecordingHost::openDrawing()
 {
     drawing_ = std::make_unique<RecordingDrawing>(log_);
+    drawing_->onTableDone([this] {
+        // What was shown while the table waited, its prompt, goes once the table is done.
+        if (status_ == tablePrompt_)
+            status_.clear();
+        tablePrompt_.clear();
+    });
     return *drawing_;
 }
 
@@ -684,6 +712,9 @@ void RecordingHost::setActionIcon(QAction* action, const QString& iconName)
 void RecordingHost::showStatus(const QString& text)
 {
     log_.add(QStringLiteral("showStatus"), {text});
+    status_ = text;
+    if (drawing_ && drawing_->tableWaiting())
+        tablePrompt_ = text;
 }
 
 BrivantoDesenho* RecordingHost::currentDrawing()

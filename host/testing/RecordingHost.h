@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -78,6 +79,11 @@ struct Table {
 
 enum class PickKind { None, Point, ClosedPolyline, Polyline };
 
+struct PlacedTable {
+    size_t table; // in tables()
+    QPointF at;   // the title's top-left corner
+};
+
 class RecordingDrawing : public BrivantoDesenho {
 public:
     explicit RecordingDrawing(CallLog& log) : log_(log) { }
@@ -133,6 +139,17 @@ public:
     bool completePick(const std::vector<QPointF>& vertices);
     // Esc. False when no pick was pending.
     bool cancelPick();
+
+    // --- The table waiting for its place: the last one inserted, until the user places it
+    // with a click or cancels it with Esc. ---
+    bool tableWaiting() const { return waiting_.has_value(); }
+    // False when no table was waiting.
+    bool placeTable(const QPointF& at);
+    bool cancelTable();
+    const std::vector<PlacedTable>& placedTables() const { return placed_; }
+    // Called once the waiting table is placed or cancelled, so that the host can take back the
+    // prompt that asked for it.
+    void onTableDone(std::function<void()> done) { tableDone_ = std::move(done); }
 
     // --- BrivantoDesenho ---
     std::vector<BrivantoPonto> points() const override;
@@ -190,6 +207,9 @@ private:
     QString currentLayer_;
     QStringList breaches_;
     Pick pick_;
+    std::optional<size_t> waiting_; // in tables_
+    std::vector<PlacedTable> placed_;
+    std::function<void()> tableDone_;
 };
 
 struct Message {
@@ -232,7 +252,11 @@ public:
     QDialog* lastDialog() const;
 
     std::vector<QString> statusTexts() const;
+    // The last text shown, whether or not it still stands.
     QString lastStatus() const;
+    // What the status line shows now: the last text shown, unless it was the prompt of a table
+    // that has since been placed or cancelled.
+    QString currentStatus() const { return status_; }
     const std::vector<Message>& errors() const { return errors_; }
     const std::vector<Message>& warnings() const { return warnings_; }
     const QStringList& savedSpreadsheets() const { return saved_; }
@@ -277,6 +301,8 @@ private:
     std::vector<Message> errors_;
     std::vector<Message> warnings_;
     QStringList saved_;
+    QString status_;
+    QString tablePrompt_; // the last text shown while a table waited
 };
 
 } // namespace host

@@ -15,7 +15,9 @@
 #include <QGraphicsView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -331,19 +333,235 @@ TEST(DesktopHost, APlacedTableIsOneItemFromTheClickDown)
     EXPECT_NEAR(caixa.bottom(), clique.y() + 1.8 * 1.2 + 1.8 * 1001, 1e-6);
     EXPECT_NEAR(caixa.width(), 0.75 * 3 + 0.75 * 4, 1e-6);
 
-    // The grid's grey and the cells' white show below the click.
+    // The cells' white shows below the click, and the grid's grey on the header's top line (a
+    // line of one pixel, which the view's smoothing spreads over two where it falls between).
     const QImage imagem = v->viewport()->grab().toImage();
-    bool grade = false, celula = false;
+    bool celula = false;
     const QRect regiao(
         v->mapFromScene(clique + QPointF(0, 2)), v->mapFromScene(clique + QPointF(5.25, 10)));
     for (int y = regiao.top(); y <= regiao.bottom(); ++y)
-        for (int x = regiao.left(); x <= regiao.right(); ++x) {
-            const QColor c = imagem.pixelColor(x, y);
-            grade |= c == QColor(180, 180, 180);
-            celula |= c == QColor(Qt::white);
-        }
-    EXPECT_TRUE(grade);
+        for (int x = regiao.left(); x <= regiao.right(); ++x)
+            celula |= imagem.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_TRUE(celula);
+    const QPoint naLinha = v->mapFromScene(clique + QPointF(0.75 * 1.5, 1.8 * 1.2));
+    QColor grade = imagem.pixelColor(naLinha);
+    for (const int dy : {-1, 1})
+        if (imagem.pixelColor(naLinha + QPoint(0, dy)).red() > grade.red())
+            grade = imagem.pixelColor(naLinha + QPoint(0, dy));
+    EXPECT_GE(grade.red(), 100) << grade.name().toStdString();
+    EXPECT_LE(grade.red(), 180) << grade.name().toStdString();
+    EXPECT_NEAR(grade.red(), grade.blue(), 16) << grade.name().toStdString();
+    // Between the lines, inside the first cell's left margin, the background.
+    EXPECT_EQ(imagem.pixelColor(v->mapFromScene(clique + QPointF(0.3, 1.8 * 1.2 + 0.9))),
+        QColor(33, 40, 48));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view stays where the user left it
+
+// What the view shows: the scene-to-pixel mapping, and the part of the drawing it covers.
+struct Enquadramento {
+    QTransform mapa;
+    QRectF area;
+};
+
+Enquadramento enquadramento(QGraphicsView* v)
+{
+    return {v->viewportTransform(), v->mapToScene(v->viewport()->rect()).boundingRect()};
+}
+
+void esperarIgual(const Enquadramento& antes, const Enquadramento& depois)
+{
+    EXPECT_EQ(depois.mapa, antes.mapa);
+    EXPECT_EQ(depois.area, antes.area);
+}
+
+void rolar(QGraphicsView* v, int passos)
+{
+    const QPointF centro = QRectF(v->viewport()->rect()).center();
+    QWheelEvent roda(centro, v->viewport()->mapToGlobal(centro), {}, {0, 120 * passos},
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &roda);
+}
+
+void arrastar(QGraphicsView* v, const QPoint& de, const QPoint& para)
+{
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, de);
+    QTest::mouseMove(v->viewport(), para);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, para);
+}
+
+// What a tool adds, far from a 100 m survey at the origin (a legend ~300 m off, and further).
+struct Acrescimo {
+    const char* nome;
+    void (*acrescentar)(BrivantoDesenho& d);
+};
+
+const Acrescimo kAcrescimos[] = {
+    {"imagem",
+        [](BrivantoDesenho& d) {
+            QImage legenda(30, 60, QImage::Format_ARGB32);
+            legenda.fill(Qt::yellow);
+            d.addImage(legenda, {420, 50}, 30, 60, QStringLiteral("LEGENDA"));
+        }},
+    {"polilinhas",
+        [](BrivantoDesenho& d) {
+            d.addPolylines({{{{-2000, -3000}, {-1900, -3000}}, QStringLiteral("LEGENDA"),
+                QColor(Qt::green), 1}});
+        }},
+    {"textos",
+        [](BrivantoDesenho& d) {
+            d.addTexts({{QStringLiteral("LEGENDA"), {400, 400}, 5, 0, QStringLiteral("LEGENDA"),
+                QColor(Qt::white), 0, 0}});
+        }},
+    {"pontos",
+        [](BrivantoDesenho& d) {
+            BrivantoMarco m;
+            m.nome = QStringLiteral("E1");
+            m.e = -350;
+            m.n = 700;
+            m.camada = QStringLiteral("LEGENDA");
+            m.cor = Qt::cyan;
+            m.tamanho = 2;
+            m.alturaTexto = 2;
+            m.mostraNome = true;
+            d.addPoints({m});
+        }},
+    {"tudo junto",
+        [](BrivantoDesenho& d) {
+            for (const Acrescimo* a = kAcrescimos; a != kAcrescimos + 4; ++a)
+                a->acrescentar(d);
+        }},
+};
+
+// Each addition, over the view as the drawing opened (fitted, the drawing smaller than the view),
+// zoomed out by the wheel, and zoomed in and dragged: the view does not move.
+TEST(DesktopHost, TheViewStaysWhereTheUserLeftItWhenAToolAddsEntities)
+{
+    const struct {
+        const char* nome;
+        void (*mexer)(QGraphicsView* v);
+    } vistas[] = {
+        {"ajustada", [](QGraphicsView*) {}},
+        {"afastada", [](QGraphicsView* v) { rolar(v, -2); }},
+        {"aproximada e arrastada",
+            [](QGraphicsView* v) {
+                rolar(v, 5);
+                arrastar(v, {500, 400}, {380, 330});
+            }},
+    };
+    for (const auto& estado : vistas)
+        for (const Acrescimo& a : kAcrescimos) {
+            SCOPED_TRACE(std::string(estado.nome) + ", " + a.nome);
+            DesktopHost janela(false);
+            abrirEMostrar(janela, QStringLiteral("vista.json"), quadrado(0, 0, 100, "#ff0000"));
+            QGraphicsView* v = vista(janela);
+            estado.mexer(v);
+            QApplication::processEvents();
+            const Enquadramento antes = enquadramento(v);
+            BrivantoDesenho& desenho = *janela.currentDrawing();
+            desenho.ensureLayer(QStringLiteral("LEGENDA"), Qt::white);
+            a.acrescentar(desenho);
+            janela.refreshDrawing();
+            QApplication::processEvents();
+            esperarIgual(antes, enquadramento(v));
+            // A second round, as a second map brings its legend again.
+            desenho.clearLayer(QStringLiteral("LEGENDA"));
+            a.acrescentar(desenho);
+            janela.refreshDrawing();
+            QApplication::processEvents();
+            esperarIgual(antes, enquadramento(v));
+        }
+}
+
+QAction* acao(DesktopHost& janela, const QString& texto)
+{
+    for (QAction* a : janela.findChildren<QAction*>())
+        if (a->text() == texto)
+            return a;
+    ADD_FAILURE() << "no action " << texto.toStdString();
+    return nullptr;
+}
+
+// A table placed from the view as the drawing opened, running far out of it, leaves the view as it
+// was too; "Ajustar à janela" then shows everything, and opening a drawing fits it again.
+TEST(DesktopHost, ATableLeavesTheViewAndFittingShowsAll)
+{
+    DesktopHost janela(false);
+    abrirEMostrar(janela, QStringLiteral("ajuste.json"), quadrado(0, 0, 100, "#ff0000"));
+    QGraphicsView* v = vista(janela);
+    const Enquadramento antes = enquadramento(v);
+    BrivantoDesenho& desenho = *janela.currentDrawing();
+    // A thousand rows of 1.8 m run 1.8 km south of the click.
+    std::vector<QStringList> linhas(1000, QStringList{QStringLiteral("1"), QStringLiteral("2")});
+    desenho.insertTable(
+        QStringLiteral("QUADRO"), {QStringLiteral("A"), QStringLiteral("B")}, linhas, 1.0);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->viewport()->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(static_cast<host::DesktopDrawing&>(desenho).placedTables().size(), 1u);
+    esperarIgual(antes, enquadramento(v));
+
+    desenho.ensureLayer(QStringLiteral("LEGENDA"), Qt::white);
+    kAcrescimos[4].acrescentar(desenho);
+    janela.refreshDrawing();
+    QApplication::processEvents();
+    esperarIgual(antes, enquadramento(v));
+
+    QAction* ajustar = acao(janela, QStringLiteral("Ajustar à janela"));
+    ASSERT_NE(ajustar, nullptr);
+    ajustar->trigger();
+    QApplication::processEvents();
+    const QRectF tudo = v->scene()->itemsBoundingRect();
+    const QRectF area = enquadramento(v).area;
+    EXPECT_TRUE(area.contains(tudo)) << "área " << area.width() << " x " << area.height();
+    // Fitted: the drawing fills the view's width or its height, within its margins.
+    EXPECT_GT(std::max(tudo.width() / area.width(), tudo.height() / area.height()), 0.85);
+
+    // A drawing opened next is fitted, however far it lies from the view.
+    QString erro;
+    ASSERT_TRUE(janela.openFile(
+        teste::arquivoCom(QStringLiteral("longe.json"), quadrado(90000, 40000, 20, "#00ff00")),
+        &erro));
+    QApplication::processEvents();
+    const QRectF novo = v->scene()->itemsBoundingRect();
+    const QRectF agora = enquadramento(v).area;
+    EXPECT_TRUE(agora.contains(novo));
+    EXPECT_GT(std::max(novo.width() / agora.width(), novo.height() / agora.height()), 0.85);
+}
+
+// The prompt that asks for the table's place, shown as a tool shows it once the table waits,
+// goes when the table is placed or cancelled with Esc; a text shown before the table stays.
+TEST(DesktopHost, TheTablePromptIsClearedOnceTheTableIsPlacedOrCancelled)
+{
+    const QString kPrompt = QStringLiteral("Volume Rápido — clique no desenho para posicionar o quadro");
+    const struct {
+        const char* nome;
+        void (*concluir)(QGraphicsView* v);
+    } casos[] = {
+        {"posto",
+            [](QGraphicsView* v) {
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+            }},
+        {"cancelado", [](QGraphicsView* v) { QTest::keyClick(v, Qt::Key_Escape); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DesktopHost janela(false);
+        abrirEMostrar(janela, QStringLiteral("prompt.json"), quadrado(0, 0, 10, "#ff0000"));
+        QGraphicsView* v = vista(janela);
+        const QStatusBar* barra = janela.statusBar();
+
+        janela.showStatus(QStringLiteral("Volume Rápido — 12,5 m³"));
+        c.concluir(v); // nothing waits: the status stays
+        EXPECT_EQ(barra->currentMessage(), QStringLiteral("Volume Rápido — 12,5 m³"));
+
+        janela.currentDrawing()->insertTable(
+            QStringLiteral("QUADRO"), {QStringLiteral("A")}, {{QStringLiteral("1")}}, 1.0);
+        janela.showStatus(kPrompt);
+        EXPECT_EQ(barra->currentMessage(), kPrompt);
+        c.concluir(v);
+        EXPECT_EQ(barra->currentMessage(), QString());
+    }
 }
 
 // Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.

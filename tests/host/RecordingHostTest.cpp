@@ -366,6 +366,43 @@ TEST(Drawing, LayersAreComparedExactly)
     EXPECT_TRUE(d.storedObject("topoPerfil").isEmpty());
 }
 
+// A table waits for its place as in the desktop host; the prompt shown while it waits goes once
+// it is placed or cancelled, and a text shown before it stays.
+TEST(Host, ATablePromptGoesOnceTheTableIsPlacedOrCancelled)
+{
+    const QString kPrompt = "Corte e Aterro — clique no desenho para posicionar o quadro";
+    for (const bool colocar : {true, false}) {
+        SCOPED_TRACE(colocar ? "placed" : "cancelled");
+        RecordingHost host;
+        RecordingDrawing& d = host.openDrawing();
+        EXPECT_FALSE(d.placeTable({1, 2}));
+        EXPECT_FALSE(d.cancelTable());
+        host.showStatus("Corte e Aterro — mapa desenhado");
+
+        d.insertTable("QUADRO", {"A"}, {{"1"}}, 1.0);
+        EXPECT_TRUE(d.tableWaiting());
+        EXPECT_EQ(host.currentStatus(), "Corte e Aterro — mapa desenhado");
+        host.showStatus(kPrompt);
+        EXPECT_EQ(host.currentStatus(), kPrompt);
+        EXPECT_TRUE(colocar ? d.placeTable({1, 2}) : d.cancelTable());
+        EXPECT_FALSE(d.tableWaiting());
+        EXPECT_EQ(host.currentStatus(), "");
+        EXPECT_EQ(host.lastStatus(), kPrompt); // what was shown, as the log keeps it
+        ASSERT_EQ(d.placedTables().size(), colocar ? 1u : 0u);
+        if (colocar) {
+            EXPECT_EQ(d.placedTables()[0].table, 0u);
+            EXPECT_EQ(d.placedTables()[0].at, QPointF(1, 2));
+        }
+        EXPECT_EQ(d.tables().size(), 1u);
+
+        // A table done with no prompt leaves the status alone.
+        host.showStatus("Corte e Aterro — 3 estacas");
+        d.insertTable("QUADRO", {"A"}, {{"1"}}, 1.0);
+        EXPECT_TRUE(d.cancelTable());
+        EXPECT_EQ(host.currentStatus(), "Corte e Aterro — 3 estacas");
+    }
+}
+
 TEST(Host, SaveDialogAnswersFromTheQueueThenCancels)
 {
     RecordingHost host;

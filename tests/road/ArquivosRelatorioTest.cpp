@@ -231,7 +231,9 @@ TEST(RelatorioCsv, GravacaoInterrompidaPreservaOArquivoAnterior)
     });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.erro, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+    EXPECT_EQ(r.erro,
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(arquivo)));
     EXPECT_EQ(leitores::lerBytes(arquivo), QByteArray("relatório anterior"));
     EXPECT_EQ(arquivosEm(pasta), QStringList{QStringLiteral("r_grande.csv")});
 }
@@ -455,7 +457,9 @@ TEST(RelatorioXlsx, FalhasDeixamOArquivoAnterior)
         4000, [&](QString* e) { return Perfil::escreverRelatorioXlsx(caminho, ts, e); });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.erro, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+    EXPECT_EQ(r.erro,
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("relatório anterior"));
     EXPECT_EQ(arquivosEm(pasta), QStringList{QStringLiteral("r.xlsx")});
 }

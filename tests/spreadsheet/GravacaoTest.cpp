@@ -70,18 +70,51 @@ TEST(GravacaoSegura, AFailedWriteKeepsItsOwnReason)
         arquivo.gravar(QByteArray(5000, 'x'));
         const bool ok = arquivo.concluir();
         *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo() + QLatin1Char('|')
-            + (arquivo.naoTomouOLugar() ? QStringLiteral("no lugar") : QStringLiteral("escrita"));
+            + (arquivo.naoTomouOLugar() ? QStringLiteral("no lugar") : QStringLiteral("escrita"))
+            + QLatin1Char('|') + arquivo.erro();
         return ok;
     });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     const QStringList partes = r.erro.split(QLatin1Char('|'));
-    ASSERT_EQ(partes.size(), 3);
+    ASSERT_EQ(partes.size(), 4);
     EXPECT_EQ(partes[0], QStringLiteral("erro de gravação no disco"));
     EXPECT_FALSE(partes[1].isEmpty());
     EXPECT_FALSE(partes[1].contains(QStringLiteral("canceled"))) << partes[1].toStdString();
     EXPECT_EQ(partes[2], QStringLiteral("escrita"));
+    EXPECT_EQ(partes[3],
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_FALSE(QFile::exists(caminho));
+}
+
+// The checked save of a whole content: in place when every byte got there, else the message
+// of what failed, naming the file, and any earlier file as it was.
+TEST(GravarArquivo, AnswersTheFileInPlaceOrSaysWhatFailed)
+{
+    const QString pasta = leitores::novaPasta();
+    const QString caminho = pasta + QStringLiteral("/a.txt");
+    QString erro = QStringLiteral("intocado");
+    ASSERT_TRUE(gravarArquivo(caminho, "novo", &erro));
+    EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("novo"));
+    EXPECT_EQ(erro, QStringLiteral("intocado"));
+
+    const QString semPasta = pasta + QStringLiteral("/falta/a.txt");
+    EXPECT_FALSE(gravarArquivo(semPasta, "x", &erro));
+    EXPECT_EQ(erro,
+        QStringLiteral("Não foi possível criar o arquivo: %1 (a pasta não existe)")
+            .arg(QDir::toNativeSeparators(semPasta)));
+    EXPECT_FALSE(gravarArquivo(semPasta, "x", nullptr));
+
+    const leitores::ResultadoFilho r = leitores::comLimiteDeArquivo(
+        2, [&](QString* e) { return gravarArquivo(caminho, "mais longo", e); });
+    ASSERT_TRUE(r.terminou);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erro,
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(caminho)));
+    EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("novo"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
 }
 
 // A name at the length limit leaves the atomic save no room for its temporary name on Linux: the
@@ -101,6 +134,7 @@ TEST(GravacaoSegura, ASaveThatCannotTakeTheOldFilesPlaceSaysSo)
     EXPECT_EQ(arquivo.erroAoCriar(),
         QStringLiteral("Não foi possível criar o arquivo: %1 (erro do sistema de arquivos)")
             .arg(QDir::toNativeSeparators(longo)));
+    EXPECT_EQ(arquivo.erro(), arquivo.erroAoCriar());
     EXPECT_FALSE(arquivo.motivo().isEmpty());
     EXPECT_EQ(leitores::lerBytes(longo), QByteArray("anterior"));
 }

@@ -199,7 +199,9 @@ TEST(OdsFalhas, MensagensDoArquivo)
     });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.erro, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+    EXPECT_EQ(r.erro,
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_TRUE(QDir(pasta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

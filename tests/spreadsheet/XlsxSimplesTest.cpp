@@ -645,7 +645,9 @@ TEST(XlsxFalhas, MensagensDoArquivo)
         100000, [&](QString* e) { return XlsxSimples::escrever(caminho, {aba}, e); });
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.erro, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+    EXPECT_EQ(r.erro,
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+            .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("pasta anterior"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden),
         QStringList{QStringLiteral("cheio.xlsx")});

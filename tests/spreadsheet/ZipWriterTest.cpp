@@ -17,7 +17,12 @@ namespace {
 
 using Entradas = std::vector<std::pair<QString, QByteArray>>;
 
-const QString kErroGravar = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
+// What a write cut short by a full disk (here, a file-size limit) says of the file.
+QString erroAoGravar(const QString& caminho)
+{
+    return QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        .arg(QDir::toNativeSeparators(caminho));
+}
 const QString kPrefixoCriar = QStringLiteral("Não foi possível criar o arquivo: ");
 
 QByteArray aleatorios(qsizetype n, quint32 semente)
@@ -320,7 +325,7 @@ TEST(ZipArquivo, DiscoCheioNuncaViraSucesso)
                 [&](QString* erro) { return OdsWriter::writeZip(caminho, entradas, erro); });
             ASSERT_TRUE(r.terminou);
             EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.erro, kErroGravar);
+            EXPECT_EQ(r.erro, erroAoGravar(caminho));
             if (existia) {
                 EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("conteúdo antigo"));
             }

@@ -13,7 +13,9 @@
 #include <QUuid>
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,8 +182,12 @@ std::uint32_t u32(const QByteArray& b, qsizetype pos)
     return std::uint32_t(u16(b, pos)) | std::uint32_t(u16(b, pos + 2)) << 16;
 }
 
-ResultadoFilho comLimiteDeArquivo(
-    std::uint64_t limite, const std::function<bool(QString*)>& escrever)
+namespace {
+
+// Runs `escrever` in a child process after `preparar` (false: the child gives up), and takes
+// its answer back through a pipe.
+ResultadoFilho emFilho(
+    const std::function<bool()>& preparar, const std::function<bool(QString*)>& escrever)
 {
     ResultadoFilho r;
     int canal[2];
@@ -190,10 +196,7 @@ ResultadoFilho comLimiteDeArquivo(
     const pid_t filho = fork();
     if (filho == 0) {
         close(canal[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limites{};
-        limites.rlim_cur = limites.rlim_max = rlim_t(limite);
-        if (setrlimit(RLIMIT_FSIZE, &limites) != 0)
+        if (!preparar())
             _exit(3);
         QString erro;
         const bool ok = escrever(&erro);
@@ -216,6 +219,34 @@ ResultadoFilho comLimiteDeArquivo(
     r.ok = relato.at(0) == '1';
     r.erro = QString::fromUtf8(relato.mid(1));
     return r;
+}
+
+} // namespace
+
+ResultadoFilho comLimiteDeArquivo(
+    std::uint64_t limite, const std::function<bool(QString*)>& escrever)
+{
+    return emFilho(
+        [limite] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limites{};
+            limites.rlim_cur = limites.rlim_max = rlim_t(limite);
+            return setrlimit(RLIMIT_FSIZE, &limites) == 0;
+        },
+        escrever);
+}
+
+ResultadoFilho semPrivilegios(const std::function<bool(QString*)>& escrever)
+{
+    return emFilho(
+        [] {
+            // Dropping capabilities is always allowed; with none left, root is held to the
+            // permission bits like anyone else.
+            __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct dados[_LINUX_CAPABILITY_U32S_3] = {};
+            return syscall(SYS_capset, &cabecalho, dados) == 0;
+        },
+        escrever);
 }
 
 } // namespace leitores

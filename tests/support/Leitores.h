@@ -63,4 +63,8 @@ struct ResultadoFilho {
 ResultadoFilho comLimiteDeArquivo(
     std::uint64_t limite, const std::function<bool(QString*)>& escrever);
 
+// Runs `escrever` in a child process without privileges (every capability dropped), so that a
+// folder's permission bits hold even when the tests run as root.
+ResultadoFilho semPrivilegios(const std::function<bool(QString*)>& escrever);
+
 } // namespace leitores

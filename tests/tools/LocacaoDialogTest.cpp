@@ -1941,7 +1941,10 @@ TEST_F(LocacaoColetora, AnUnwritablePathIsReportedWithThePath)
     ASSERT_EQ(host.errors().size(), 1u);
     EXPECT_EQ(host.errors()[0].parent, d);
     EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
-    EXPECT_EQ(host.errors()[0].text, QStringLiteral("Não foi possível salvar:\n") + caminho);
+    EXPECT_EQ(host.errors()[0].text,
+        QStringLiteral("Não foi possível salvar:\nNão foi possível criar o arquivo: %1 (parte do "
+                       "caminho é um arquivo, não uma pasta)")
+            .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
 }
 

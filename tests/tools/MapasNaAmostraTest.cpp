@@ -14,7 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QGraphicsView>
 #include <QPainter>
+#include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,32 @@ TEST_F(MapasNaAmostra, TheHypsometricMapTakesThePerimeterWhenChosen)
     teste::rodarEventos();
     menu("topoHipsometria");
     EXPECT_EQ(teste::recorteAtual(dialogo(), "hipsoRecorte"), kPerimetro);
+}
+
+// The view as the user left it stays through a map drawn twice (its legend lies off the terrain)
+// and its table; the prompt that asks where the table goes is gone once it stands there.
+TEST_F(MapasNaAmostra, MapsAndTheirTableLeaveTheViewWhereTheUserLeftIt)
+{
+    QGraphicsView* v = janela.findChild<QGraphicsView*>(QStringLiteral("hostDrawingView"));
+    ASSERT_NE(v, nullptr);
+    const QTransform antes = v->viewportTransform();
+    menu("topoDeclividade");
+    QDialog* d = dialogo();
+    ASSERT_NE(d, nullptr);
+    for (int vez = 0; vez < 2; ++vez) {
+        clicar(d, "declDesenharMapa");
+        QApplication::processEvents();
+        EXPECT_EQ(v->viewportTransform(), antes) << "mapa " << vez + 1;
+    }
+    clicar(d, "declQuadro");
+    QApplication::processEvents();
+    EXPECT_EQ(janela.statusBar()->currentMessage(),
+        QStringLiteral("Declividade — clique no desenho para posicionar o quadro"));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->viewport()->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(static_cast<host::DesktopDrawing&>(desenho()).placedTables().size(), 1u);
+    EXPECT_EQ(janela.statusBar()->currentMessage(), QString());
+    EXPECT_EQ(v->viewportTransform(), antes);
 }
 
 } // namespace

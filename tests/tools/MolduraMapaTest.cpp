@@ -336,6 +336,9 @@ TEST_P(Moldura, TheTableClosesTheDialogAndItsTextFollowsTheSizeOfTheArea)
         EXPECT_EQ(total.value(2), u"100,0");
         teste::rodarEventos();
         EXPECT_TRUE(guarda.isNull());
+        // Placed where the user clicks, and the prompt that asked for it is gone.
+        EXPECT_TRUE(desenho.placeTable({c.lado / 2, c.lado / 2}));
+        EXPECT_EQ(host.currentStatus(), QString());
     }
 }
 

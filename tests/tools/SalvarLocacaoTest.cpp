@@ -1,8 +1,6 @@
-// The stake-out tool's failed saves as the surveyor meets them: the workbook's message names the
-// file and says why, whether it cannot be created or cannot take the old one's place; the
-// collector file that cannot be created is named after the fixed prefix; one whose content
-// cannot be written or put in place gets its path and the reason. A full disk keeps the
-// workbook writer's fixed text for a short write.
+// The stake-out tool's failed saves as the surveyor meets them: the workbook's and the collector
+// file's messages take one form, which names the file and says why, whether it cannot be
+// created, cannot take the old one's place, or its content did not all reach it.
 
 #include "TopoFerramentas.h"
 
@@ -85,7 +83,8 @@ TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
     EXPECT_EQ(host.errors()[0].parent, d);
     EXPECT_EQ(host.errors()[0].title, QStringLiteral("Locação"));
     EXPECT_EQ(host.errors()[0].text,
-        QStringLiteral("Não foi possível salvar %1: erro do sistema de arquivos")
+        QStringLiteral("Não foi possível salvar:\nNão foi possível criar o arquivo: %1 (erro do "
+                       "sistema de arquivos)")
             .arg(QDir::toNativeSeparators(longo)));
     esperarAnterior(longo);
     EXPECT_FALSE(host.lastStatus().contains(QStringLiteral("salvo em")));
@@ -93,21 +92,21 @@ TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
 }
 
 // A disk that fills partway through the content, in a child process whose files cannot grow
-// past a few bytes. The workbook's writer has one fixed text for a short write, which its
-// message keeps as it stands; the collector file's message names the file and says why.
+// past a few bytes: both messages name the file and say why.
 TEST_F(SalvarLocacao, AFullDiskFailsTheSaveAndLeavesTheEarlierFile)
 {
-    const struct {
+    struct Caso {
         const char* nome;
         const char* botao;
         const char* extensao;
         std::uint64_t limite;
-        QString mensagem; // %1: the path in the platform's separators
-    } casos[] = {
-        {"planilha", "locExcel", ".xlsx", 100,
-            QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo do arquivo.")},
-        {"coletora", "locColetora", ".txt", 10,
-            QStringLiteral("Não foi possível salvar %1: erro de gravação no disco")},
+    };
+    // %1: the path in the platform's separators.
+    const QString kCheio = QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo "
+                                          "do arquivo: %1 (erro de gravação no disco)");
+    const Caso casos[] = {
+        {"planilha", "locExcel", ".xlsx", 100},
+        {"coletora", "locColetora", ".txt", 10},
     };
     QDialog* d = abrir();
     for (const auto& c : casos) {
@@ -128,10 +127,7 @@ TEST_F(SalvarLocacao, AFullDiskFailsTheSaveAndLeavesTheEarlierFile)
         ASSERT_TRUE(r.terminou);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.erro.toStdString(),
-            (c.mensagem.contains(QStringLiteral("%1"))
-                    ? c.mensagem.arg(QDir::toNativeSeparators(caminho))
-                    : c.mensagem)
-                .toStdString());
+            kCheio.arg(QDir::toNativeSeparators(caminho)).toStdString());
         esperarAnterior(caminho);
     }
 }
