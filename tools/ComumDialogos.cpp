@@ -284,8 +284,8 @@ Recusa recusaDoContorno(const std::vector<QPointF>& anel)
 
 QStringList camadasDosVolumes()
 {
-    return {kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade,
-        kCamadaVolumeRapido};
+    return {
+        kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade, kCamadaVolumeRapido};
 }
 
 bool haPoligonoParaEscolher(const BrivantoDesenho& desenho, const QStringList& ignoradas)

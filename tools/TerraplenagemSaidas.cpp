@@ -137,7 +137,8 @@ Quadro quadroDoResumo(const Ferramenta& t)
 // also those this click does not write again; then the map's and the limit's layers exist.
 void esvaziarCamadas(BrivantoDesenho& d)
 {
-    const QStringList nossas = {kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade};
+    const QStringList nossas
+        = {kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade};
     for (const QString& camada : d.layers())
         if (nossas.contains(camada))
             d.clearLayer(camada);

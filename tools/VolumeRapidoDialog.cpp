@@ -238,7 +238,8 @@ void mapaNoDesenho(const Ferramenta& f)
             f.desenho->clearLayer(camada);
     f.desenho->ensureLayer(kCamadaVolumeRapido, QColor(QStringLiteral("#e9edf1")));
     f.desenho->addImage(Terraplenagem::mapa(r),
-        QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0), r.largura, r.altura, kCamadaVolumeRapido);
+        QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0), r.largura, r.altura,
+        kCamadaVolumeRapido);
     f.host->refreshDrawing();
     f.host->showStatus(QStringLiteral("Volume Rápido — mapa na camada VOLUME RÁPIDO (vermelho = "
                                       "acima da base, azul = abaixo)."));

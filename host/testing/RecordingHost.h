@@ -125,9 +125,9 @@ public:
     PickKind pendingPick() const { return pick_.kind; }
     // A click at the point. For a closed-polyline pick it answers the smallest closed polyline
     // (closed as the tools count it: polilinhaFechada; smallest by area, the last drawn of equal
-    // ones) on a visible layer the pick does not skip that holds the click, and, for a polyline pick, the nearest
-    // polyline within `tolerance`; where nothing is hit the pick stays pending and the answer is
-    // false.
+    // ones) on a visible layer the pick does not skip that holds the click, and, for a polyline
+    // pick, the nearest polyline within `tolerance`; where nothing is hit the pick stays pending
+    // and the answer is false.
     bool click(const QPointF& at, double tolerance = 1.0);
     // Answers a polyline pick with these vertices as they are.
     bool completePick(const std::vector<QPointF>& vertices);

@@ -415,8 +415,8 @@ TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
         widget<QCheckBox>(d, "topoTaludes")->setChecked(taludes);
         teste::escolherPoligono(host, d, {50, 50});
         const auto textos = [d] {
-            return QStringList{texto(d, "topoPoligono"), texto(d, "topoResultado"),
-                texto(d, "topoEstInfo")};
+            return QStringList{
+                texto(d, "topoPoligono"), texto(d, "topoResultado"), texto(d, "topoEstInfo")};
         };
         const QStringList antes = textos();
         ASSERT_EQ(antes[0], u"polígono de 400,0 m² (4 vértices)");

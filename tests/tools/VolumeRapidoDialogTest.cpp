@@ -5,11 +5,14 @@
 #include "TopoFerramentas.h"
 
 #include "ApoioDialogos.h"
+#include "ApoioTerraplenagem.h"
 #include "LeitorXlsx.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "TopoCalculo.h"
 #include "VolumeRapido.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -513,6 +516,31 @@ TEST(VolumeRapidoFerramenta, EachCallOpensAnIndependentDialog)
     ASSERT_TRUE(host.drawing()->click({1050, 1050}));
     EXPECT_EQ(texto(segundo, "topoVolContornoInfo"), "contorno de 10.000,0 m²");
     EXPECT_EQ(texto(primeiro, "topoVolContornoInfo"), "contorno de 3.600,0 m²");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rings the tools drew
+
+// The earthworks' limit, drawn without side slopes, runs just inside its platform, smaller by a
+// sliver: a click inside the platform answers the platform, never the traced limit.
+TEST(VolumeRapidoFerramenta, AClickInsideAPlatformAnswersThePlatformNotTheLimitDrawnInsideIt)
+{
+    RecordingHost host;
+    RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
+    QDialog* terra = teste::abrirTerra(host);
+    ASSERT_NE(terra, nullptr);
+    widget<QCheckBox>(terra, "topoTaludes")->setChecked(false);
+    teste::escolherPoligono(host, terra, {50, 50});
+    clicar(terra, "topoDesenhar");
+    const std::vector<BrivantoLinha> limites = desenho.polylinesOn("LIMITE DA TERRAPLENAGEM");
+    ASSERT_EQ(limites.size(), 1u);
+    ASSERT_LT(areaDoAnel(limites[0].vertices), 400.0);
+    terra->close();
+    rodarEventos();
+
+    QDialog* d = abrir(host);
+    ASSERT_TRUE(desenho.click({50, 50}));
+    EXPECT_EQ(texto(d, "topoVolContornoInfo"), "contorno de 400,0 m²");
 }
 
 // ---------------------------------------------------------------------------------------------
