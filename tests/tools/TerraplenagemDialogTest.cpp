@@ -407,7 +407,7 @@ TEST_F(TerraDialogo, TheProposalIsRoundedToTheCentimetre)
 // the platform again, and the limit is never an answer, not even with the platform's layer hidden.
 TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
 {
-    for (const bool taludes : {true, false}) {
+    for (const bool taludes : {false, true}) {
         SCOPED_TRACE(taludes ? "side slopes" : "no side slopes");
         RecordingHost host;
         RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
@@ -438,7 +438,7 @@ TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
         clicar(d, "topoEscolher");
         EXPECT_FALSE(desenho.click({50, 50}));
         EXPECT_EQ(desenho.pendingPick(), PickKind::ClosedPolyline);
-        ASSERT_TRUE(desenho.cancelPick());
+        EXPECT_TRUE(desenho.cancelPick());
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(textos(), antes);
         d->close();

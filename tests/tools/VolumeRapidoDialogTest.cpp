@@ -522,7 +522,8 @@ TEST(VolumeRapidoFerramenta, EachCallOpensAnIndependentDialog)
 // Rings the tools drew
 
 // The earthworks' limit, drawn without side slopes, runs just inside its platform, smaller by a
-// sliver: a click inside the platform answers the platform, never the traced limit.
+// sliver (399.97 m², shown as 400,0 too): a click inside the platform answers the platform, whose
+// four vertices the workbook lists, never the traced limit of 320.
 TEST(VolumeRapidoFerramenta, AClickInsideAPlatformAnswersThePlatformNotTheLimitDrawnInsideIt)
 {
     RecordingHost host;
@@ -541,6 +542,19 @@ TEST(VolumeRapidoFerramenta, AClickInsideAPlatformAnswersThePlatformNotTheLimitD
     QDialog* d = abrir(host);
     ASSERT_TRUE(desenho.click({50, 50}));
     EXPECT_EQ(texto(d, "topoVolContornoInfo"), "contorno de 400,0 m²");
+    const QString caminho = QDir(teste::pastaTemporaria()).filePath("volume-do-plato.xlsx");
+    host.answerSaveWith(caminho);
+    clicar(d, "topoVolExcel");
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    ASSERT_EQ(abas.size(), 2u);
+    ASSERT_EQ(abas[1].linhas.size(), 5u);
+    const QPointF plato[] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(abas[1].linhas[size_t(i + 1)][1].valor.toDouble(), plato[i].x());
+        EXPECT_EQ(abas[1].linhas[size_t(i + 1)][2].valor.toDouble(), plato[i].y());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
