@@ -41,6 +41,26 @@ bool temArea(const std::vector<QPointF>& anel)
 
 namespace {
 
+// Terreno::orientacao decides on products of coordinate differences, in doubles made exact by
+// error-free sums and Dekker's split products (terrain/Predicados.cpp): exact while no operation
+// overflows or underflows.
+// - Overflow: a difference reaches 2|c|, and the exact stages add a few products of two such
+//   differences; |c| at most 10^150 (below 2^499) keeps every magnitude under 2^1002.
+// - Underflow: a double of magnitude 2^k or more is a whole multiple of 2^(k − 52). With every
+//   coordinate zero or of magnitude 10^-145 or more (above 2^-482), every difference, split half
+//   and rounded sum the predicate forms is a multiple of 2^-534, and every product and sum of
+//   products a multiple of 2^-1068, which the subnormal range (steps of 2^-1074) holds exactly:
+//   no product rounds away its low part.
+constexpr double kMenorCoordenada = 1e-145;
+constexpr double kMaiorCoordenada = 1e150;
+
+// False for a coordinate that is not finite too.
+bool noAlcance(double c)
+{
+    const double m = std::fabs(c);
+    return c == 0.0 || (m >= kMenorCoordenada && m <= kMaiorCoordenada);
+}
+
 // Exactly the same point: QPointF's == forgives a relative 10^-12, micrometres at survey
 // coordinates.
 bool mesmoPonto(const QPointF& a, const QPointF& b)
@@ -185,6 +205,31 @@ private:
     bool encontrado_ = false;
 };
 
+// The convex hull of the vertices as a closed ring, counter-clockwise (Andrew's monotone chain);
+// vertices on its edges are left out. The coordinates are finite and in range.
+std::vector<QPointF> envoltoria(const std::vector<QPointF>& anel)
+{
+    std::vector<QPointF> p(anel);
+    std::sort(p.begin(), p.end(), antes);
+    p.erase(std::unique(p.begin(), p.end(), mesmoPonto), p.end());
+    if (p.size() < 3)
+        return p;
+    std::vector<QPointF> h(2 * p.size());
+    size_t k = 0;
+    const auto juntar = [&](const QPointF& q, size_t piso) {
+        while (k >= piso && Terreno::orientacao(h[k - 2], h[k - 1], q) <= 0)
+            --k;
+        h[k++] = q;
+    };
+    for (const QPointF& q : p)
+        juntar(q, 2);
+    const size_t inferior = k + 1;
+    for (size_t i = p.size() - 1; i-- > 0;)
+        juntar(p[i], inferior);
+    h.resize(k); // the last is the first again
+    return h;
+}
+
 } // namespace
 
 bool seCruza(const std::vector<QPointF>& anel)
@@ -196,7 +241,7 @@ bool seCruza(const std::vector<QPointF>& anel)
     v.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const QPointF& p = anel[i];
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+        if (!noAlcance(p.x()) || !noAlcance(p.y()))
             return false;
         if (v.empty() || !mesmoPonto(p, v.back()))
             v.push_back(p);
@@ -217,12 +262,42 @@ bool seCruza(const std::vector<QPointF>& anel)
     return Varredura(v).encontro(ordem);
 }
 
-bool haPoligonoComArea(const BrivantoDesenho& desenho)
+bool foraDoAlcance(const std::vector<QPointF>& anel)
+{
+    const auto fora = [](double c) { return std::isfinite(c) && !noAlcance(c); };
+    return std::any_of(
+        anel.begin(), anel.end(), [&](const QPointF& p) { return fora(p.x()) || fora(p.y()); });
+}
+
+Recusa recusaDoContorno(const std::vector<QPointF>& anel)
+{
+    if (foraDoAlcance(anel))
+        return Recusa::ForaDoAlcance;
+    // A ring that crosses itself may have no net area (a bow tie of equal lobes) and still be a
+    // wide figure; only one whose hull has no area is a line (drawn back over itself) or a strip.
+    if (seCruza(anel))
+        return temArea(envoltoria(anel)) ? Recusa::SeCruza : Recusa::SemArea;
+    if (!temArea(anel))
+        return Recusa::SemArea;
+    return Recusa::Nenhuma;
+}
+
+QStringList camadasDosVolumes()
+{
+    return {
+        kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade, kCamadaVolumeRapido};
+}
+
+bool haPoligonoParaEscolher(const BrivantoDesenho& desenho, const QStringList& ignoradas)
 {
     for (int i = 0; i < desenho.polylineCount(); ++i) {
+        const QString camada = desenho.polylineLayer(i);
+        if (ignoradas.contains(camada) || !desenho.isLayerVisible(camada))
+            continue;
+        // The crossing test, O(n log n), only for the rare ring without net area.
         const std::vector<QPointF> vertices = desenho.polylineVertices(i);
-        if (polilinhaFechada(vertices) && temArea(vertices)
-            && desenho.isLayerVisible(desenho.polylineLayer(i)))
+        if (polilinhaFechada(vertices)
+            && (temArea(vertices) || recusaDoContorno(vertices) != Recusa::SemArea))
             return true;
     }
     return false;

@@ -38,18 +38,49 @@ QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* 
 // sliver, is refused with a reason instead of being measured as nothing.
 bool temArea(const std::vector<QPointF>& anel);
 
+// Whether an outline has a finite coordinate outside the range in which the self-crossing test
+// is exact: every coordinate must be zero or between 10^-145 and 10^150 in absolute value (the
+// reason, in ComumDialogos.cpp). A coordinate that is not finite is left to the area rule and the
+// tools' own handling: it does not count here.
+bool foraDoAlcance(const std::vector<QPointF>& anel);
+
+// The reason for users, after "não serve: ".
+inline const QString kMotivoForaDoAlcance
+    = QStringLiteral("tem uma coordenada fora do alcance do cálculo (cada coordenada deve ser "
+                     "zero ou ter valor absoluto entre 10⁻¹⁴⁵ e 10¹⁵⁰ m)");
+
 // Whether a closed outline crosses itself: two edges that are not neighbours meet (cross, touch,
 // or share a vertex), or two neighbours overlap (a spike drawn back over itself). Such an outline
 // has no one area: its shoelace area and the area inside it by the odd-even rule differ. The
 // closing repeat (the last vertex, where it lies within a centimetre of the first) and vertices
-// repeated in a row are no meeting. Exact (no rounding decides a meeting) below 10^150 in coordinate size. A ring with
-// fewer than three distinct vertices, or with a coordinate that is not finite, is left to the
-// area rule and the tools' own handling: false. O(n log n).
+// repeated in a row are no meeting. Exact: no rounding decides a meeting. A ring with fewer than
+// three distinct vertices, or with a coordinate that is not finite or that foraDoAlcance refuses,
+// is left to the other rules: false. O(n log n).
 bool seCruza(const std::vector<QPointF>& anel);
 
-// Whether the drawing holds a closed polyline with an area on a visible layer, one that a pick of
-// a contour or a platform could answer with.
-bool haPoligonoComArea(const BrivantoDesenho& desenho);
+// Why a picked outline cannot be a platform or a contour, tested in this order: a coordinate out
+// of range; the outline crossing itself, whatever its net area (a bow tie of equal lobes has
+// none by the shoelace sum, yet it is a wide figure), unless its convex hull has no area by
+// temArea (a line drawn back over itself, a strip): then no area; no area by temArea.
+enum class Recusa { Nenhuma, ForaDoAlcance, SeCruza, SemArea };
+Recusa recusaDoContorno(const std::vector<QPointF>& anel);
+
+// The layers the volume tools draw into: the earthworks' map, limit (with the platform's label)
+// and stake marks, the stake grid, the quick volume's map.
+inline const QString kCamadaMapaCorteAterro = QStringLiteral("CORTE E ATERRO - MAPA");
+inline const QString kCamadaLimite = QStringLiteral("LIMITE DA TERRAPLENAGEM");
+inline const QString kCamadaEstacas = QStringLiteral("ESTACAS - BAIXAR E SUBIR");
+inline const QString kCamadaVolumeRapido = QStringLiteral("VOLUME RÁPIDO");
+
+// Those layers, which a pick of a platform or a contour skips: their rings are results, never
+// input. Without side slopes the limit runs just inside its platform, so a click inside the
+// platform would otherwise answer the limit; the quick volume skips them too, for the same click.
+QStringList camadasDosVolumes();
+
+// Whether the drawing holds a closed polyline that a pick of a contour or a platform could answer
+// with: on a visible layer outside `ignoradas`, one that recusaDoContorno does not refuse for
+// want of area (the pick says why it refuses the others).
+bool haPoligonoParaEscolher(const BrivantoDesenho& desenho, const QStringList& ignoradas);
 
 // Whether a pick's answer still has a dialog to go to: the dialog exists and has not been
 // closed. Closing a dialog that deletes itself clears Qt::WA_DeleteOnClose and schedules the

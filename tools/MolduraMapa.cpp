@@ -218,12 +218,19 @@ Poligonos poligonosDoRecorte(const Moldura& m)
 
 bool recorteAceito(const Moldura& m, const Poligonos& recortes)
 {
-    if (std::none_of(recortes.begin(), recortes.end(), seCruza))
+    // The range first: the crossing test does not decide outside it.
+    QString motivo;
+    if (std::any_of(recortes.begin(), recortes.end(), foraDoAlcance))
+        motivo = kMotivoForaDoAlcance;
+    else if (std::any_of(recortes.begin(), recortes.end(), seCruza))
+        motivo = QStringLiteral("o polígono se cruza");
+    else
         return true;
     m.tabela->setRowCount(0);
     m.resumo->setText(QStringLiteral("<span style='color:#e53935'>A área escolhida não serve de "
-                                     "recorte: o polígono se cruza. Corrija a polilinha fechada "
-                                     "da camada ou escolha outra área.</span>"));
+                                     "recorte: %1. Corrija a polilinha fechada da camada ou "
+                                     "escolha outra área.</span>")
+                          .arg(motivo));
     return false;
 }
 

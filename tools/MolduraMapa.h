@@ -164,8 +164,9 @@ bool terrenoMarcado(const Moldura& m, Terreno::Mdt* mdt);
 // terrain.
 Poligonos poligonosDoRecorte(const Moldura& m);
 
-// A clip area with a polygon that crosses itself measures one area and shows another: it
-// empties the table, says why in the summary, and answers false.
+// A clip area with a polygon that crosses itself measures one area and shows another, and one
+// with a coordinate out of range cannot be tested for it (foraDoAlcance): it empties the table,
+// says why in the summary, and answers false.
 bool recorteAceito(const Moldura& m, const Poligonos& recortes);
 
 // One settings store: the clip combo's layer under chaveRecorte, then the tool's keys.

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace TerraplenagemFerramenta {
 
@@ -197,14 +198,47 @@ void pintarAntes(QWidget* janela)
         guarda->repaint();
 }
 
-// The picked outline becomes the platform; its mean terrain elevation is proposed as the design
-// elevation, set quietly since the recalculation below uses it anyway.
+// Why the picked outline cannot be the platform; empty when it can.
+QString motivoDaRecusa(Recusa recusa)
+{
+    const QString escolha = QStringLiteral(" Escolha a polilinha fechada da plataforma.");
+    switch (recusa) {
+    case Recusa::Nenhuma:
+        break;
+    case Recusa::ForaDoAlcance:
+        return QStringLiteral("O polígono escolhido não serve: ") + kMotivoForaDoAlcance
+            + QLatin1Char('.') + escolha;
+    case Recusa::SeCruza:
+        return QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área "
+                              "mostrada não seria a área cortada e aterrada.")
+            + escolha;
+    case Recusa::SemArea:
+        return QStringLiteral("O polígono escolhido não tem área: é uma linha, ou uma faixa com "
+                              "menos de 1 cm de largura.")
+            + escolha;
+    }
+    return QString();
+}
+
+// The picked outline becomes the platform, shown with its area; its mean terrain elevation is
+// proposed as the design elevation, set quietly since the recalculation uses it anyway. Until
+// the recalculation answers, the figures of the earlier platform give way to "Calculando…", so
+// that the dialog, painted meanwhile, shows nothing stale as if it were current.
 void poligonoEscolhido(const Ferramenta& t, const std::vector<QPointF>& vertices)
 {
     t.plataforma->poligono = vertices;
     const std::size_t distintos = vertices.empty() ? 0 : vertices.size() - 1;
     t.poligono->setText(QStringLiteral("polígono de %1 m² (%2 vértices)")
                             .arg(numeroBr(areaDoAnel(vertices), 1), QString::number(distintos)));
+    const QString calculando = QStringLiteral("Calculando…");
+    t.resultado->setText(calculando);
+    t.estTabela->setRowCount(0);
+    t.estInfo->setText(calculando);
+    // The reservoir tab follows the platform only when it is not of the whole terrain.
+    if (!t.cavInteiro->isChecked() && !t.mdt->triangulos.empty()) {
+        t.cavTabela->setRowCount(0);
+        t.cavInfo->setText(calculando);
+    }
 
     // 20 × 20 samples at the cell centres of the outline's box, whatever the polygon's size.
     const QPolygonF anel(QList<QPointF>(vertices.begin(), vertices.end()));
@@ -226,7 +260,6 @@ void poligonoEscolhido(const Ferramenta& t, const std::vector<QPointF>& vertices
     const QSignalBlocker quieto(t.cota);
     if (contadas > 0)
         t.cota->setValue(std::round(soma / contadas * 100.0) / 100.0);
-    recalcular(t);
 }
 
 } // namespace
@@ -271,7 +304,8 @@ void reconstruirTerreno(const Ferramenta& t)
 void escolherPlataforma(const Ferramenta& t)
 {
     // With nothing to click the pick could only wait for Esc.
-    if (!haPoligonoComArea(*t.desenho)) {
+    const QStringList nossas = camadasDosVolumes();
+    if (!haPoligonoParaEscolher(*t.desenho, nossas)) {
         t.host->showWarning(t.dialogo, kTitulo,
             QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
                            "plataforma. Desenhe o contorno da plataforma (ou do reservatório) e "
@@ -284,30 +318,26 @@ void escolherPlataforma(const Ferramenta& t)
     // The dialog may be closed while the pick waits (the host can close hidden windows); then
     // the answer has nowhere to go.
     t.desenho->pickClosedPolyline(
+        nossas,
         [t](const std::vector<QPointF>& vertices) {
             if (!dialogoAberto(t.dialogo))
                 return;
+            // The busy cursor from the click until the result; a refusal's message goes without.
+            std::optional<CursorDeEspera> espera(std::in_place);
             t.dialogo->show();
-            if (!temArea(vertices)) {
+            const QString motivo = motivoDaRecusa(recusaDoContorno(vertices));
+            if (!motivo.isEmpty()) {
                 // The earlier platform and everything computed from it stay.
-                t.host->showWarning(t.dialogo, kTitulo,
-                    QStringLiteral("O polígono escolhido não tem área: é uma linha, ou uma faixa "
-                                   "com menos de 1 cm de largura. Escolha a polilinha fechada da "
-                                   "plataforma."));
+                espera.reset();
+                t.host->showWarning(t.dialogo, kTitulo, motivo);
                 return;
             }
-            if (seCruza(vertices)) {
-                t.host->showWarning(t.dialogo, kTitulo,
-                    QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área "
-                                   "mostrada não seria a área cortada e aterrada. Escolha a "
-                                   "polilinha fechada da plataforma."));
-                return;
-            }
+            poligonoEscolhido(t, vertices);
             t.dialogo->raise();
             pintarAntes(t.dialogo);
             if (!dialogoAberto(t.dialogo))
                 return;
-            poligonoEscolhido(t, vertices);
+            recalcular(t);
             if (!t.cavInteiro->isChecked())
                 atualizarReservatorio(t);
         },

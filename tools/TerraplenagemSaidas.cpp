@@ -20,10 +20,6 @@ namespace TerraplenagemFerramenta {
 
 namespace {
 
-const QString kCamadaMapa = QStringLiteral("CORTE E ATERRO - MAPA");
-const QString kCamadaLimite = QStringLiteral("LIMITE DA TERRAPLENAGEM");
-const QString kCamadaEstacas = QStringLiteral("ESTACAS - BAIXAR E SUBIR");
-
 constexpr double kNaCota = 0.005;
 
 // The mean of the vertices as stored, the closing repeat counted again; taken from the first
@@ -141,11 +137,12 @@ Quadro quadroDoResumo(const Ferramenta& t)
 // also those this click does not write again; then the map's and the limit's layers exist.
 void esvaziarCamadas(BrivantoDesenho& d)
 {
-    const QStringList nossas = {kCamadaMapa, kCamadaLimite, kCamadaEstacas, kCamadaGrade};
+    const QStringList nossas
+        = {kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade};
     for (const QString& camada : d.layers())
         if (nossas.contains(camada))
             d.clearLayer(camada);
-    d.ensureLayer(kCamadaMapa, QColor(QStringLiteral("#ef9a9a")));
+    d.ensureLayer(kCamadaMapaCorteAterro, QColor(QStringLiteral("#ef9a9a")));
     d.ensureLayer(kCamadaLimite, QColor(QStringLiteral("#ffb300")));
 }
 
@@ -153,9 +150,9 @@ void esvaziarCamadas(BrivantoDesenho& d)
 void mapaComLegenda(BrivantoDesenho& d, const Terraplenagem::Resultado& r)
 {
     const QString anterior = d.currentLayer();
-    d.setCurrentLayer(kCamadaMapa);
+    d.setCurrentLayer(kCamadaMapaCorteAterro);
     d.addImage(Terraplenagem::mapa(r), QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0),
-        r.largura, r.altura, kCamadaMapa);
+        r.largura, r.altura, kCamadaMapaCorteAterro);
     // The legend stands right of the map, tops aligned, 0.1 of its width away.
     const QImage legenda = Terraplenagem::legenda(r);
     const double larguraLegenda = 0.35 * std::max(r.largura, r.altura);
@@ -163,7 +160,7 @@ void mapaComLegenda(BrivantoDesenho& d, const Terraplenagem::Resultado& r)
         = legenda.width() > 0 ? larguraLegenda * legenda.height() / legenda.width() : 0.0;
     d.addImage(legenda,
         QPointF(r.x0 + r.largura + 0.6 * larguraLegenda, r.y0 + r.altura - 0.5 * alturaLegenda),
-        larguraLegenda, alturaLegenda, kCamadaMapa);
+        larguraLegenda, alturaLegenda, kCamadaMapaCorteAterro);
     if (!anterior.isEmpty())
         d.setCurrentLayer(anterior);
 }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,13 +37,6 @@ namespace VolumeRapidoFerramenta {
 namespace {
 
 const QString kTitulo = QStringLiteral("Volume Rápido");
-const QString kCamada = QStringLiteral("VOLUME RÁPIDO");
-const QString kSemArea
-    = QStringLiteral("O contorno escolhido não tem área: é uma linha, ou uma faixa com menos de "
-                     "1 cm de largura. Escolha uma polilinha fechada que cerque a área.");
-const QString kSeCruza
-    = QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área mostrada "
-                     "não seria a área medida. Escolha uma polilinha fechada que cerque a área.");
 
 // What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
 // records behind the shared pointers are changed in place, so each sees the others' changes; the
@@ -137,6 +131,29 @@ void recalcular(const Ferramenta& f)
     f.resultado->setText(texto);
 }
 
+// Why the picked outline cannot be the contour; empty when it can.
+QString motivoDaRecusa(Recusa recusa)
+{
+    const QString escolha = QStringLiteral(" Escolha uma polilinha fechada que cerque a área.");
+    switch (recusa) {
+    case Recusa::Nenhuma:
+        break;
+    case Recusa::ForaDoAlcance:
+        return QStringLiteral("O contorno escolhido não serve: ") + kMotivoForaDoAlcance
+            + QLatin1Char('.') + escolha;
+    case Recusa::SeCruza:
+        return QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área "
+                              "mostrada não seria a área medida.")
+            + escolha;
+    case Recusa::SemArea:
+        return QStringLiteral("O contorno escolhido não tem área: é uma linha, ou uma faixa com "
+                              "menos de 1 cm de largura.")
+            + escolha;
+    }
+    return QString();
+}
+
+// The dialog comes back with the new contour's result already in it, never the earlier one's.
 void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices)
 {
     *f.contorno = vertices;
@@ -158,15 +175,16 @@ void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices
     }
 
     f.info->setText(QStringLiteral("contorno de %1 m²").arg(numeroBr(areaDoAnel(vertices), 1)));
+    recalcular(f);
     f.dialogo->show();
     f.dialogo->raise();
-    recalcular(f);
 }
 
 void escolherContorno(const Ferramenta& f)
 {
     // With nothing to click the pick could only wait for Esc.
-    if (!haPoligonoComArea(*f.desenho)) {
+    const QStringList nossas = camadasDosVolumes();
+    if (!haPoligonoParaEscolher(*f.desenho, nossas)) {
         f.host->showWarning(f.dialogo, kTitulo,
             QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
                            "contorno. Desenhe o contorno da pilha, da cava ou da área e escolha "
@@ -179,18 +197,18 @@ void escolherContorno(const Ferramenta& f)
     // The dialog may be closed while the pick waits (the host can close hidden windows); then the
     // answer has nowhere to go.
     f.desenho->pickClosedPolyline(
+        nossas,
         [f](const std::vector<QPointF>& vertices) {
             if (!dialogoAberto(f.dialogo))
                 return;
-            if (!temArea(vertices)) {
+            // The busy cursor from the click until the result; a refusal's message goes without.
+            std::optional<CursorDeEspera> espera(std::in_place);
+            const QString motivo = motivoDaRecusa(recusaDoContorno(vertices));
+            if (!motivo.isEmpty()) {
                 // The earlier contour and its result stay.
+                espera.reset();
                 f.dialogo->show();
-                f.host->showWarning(f.dialogo, kTitulo, kSemArea);
-                return;
-            }
-            if (seCruza(vertices)) {
-                f.dialogo->show();
-                f.host->showWarning(f.dialogo, kTitulo, kSeCruza);
+                f.host->showWarning(f.dialogo, kTitulo, motivo);
                 return;
             }
             contornoEscolhido(f, vertices);
@@ -216,11 +234,12 @@ void mapaNoDesenho(const Ferramenta& f)
         return;
     const VolumeRapido::Resultado& r = *f.ultimo;
     for (const QString& camada : f.desenho->layers())
-        if (camada == kCamada)
+        if (camada == kCamadaVolumeRapido)
             f.desenho->clearLayer(camada);
-    f.desenho->ensureLayer(kCamada, QColor(QStringLiteral("#e9edf1")));
+    f.desenho->ensureLayer(kCamadaVolumeRapido, QColor(QStringLiteral("#e9edf1")));
     f.desenho->addImage(Terraplenagem::mapa(r),
-        QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0), r.largura, r.altura, kCamada);
+        QPointF(r.x0 + r.largura / 2.0, r.y0 + r.altura / 2.0), r.largura, r.altura,
+        kCamadaVolumeRapido);
     f.host->refreshDrawing();
     f.host->showStatus(QStringLiteral("Volume Rápido — mapa na camada VOLUME RÁPIDO (vermelho = "
                                       "acima da base, azul = abaixo)."));

@@ -131,9 +131,9 @@ public:
     PickKind pendingPick() const { return pick_.kind; }
     // A click at the point. For a closed-polyline pick it answers the smallest closed polyline
     // (closed as the tools count it: polilinhaFechada; smallest by area, the last drawn of equal
-    // ones) on a visible layer that holds the click, and, for a polyline pick, the nearest
-    // polyline within `tolerance`; where nothing is hit the pick stays pending and the answer is
-    // false.
+    // ones) on a visible layer the pick does not skip that holds the click, and, for a polyline
+    // pick, the nearest polyline within `tolerance`; where nothing is hit the pick stays pending
+    // and the answer is false.
     bool click(const QPointF& at, double tolerance = 1.0);
     // Answers a polyline pick with these vertices as they are.
     bool completePick(const std::vector<QPointF>& vertices);
@@ -169,7 +169,9 @@ public:
         const QString& layer) override;
     void pickPoint(
         std::function<void(const QPointF&)> onPicked, std::function<void()> onCancel) override;
-    void pickClosedPolyline(std::function<void(const std::vector<QPointF>&)> onPicked,
+    using BrivantoDesenho::pickClosedPolyline;
+    void pickClosedPolyline(const QStringList& skipLayers,
+        std::function<void(const std::vector<QPointF>&)> onPicked,
         std::function<void()> onCancel) override;
     void pickPolyline(std::function<void(const std::vector<QPointF>&)> onPicked,
         std::function<void()> onCancel) override;
@@ -183,6 +185,7 @@ private:
         std::function<void(const QPointF&)> onPoint;
         std::function<void(const std::vector<QPointF>&)> onVertices;
         std::function<void()> onCancel;
+        QStringList skipLayers; // of a closed-polyline pick
     };
 
     Layer* findLayer(const QString& name);

@@ -565,6 +565,32 @@ TEST(DesktopHost, TheTablePromptIsClearedOnceTheTableIsPlacedOrCancelled)
 }
 
 // Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.
+// A click in the view answers a closed-polyline pick by the recording drawing's rule: the layers
+// the pick skips hold no answer, so a platform with a limit traced just inside it is the platform.
+TEST(DesktopHost, AClickInTheViewAnswersARingPickWithoutTheLayersItSkips)
+{
+    const QByteArray desenho
+        = R"({"camadas":[{"nome":"PLATO","cor":"#ff0000"},{"nome":"LIMITE","cor":"#ffb300"}],)"
+          R"("pontos":[],"polilinhas":[)"
+          R"({"camada":"PLATO","vertices":[[40,40],[60,40],[60,60],[40,60],[40,40]]},)"
+          R"({"camada":"LIMITE","vertices":[[40.5,40],[60,40],[60,59.5],[40,59.5],[40.5,40]]}]})";
+    for (const bool pulaLimite : {true, false}) {
+        SCOPED_TRACE(pulaLimite ? "the limit skipped" : "nothing skipped");
+        DesktopHost janela(false);
+        abrirEMostrar(janela, QStringLiteral("aneis.json"), desenho);
+        QGraphicsView* v = vista(janela);
+        ASSERT_NE(v, nullptr);
+        v->fitInView(QRectF(30, -70, 40, 40), Qt::KeepAspectRatio);
+        std::vector<QPointF> escolhido;
+        janela.currentDrawing()->pickClosedPolyline(
+            pulaLimite ? QStringList{QStringLiteral("LIMITE")} : QStringList(),
+            [&](const std::vector<QPointF>& vertices) { escolhido = vertices; }, [] {});
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(QPointF(50, -50)));
+        ASSERT_EQ(escolhido.size(), 5u);
+        EXPECT_EQ(escolhido[0], pulaLimite ? QPointF(40, 40) : QPointF(40.5, 40));
+    }
+}
+
 TEST(DesktopHost, QtsOwnTextsArePortuguese)
 {
     ASSERT_TRUE(host::installQtTranslations(QCoreApplication::instance()));

@@ -219,6 +219,46 @@ TEST(Picking, OfTwoEqualRingsTheLastDrawnIsPicked)
     EXPECT_EQ(escolhido, segundo);
 }
 
+// A tool names the layers it draws itself: their rings are no answer, smaller or not, and a click
+// that only they hold leaves the pick pending. The two-argument pick skips nothing.
+TEST(Picking, RingsOnTheLayersThePickSkipsAreNoAnswer)
+{
+    const std::vector<QPointF> plato = {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
+    // Traced just inside the platform, as a limit without side slopes is.
+    const std::vector<QPointF> limite
+        = {{40.5, 40}, {60, 40}, {60, 59.5}, {59.5, 60}, {40, 60}, {40, 40.5}, {40.5, 40}};
+    struct Caso {
+        const char* nome;
+        QStringList pulas;
+        bool doisArgumentos;
+        QPointF clique;
+        std::vector<QPointF> esperado; // empty: the pick stays pending
+    };
+    const Caso casos[] = {
+        {"the limit skipped", {"LIMITE"}, false, {50, 50}, plato},
+        {"the limit and another layer skipped", {"MAPA", "LIMITE"}, false, {50, 50}, plato},
+        {"nothing skipped", {}, false, {50, 50}, limite},
+        {"the two-argument pick", {}, true, {50, 50}, limite},
+        {"only the limit's layer holds the click", {"PLATO"}, false, {50, 50}, limite},
+        {"every ring's layer skipped", {"PLATO", "LIMITE"}, false, {50, 50}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RecordingHost host;
+        RecordingDrawing& d = host.openDrawing();
+        d.addClosedPolyline("PLATO", plato).addClosedPolyline("LIMITE", limite);
+        std::vector<QPointF> escolhido;
+        const auto guardar = [&](const std::vector<QPointF>& v) { escolhido = v; };
+        if (c.doisArgumentos)
+            d.pickClosedPolyline(guardar, [] {});
+        else
+            d.pickClosedPolyline(c.pulas, guardar, [] {});
+        EXPECT_EQ(d.click(c.clique), !c.esperado.empty());
+        EXPECT_EQ(escolhido, c.esperado);
+        EXPECT_EQ(d.pendingPick(), c.esperado.empty() ? PickKind::ClosedPolyline : PickKind::None);
+    }
+}
+
 TEST(Picking, ANewPickCancelsThePendingOneFirstAndNothingCallsBackDuringThePick)
 {
     RecordingHost host;

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 using host::PickKind;
@@ -276,6 +279,120 @@ TEST(Cruzamento, ADenselyWalkedBoundaryIsTestedWholeAndExactly)
     EXPECT_TRUE(seCruza(devolta));
 }
 
+// Scaled by a power of two every difference and product scales exactly, so the answers must be
+// those of the lattice rings at the origin, up to the ends of the range the test holds in: a
+// largest coordinate of 4 · 2^495 (about 2·10^149) and a smallest one of 2^-430 (about 3·10^-130).
+// Past 10^150 the products of differences overflow: such a ring is out of range, and no crossing
+// is claimed.
+TEST(Cruzamento, AgreesAtTheEndsOfItsRangeAndClaimsNothingPastThem)
+{
+    QRandomGenerator aleatorio(41);
+    for (int k = 0; k < 5000; ++k) {
+        std::vector<QPointF> anel(3 + aleatorio.bounded(6));
+        for (QPointF& p : anel)
+            p = QPointF(aleatorio.bounded(5), aleatorio.bounded(5));
+        anel.push_back(anel.front());
+        const bool esperado = seCruzaPorPares(anel);
+        for (const int expoente : {495, -430, 520}) {
+            std::vector<QPointF> escalado = anel;
+            for (QPointF& p : escalado)
+                p = QPointF(std::ldexp(p.x(), expoente), std::ldexp(p.y(), expoente));
+            const bool fora = expoente == 520
+                && std::any_of(anel.begin(), anel.end(),
+                    [](const QPointF& p) { return p.x() != 0 || p.y() != 0; });
+            if (foraDoAlcance(escalado) != fora || seCruza(escalado) != (esperado && !fora)) {
+                ADD_FAILURE() << "ring " << k << " scaled by 2^" << expoente
+                              << " crosses: " << esperado;
+                return;
+            }
+        }
+    }
+}
+
+struct CasoDeAlcance {
+    const char* nome;
+    double coordenada; // the x of one vertex of a 10 m square
+    bool fora;
+};
+
+class Alcance : public ::testing::TestWithParam<CasoDeAlcance> { };
+
+TEST_P(Alcance, EveryCoordinateIsZeroOrBetweenTheBounds)
+{
+    const double x = GetParam().coordenada;
+    EXPECT_EQ(foraDoAlcance({{0, 0}, {10, 0}, {10, 10}, {x, 10}, {0, 0}}), GetParam().fora);
+    EXPECT_EQ(foraDoAlcance({{0, 0}, {10, 0}, {10, 10}, {0, x}, {0, 0}}), GetParam().fora);
+}
+
+INSTANTIATE_TEST_SUITE_P(ComumDialogos, Alcance,
+    ::testing::Values(CasoDeAlcance{"Zero", 0.0, false}, CasoDeAlcance{"SurveyNorthing", kN, false},
+        CasoDeAlcance{"TheLargest", 1e150, false},
+        CasoDeAlcance{"TheLargestNegative", -1e150, false},
+        CasoDeAlcance{"PastTheLargest", 1.000001e150, true},
+        CasoDeAlcance{"FarPastTheLargest", -1e200, true},
+        CasoDeAlcance{"TheSmallest", 1e-145, false},
+        CasoDeAlcance{"TheSmallestNegative", -1e-145, false},
+        CasoDeAlcance{"BelowTheSmallest", 0.99999e-145, true},
+        CasoDeAlcance{"Subnormal", -5e-324, true},
+        // Left to the area rule and the tools' own handling.
+        CasoDeAlcance{"NotANumber", std::nan(""), false},
+        CasoDeAlcance{"Infinite", HUGE_VAL, false}),
+    [](const ::testing::TestParamInfo<CasoDeAlcance>& i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------------------------------------
+// The reason a pick gives: a coordinate out of range, then a crossing (whatever the net area),
+// then no area
+
+struct CasoDeRecusa {
+    const char* nome;
+    std::vector<QPointF> anel;
+    Recusa recusa;
+};
+
+class RecusaDoContorno : public ::testing::TestWithParam<CasoDeRecusa> { };
+
+TEST_P(RecusaDoContorno, NamesTheFirstRuleTheOutlineBreaks)
+{
+    EXPECT_EQ(int(recusaDoContorno(GetParam().anel)), int(GetParam().recusa));
+}
+
+// A bow tie of two lobes of 1200 m² turning opposite ways, meeting at (40, 30): 0 m² by the
+// shoelace sum, 80 m wide.
+const std::vector<QPointF> kGravataIgual{{0, 0}, {80, 60}, {80, 0}, {0, 60}, {0, 0}};
+
+std::vector<QPointF> quadradoDeLado(double lado)
+{
+    return {{0, 0}, {lado, 0}, {lado, lado}, {0, lado}, {0, 0}};
+}
+
+INSTANTIATE_TEST_SUITE_P(ComumDialogos, RecusaDoContorno,
+    ::testing::Values(CasoDeRecusa{"Square", quadradoDeLado(10), Recusa::Nenhuma},
+        CasoDeRecusa{
+            "SquareAtSurveyCoordinates", deslocado(quadradoDeLado(10), kE, kN), Recusa::Nenhuma},
+        CasoDeRecusa{"SquareAtTheRangesEnds",
+            {{-1e150, -1e150}, {1e150, -1e150}, {1e150, 1e150}, {1e-145, 1e150}, {-1e150, -1e150}},
+            Recusa::Nenhuma},
+        CasoDeRecusa{"BowTieOfEqualLobes", kGravataIgual, Recusa::SeCruza},
+        CasoDeRecusa{"BowTieOfEqualLobesAtSurveyCoordinates", deslocado(kGravataIgual, kE, kN),
+            Recusa::SeCruza},
+        CasoDeRecusa{"BowTieOfUnequalLobes", kGravata, Recusa::SeCruza},
+        CasoDeRecusa{"TwoSquaresTouchingAtACorner",
+            {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, -1}, {-1, -1}, {-1, 0}, {0, 0}},
+            Recusa::SeCruza},
+        // Crossing itself, but no wider than a line: no area, as the message says.
+        CasoDeRecusa{
+            "LineDrawnBackOverItself", {{40, 40}, {50, 50}, {60, 60}, {40, 40}}, Recusa::SemArea},
+        CasoDeRecusa{"BowTieFourMillimetresHigh",
+            {{0, 0}, {100, 0.004}, {100, 0}, {0, 0.004}, {0, 0}}, Recusa::SemArea},
+        CasoDeRecusa{"Sliver", faixa(0.001), Recusa::SemArea},
+        CasoDeRecusa{
+            "NotANumber", {{0, 0}, {10, 0}, {10, std::nan("")}, {0, 10}, {0, 0}}, Recusa::SemArea},
+        CasoDeRecusa{
+            "BowTiePastTheLargest", deslocado(kGravataIgual, 2e150, 0), Recusa::ForaDoAlcance},
+        CasoDeRecusa{"SliverWithACoordinateBelowTheSmallest",
+            {{1e-150, 0}, {100, 0}, {100, 0.001}, {0, 0.001}, {1e-150, 0}}, Recusa::ForaDoAlcance}),
+    [](const ::testing::TestParamInfo<CasoDeRecusa>& i) { return std::string(i.param.nome); });
+
 // ---------------------------------------------------------------------------------------------
 // The tools
 
@@ -410,6 +527,139 @@ TEST(EscolhaRecusada, APlatformThatCrossesItselfIsRefusedAndTheLastOneStays)
         antes);
     EXPECT_EQ(teste::widget<QDoubleSpinBox>(d, "topoCota")->value(), cota);
 }
+
+const QString kAlcance
+    = QStringLiteral("tem uma coordenada fora do alcance do cálculo (cada coordenada deve ser zero "
+                     "ou ter valor absoluto entre 10⁻¹⁴⁵ e 10¹⁵⁰ m)");
+const QString kPlataformaQueSeCruza
+    = QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área mostrada não "
+                     "seria a área cortada e aterrada. Escolha a polilinha fechada da plataforma.");
+const QString kContornoQueSeCruza
+    = QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área mostrada não "
+                     "seria a área medida. Escolha uma polilinha fechada que cerque a área.");
+
+// A square 10^200 m on a side: the products of its differences overflow.
+const std::vector<QPointF> kAlem{
+    {1e200, 0}, {2e200, 0}, {2e200, 1e200}, {1e200, 1e200}, {1e200, 0}};
+// A 10 m square with one coordinate of 10^-150 m where 0 was meant.
+const std::vector<QPointF> kAquem{{1e-150, 0}, {10, 0}, {10, 10}, {0, 10}, {1e-150, 0}};
+
+enum class Escolha { Plataforma, Contorno };
+
+struct CasoDeEscolha {
+    const char* nome;
+    Escolha escolha;
+    bool sozinho; // the ring is the drawing's only polyline
+    std::vector<QPointF> anel;
+    bool clicavel; // clicked at (10, 30); else the host answers the pick with the ring itself
+    QString aviso;
+};
+
+void PrintTo(const CasoDeEscolha& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class EscolhaQueNaoServe : public ::testing::TestWithParam<CasoDeEscolha> { };
+
+// The refusal names the reason, over the dialog, and the dialog keeps what it showed. A bow tie
+// of equal lobes is refused as crossing itself, not as a figure without area, even as the
+// drawing's only ring (which lets the pick start).
+TEST_P(EscolhaQueNaoServe, IsRefusedForItsOwnReason)
+{
+    const CasoDeEscolha& c = GetParam();
+    RecordingHost host;
+    if (c.sozinho)
+        host.openDrawing().addPointGrid("TERRENO", 0, 0, 10, 11, 11, teste::rampa);
+    else
+        teste::levantamentoTerra(host, teste::rampa);
+    host.drawing()->addClosedPolyline("ERRADO", c.anel);
+    const bool plataforma = c.escolha == Escolha::Plataforma;
+    QDialog* d = nullptr;
+    if (plataforma) {
+        d = teste::abrirTerra(host);
+        clicar(d, "topoEscolher");
+    } else {
+        topoVolumeRapido(&host);
+        d = host.lastDialog();
+        rodarEventos();
+    }
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(host.drawing()->pendingPick(), PickKind::ClosedPolyline);
+    ASSERT_TRUE(
+        c.clicavel ? host.drawing()->click({10, 30}) : host.drawing()->completePick(c.anel));
+    esperarAviso(host, d,
+        plataforma ? QStringLiteral("Corte e Aterro") : QStringLiteral("Volume Rápido"), c.aviso);
+    if (plataforma)
+        EXPECT_EQ(texto(d, "topoPoligono"), QStringLiteral("nenhum polígono escolhido"));
+    else
+        EXPECT_EQ(texto(d, "topoVolContornoInfo"), QStringLiteral("nenhum contorno escolhido"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EscolhaRecusada, EscolhaQueNaoServe,
+    ::testing::Values(CasoDeEscolha{"PlatformBowTieOfEqualLobes", Escolha::Plataforma, false,
+                          kGravataIgual, true, kPlataformaQueSeCruza},
+        CasoDeEscolha{"PlatformBowTieOfEqualLobesAlone", Escolha::Plataforma, true, kGravataIgual,
+            true, kPlataformaQueSeCruza},
+        CasoDeEscolha{"PlatformPastTheLargestCoordinate", Escolha::Plataforma, false, kAlem, false,
+            QStringLiteral("O polígono escolhido não serve: ") + kAlcance
+                + QStringLiteral(". Escolha a polilinha fechada da plataforma.")},
+        CasoDeEscolha{"PlatformBelowTheSmallestCoordinate", Escolha::Plataforma, false, kAquem,
+            false,
+            QStringLiteral("O polígono escolhido não serve: ") + kAlcance
+                + QStringLiteral(". Escolha a polilinha fechada da plataforma.")},
+        CasoDeEscolha{"ContourBowTieOfEqualLobes", Escolha::Contorno, false, kGravataIgual, true,
+            kContornoQueSeCruza},
+        CasoDeEscolha{"ContourBowTieOfEqualLobesAlone", Escolha::Contorno, true, kGravataIgual,
+            true, kContornoQueSeCruza},
+        CasoDeEscolha{"ContourPastTheLargestCoordinate", Escolha::Contorno, false, kAlem, false,
+            QStringLiteral("O contorno escolhido não serve: ") + kAlcance
+                + QStringLiteral(". Escolha uma polilinha fechada que cerque a área.")},
+        CasoDeEscolha{"ContourBelowTheSmallestCoordinate", Escolha::Contorno, false, kAquem, false,
+            QStringLiteral("O contorno escolhido não serve: ") + kAlcance
+                + QStringLiteral(". Escolha uma polilinha fechada que cerque a área.")}),
+    [](const ::testing::TestParamInfo<CasoDeEscolha>& i) { return std::string(i.param.nome); });
+
+class RecorteQueNaoServe
+    : public teste::ConfiguracaoLimpa<::testing::TestWithParam<const teste::FerramentaDeMapa*>> { };
+
+// The same rings as a map's clip area, each alone on its layer: refused in the summary for its
+// own reason, and nothing is computed.
+TEST_P(RecorteQueNaoServe, IsRefusedInTheSummaryForItsOwnReason)
+{
+    const teste::FerramentaDeMapa& f = *GetParam();
+    RecordingHost host;
+    teste::terrenoQuadrado(host, 100, 5, [](double x, double y) { return 100 + 0.1 * x + y / 20; })
+        .addClosedPolyline("GRAVATA", kGravataIgual)
+        .addClosedPolyline("ALEM", kAlem)
+        .addClosedPolyline("AQUEM", kAquem);
+    QDialog* d = teste::abrirMapa(host, f);
+    ASSERT_NE(d, nullptr);
+    QComboBox* recorte = teste::widget<QComboBox>(d, f.recorte);
+    ASSERT_NE(recorte, nullptr);
+    const QString semServir
+        = QStringLiteral("<span style='color:#e53935'>A área escolhida não serve de recorte: %1. "
+                         "Corrija a polilinha fechada da camada ou escolha outra área.</span>");
+    const std::pair<const char*, QString> casos[] = {
+        {"GRAVATA", semServir.arg(QStringLiteral("o polígono se cruza"))},
+        {"ALEM", semServir.arg(kAlcance)},
+        {"AQUEM", semServir.arg(kAlcance)},
+    };
+    for (const auto& [camada, resumo] : casos) {
+        SCOPED_TRACE(camada);
+        recorte->setCurrentText("(terreno inteiro)");
+        ASSERT_FALSE(teste::linhasDaTabela(d, f.tabela).empty());
+        recorte->setCurrentText(camada);
+        EXPECT_EQ(texto(d, f.resumo), resumo);
+        EXPECT_TRUE(teste::linhasDaTabela(d, f.tabela).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapas, RecorteQueNaoServe,
+    ::testing::Values(&teste::declividade(), &teste::hipsometria()),
+    [](const ::testing::TestParamInfo<const teste::FerramentaDeMapa*>& info) {
+        return std::string(info.param->nome);
+    });
 
 class RecorteQueSeCruza
     : public teste::ConfiguracaoLimpa<::testing::TestWithParam<const teste::FerramentaDeMapa*>> { };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -401,30 +402,47 @@ TEST_F(TerraDialogo, TheProposalIsRoundedToTheCentimetre)
     EXPECT_DOUBLE_EQ(widget<QDoubleSpinBox>(d, "topoCota")->value(), 812.35);
 }
 
-// The limit the tool draws holds the platform it was drawn around: a click inside the platform
-// still answers the platform, and the limit only once the platform's layer is hidden.
-TEST_F(TerraDialogo, APlatformInsideTheLimitDrawnAroundItIsPickedAgain)
+// The limit the tool draws runs around the platform with side slopes, and without them just
+// inside it (the outline of the platform's cells): either way a click inside the platform answers
+// the platform again, and the limit is never an answer, not even with the platform's layer hidden.
+TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
 {
-    RecordingHost host;
-    RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
-    QDialog* d = teste::abrirTerra(host);
-    teste::escolherPoligono(host, d, {50, 50});
-    const QStringList antes = {texto(d, "topoPoligono"), texto(d, "topoResultado")};
-    ASSERT_EQ(antes[0], u"polígono de 400,0 m² (4 vértices)");
-    clicar(d, "topoDesenhar");
-    const std::vector<BrivantoLinha> limites = desenho.polylinesOn("LIMITE DA TERRAPLENAGEM");
-    ASSERT_EQ(limites.size(), 1u);
-    const std::vector<QPointF>& limite = limites[0].vertices;
-    ASSERT_GT(areaDoAnel(limite), 400.0);
+    for (const bool taludes : {false, true}) {
+        SCOPED_TRACE(taludes ? "side slopes" : "no side slopes");
+        RecordingHost host;
+        RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
+        QDialog* d = teste::abrirTerra(host);
+        widget<QCheckBox>(d, "topoTaludes")->setChecked(taludes);
+        teste::escolherPoligono(host, d, {50, 50});
+        const auto textos = [d] {
+            return QStringList{
+                texto(d, "topoPoligono"), texto(d, "topoResultado"), texto(d, "topoEstInfo")};
+        };
+        const QStringList antes = textos();
+        ASSERT_EQ(antes[0], u"polígono de 400,0 m² (4 vértices)");
+        clicar(d, "topoDesenhar");
+        const std::vector<BrivantoLinha> limites = desenho.polylinesOn("LIMITE DA TERRAPLENAGEM");
+        ASSERT_EQ(limites.size(), 1u);
+        const std::vector<QPointF>& limite = limites[0].vertices;
+        const QPolygonF anel(QList<QPointF>(limite.begin(), limite.end()));
+        ASSERT_TRUE(anel.containsPoint({50, 50}, Qt::OddEvenFill));
+        if (taludes)
+            ASSERT_GT(areaDoAnel(limite), 400.0);
+        else
+            ASSERT_LT(areaDoAnel(limite), 400.0);
 
-    teste::escolherPoligono(host, d, {50, 50});
-    EXPECT_EQ((QStringList{texto(d, "topoPoligono"), texto(d, "topoResultado")}), antes);
+        teste::escolherPoligono(host, d, {50, 50});
+        EXPECT_EQ(textos(), antes);
 
-    desenho.setLayerVisible("PLATO", false);
-    teste::escolherPoligono(host, d, {50, 50});
-    EXPECT_EQ(texto(d, "topoPoligono"),
-        QStringLiteral("polígono de %1 m² (%2 vértices)")
-            .arg(numeroBr(areaDoAnel(limite), 1), QString::number(limite.size() - 1)));
+        desenho.setLayerVisible("PLATO", false);
+        clicar(d, "topoEscolher");
+        EXPECT_FALSE(desenho.click({50, 50}));
+        EXPECT_EQ(desenho.pendingPick(), PickKind::ClosedPolyline);
+        EXPECT_TRUE(desenho.cancelPick());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(textos(), antes);
+        d->close();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,11 +5,14 @@
 #include "TopoFerramentas.h"
 
 #include "ApoioDialogos.h"
+#include "ApoioTerraplenagem.h"
 #include "LeitorXlsx.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "TopoCalculo.h"
 #include "VolumeRapido.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -513,6 +516,45 @@ TEST(VolumeRapidoFerramenta, EachCallOpensAnIndependentDialog)
     ASSERT_TRUE(host.drawing()->click({1050, 1050}));
     EXPECT_EQ(texto(segundo, "topoVolContornoInfo"), "contorno de 10.000,0 m²");
     EXPECT_EQ(texto(primeiro, "topoVolContornoInfo"), "contorno de 3.600,0 m²");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rings the tools drew
+
+// The earthworks' limit, drawn without side slopes, runs just inside its platform, smaller by a
+// sliver (399.97 m², shown as 400,0 too): a click inside the platform answers the platform, whose
+// four vertices the workbook lists, never the traced limit of 320.
+TEST(VolumeRapidoFerramenta, AClickInsideAPlatformAnswersThePlatformNotTheLimitDrawnInsideIt)
+{
+    RecordingHost host;
+    RecordingDrawing& desenho = teste::levantamentoTerra(host, teste::rampa);
+    QDialog* terra = teste::abrirTerra(host);
+    ASSERT_NE(terra, nullptr);
+    widget<QCheckBox>(terra, "topoTaludes")->setChecked(false);
+    teste::escolherPoligono(host, terra, {50, 50});
+    clicar(terra, "topoDesenhar");
+    const std::vector<BrivantoLinha> limites = desenho.polylinesOn("LIMITE DA TERRAPLENAGEM");
+    ASSERT_EQ(limites.size(), 1u);
+    ASSERT_LT(areaDoAnel(limites[0].vertices), 400.0);
+    terra->close();
+    rodarEventos();
+
+    QDialog* d = abrir(host);
+    ASSERT_TRUE(desenho.click({50, 50}));
+    EXPECT_EQ(texto(d, "topoVolContornoInfo"), "contorno de 400,0 m²");
+    const QString caminho = QDir(teste::pastaTemporaria()).filePath("volume-do-plato.xlsx");
+    host.answerSaveWith(caminho);
+    clicar(d, "topoVolExcel");
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    ASSERT_EQ(abas.size(), 2u);
+    ASSERT_EQ(abas[1].linhas.size(), 5u);
+    const QPointF plato[] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(abas[1].linhas[size_t(i + 1)][1].valor.toDouble(), plato[i].x());
+        EXPECT_EQ(abas[1].linhas[size_t(i + 1)][2].valor.toDouble(), plato[i].y());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
