@@ -23,7 +23,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +38,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace LocacaoFerramenta {
@@ -202,9 +206,9 @@ bool mesmoNome(const QString& a, const QString& b)
 }
 
 // Point i of the sorted drawing points, with the count of the points that share its name.
-Ponto pontoDoDesenho(const std::vector<BrivantoPonto>& pontos, size_t i)
+Ponto pontoDoDesenho(const Ferramenta& f, size_t i)
 {
-    const BrivantoPonto& p = pontos[i];
+    const BrivantoPonto& p = (*f.pontos)[i];
     Ponto r;
     r.nome = p.nome;
     r.e = p.e;
@@ -212,9 +216,24 @@ Ponto pontoDoDesenho(const std::vector<BrivantoPonto>& pontos, size_t i)
     r.temCota = temCota(p.cota);
     r.cota = r.temCota ? p.cota : 0.0;
     r.escolhido = true;
-    r.comEsteNome = int(std::count_if(pontos.begin(), pontos.end(),
-        [&](const BrivantoPonto& outro) { return mesmoNome(outro.nome, p.nome); }));
+    r.comEsteNome = (*f.comEsteNome)[i];
     return r;
+}
+
+// For each point, how many points carry its name, letter case aside. Names are compared by
+// their case folding, which is what mesmoNome compares; a name without capitals is its own
+// folding and costs no copy.
+std::vector<int> contarNomesIguais(const std::vector<BrivantoPonto>& pontos)
+{
+    QHash<QString, int> porNome;
+    porNome.reserve(qsizetype(pontos.size()));
+    for (const BrivantoPonto& p : pontos)
+        ++porNome[p.nome.toCaseFolded()];
+    std::vector<int> contagem;
+    contagem.reserve(pontos.size());
+    for (const BrivantoPonto& p : pontos)
+        contagem.push_back(porNome.value(p.nome.toCaseFolded()));
+    return contagem;
 }
 
 // The drawing's points in natural name order (numbers by value, case ignored). The points are
@@ -248,13 +267,20 @@ std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
     return pontos;
 }
 
+// "E … · N …", and the elevation where the point has one.
+QString coordenadas(double e, double n, bool comCota, double cota)
+{
+    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(e, 3), numeroBr(n, 3));
+    if (comCota)
+        texto += QStringLiteral(" · cota ") + numeroBr(cota, 3);
+    return texto;
+}
+
 QString descreverPonto(const Ponto& p)
 {
     if (!p.escolhido)
         return QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>");
-    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(p.e, 3), numeroBr(p.n, 3));
-    if (p.temCota)
-        texto += QStringLiteral(" · cota ") + numeroBr(p.cota, 3);
+    QString texto = coordenadas(p.e, p.n, p.temCota, p.cota);
     if (p.comEsteNome > 1)
         texto += QStringLiteral(" · %1 pontos com este nome").arg(p.comEsteNome);
     return texto;
@@ -288,45 +314,29 @@ QString descreverCampo(const Ponto& p, const QString& nomeSemPonto)
 // The name the point already carries looks nothing up, so that a point picked by a click (or one
 // of two points of the same name) stays; a name that matches nothing keeps the earlier point and
 // is returned, trimmed; otherwise the result is empty.
-QString escolherPorNome(
-    const QString& texto, const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
+QString escolherPorNome(const QString& texto, const Ferramenta& f, Ponto& ponto)
 {
     const QString nome = texto.trimmed();
     if (nome.isEmpty() || texto == ponto.nome)
         return {};
+    const std::vector<BrivantoPonto>& pontos = *f.pontos;
     for (size_t i = 0; i < pontos.size(); ++i)
         if (mesmoNome(pontos[i].nome, nome)) {
-            ponto = pontoDoDesenho(pontos, i);
+            ponto = pontoDoDesenho(f, i);
             return {};
         }
     return nome;
 }
 
-// Reads a point field into its point and returns the typed name that names no point (empty when
-// there is none). An entry the field shows anew (its index moved since the last refresh and its
-// text is the entry's) was chosen from the list: that very entry's point is taken, even where
-// others share its name. Any other text is a typed name.
-QString lerCampo(const QComboBox& campo, int& entradaVista,
-    const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
-{
-    const int i = campo.currentIndex();
-    const QString texto = campo.currentText();
-    const bool entradaNova = i >= 0 && i != entradaVista && size_t(i) < pontos.size()
-        && texto == pontos[size_t(i)].nome;
-    entradaVista = i;
-    if (entradaNova) {
-        ponto = pontoDoDesenho(pontos, size_t(i));
-        return {};
-    }
-    return escolherPorNome(texto, pontos, ponto);
-}
-
 // The names of the drawing's points for both point combos, read from the sorted points as the
-// combos ask: a million names need no item of their own.
+// combos ask: a million names need no item of their own. The field and its completer read the
+// name alone (the edit role); the list shows a name that several points share with the
+// coordinates that tell them apart, and every entry's tip gives its point's coordinates.
 class ModeloDeNomes : public QAbstractListModel {
 public:
-    ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos, QObject* pai)
-        : QAbstractListModel(pai), pontos_(std::move(pontos))
+    ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos,
+        std::shared_ptr<const std::vector<int>> comEsteNome, QObject* pai)
+        : QAbstractListModel(pai), pontos_(std::move(pontos)), comEsteNome_(std::move(comEsteNome))
     {
     }
 
@@ -337,16 +347,67 @@ public:
 
     QVariant data(const QModelIndex& i, int papel) const override
     {
-        // The completer reads the edit role.
-        if (!i.isValid() || size_t(i.row()) >= pontos_->size()
-            || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+        if (!i.isValid() || size_t(i.row()) >= pontos_->size())
             return {};
-        return (*pontos_)[size_t(i.row())].nome;
+        const BrivantoPonto& p = (*pontos_)[size_t(i.row())];
+        switch (papel) {
+        case Qt::EditRole:
+            return p.nome;
+        case Qt::DisplayRole:
+            if ((*comEsteNome_)[size_t(i.row())] < 2)
+                return p.nome;
+            return p.nome + QStringLiteral(" — ") + coordenadas(p.e, p.n, false, 0.0);
+        case Qt::ToolTipRole:
+            return coordenadas(p.e, p.n, temCota(p.cota), p.cota);
+        default:
+            return {};
+        }
     }
 
 private:
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos_;
+    std::shared_ptr<const std::vector<int>> comEsteNome_;
 };
+
+// The text box of a point field. Enter, and the focus leaving the field for anything but its own
+// list, commit what it shows: a name the completer proposes inline is only shown until then.
+// While Enter is handled the combo reacts to it on its own (it activates the first entry of the
+// name shown); comEnter() tells that apart from a choice in the list.
+class CampoDeNome : public QLineEdit {
+public:
+    explicit CampoDeNome(QWidget* pai) : QLineEdit(pai) {}
+
+    std::function<void()> aoConfirmar;
+
+    bool comEnter() const { return comEnter_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        comEnter_ = enter;
+        // Enter on a proposal first accepts it as the field's text.
+        QLineEdit::keyPressEvent(e);
+        comEnter_ = false;
+        if (enter && aoConfirmar)
+            aoConfirmar();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (e->reason() != Qt::PopupFocusReason && aoConfirmar)
+            aoConfirmar();
+    }
+
+private:
+    bool comEnter_ = false;
+};
+
+CampoDeNome* campoDeNome(const QComboBox* combo)
+{
+    return static_cast<CampoDeNome*>(combo->lineEdit());
+}
 
 // What the lines depend on, as the widgets and the state hold it now. Only the chosen source's
 // own input is read: the stored axis only when it is the source. Until the station (and the
@@ -441,9 +502,9 @@ QString resumo(const Ferramenta& f)
         .arg(pontos, maisLonge, azimuteRe);
 }
 
-// Every change in the dialog comes here: the points chosen by name, their labels, the targets,
-// the lines, the table and the summary. The targets, the lines and the table are made again
-// only when what they are made of changed.
+// Every change in the dialog comes here: the points' labels, the targets, the lines, the table
+// and the summary. The targets, the lines and the table are made again only when what they are
+// made of changed. The points are what the fields last committed.
 void atualizar(const Ferramenta& f)
 {
     const bool semRe = f.semRe->isChecked();
@@ -451,11 +512,8 @@ void atualizar(const Ferramenta& f)
     f.pegarRe->setEnabled(!semRe);
     const bool usaRe = !modoRtk(f) && !semRe;
 
-    const QString estacaoSemPonto
-        = lerCampo(*f.estacaoCombo, *f.entradaEstacao, *f.pontos, *f.estacao);
-    const QString reSemPonto = lerCampo(*f.reCombo, *f.entradaRe, *f.pontos, *f.re);
-    f.estacaoInfo->setText(descreverCampo(*f.estacao, estacaoSemPonto));
-    f.reInfo->setText(usaRe ? descreverCampo(*f.re, reSemPonto) : QStringLiteral("—"));
+    f.estacaoInfo->setText(descreverCampo(*f.estacao, f.campoEstacao->semPonto));
+    f.reInfo->setText(usaRe ? descreverCampo(*f.re, f.campoRe->semPonto) : QStringLiteral("—"));
 
     Entradas entradas = entradasAtuais(f, usaRe);
     Calculado& calculado = *f.calculado;
@@ -498,19 +556,47 @@ std::function<void()> aoCancelar(const Ferramenta& f)
     };
 }
 
+// The field's text committed. An entry the user moved to and did not edit is that very point;
+// any other text is a typed name.
+void confirmarTexto(
+    const Ferramenta& f, const QComboBox* combo, Ponto& ponto, Campo& campo)
+{
+    const QString texto = combo->currentText();
+    const int i = std::exchange(campo.entrada, -1);
+    if (i >= 0 && size_t(i) < f.pontos->size() && texto == (*f.pontos)[size_t(i)].nome) {
+        ponto = pontoDoDesenho(f, size_t(i));
+        campo.semPonto.clear();
+    } else {
+        campo.semPonto = escolherPorNome(texto, f, ponto);
+    }
+    atualizar(f);
+}
+
+// An entry chosen from the field's list: that very point, even where others share its name.
+void escolherEntrada(const Ferramenta& f, int i, Ponto& ponto, Campo& campo)
+{
+    campo.entrada = -1;
+    if (i < 0 || size_t(i) >= f.pontos->size())
+        return;
+    ponto = pontoDoDesenho(f, size_t(i));
+    campo.semPonto.clear();
+    atualizar(f);
+}
+
 void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<Ponto>& ponto,
-    const QString& proposito)
+    const std::shared_ptr<Campo>& campo, const QString& proposito)
 {
     f.dialogo->hide();
     f.host->showStatus(QStringLiteral("Locação — clique no ponto da ") + proposito
         + QStringLiteral(" (pega o ponto cadastrado mais perto); Esc cancela"));
     f.desenho->pickPoint(
-        [f, combo, ponto, proposito](const QPointF& clique) {
+        [f, combo, ponto, campo, proposito](const QPointF& clique) {
             if (!dialogoAberto(f.dialogo))
                 return;
             const std::ptrdiff_t i = LocacaoAlvos::pontoMaisPerto(*f.pontos, clique, kRaioDoClique);
+            *campo = Campo();
             if (i >= 0) {
-                *ponto = pontoDoDesenho(*f.pontos, size_t(i));
+                *ponto = pontoDoDesenho(f, size_t(i));
             } else {
                 Ponto livre;
                 livre.nome = proposito == kEstacao ? QStringLiteral("EST") : QStringLiteral("RÉ");
@@ -521,7 +607,7 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
             }
             {
                 // The field shows the chosen point's own entry, or the free point's name over no
-                // entry, so that the refresh below keeps that point.
+                // entry, so that committing that text keeps that point.
                 const QSignalBlocker quieto(combo);
                 combo->setCurrentIndex(i >= 0 ? int(i) : -1);
                 if (i < 0)
@@ -564,9 +650,16 @@ QComboBox* comboDePontos(const QString& nome, ModeloDeNomes* nomes, QWidget* pai
     // rule comes first: making the combo editable sizes it.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
-    if (auto* lista = qobject_cast<QListView*>(c->view()))
+    if (auto* lista = qobject_cast<QListView*>(c->view())) {
         lista->setUniformItemSizes(true);
+        // Wide enough for a shared name and its coordinates at survey magnitudes, measured once
+        // on a sample row.
+        lista->setMinimumWidth(lista->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("EST-1000 — E 0.000.000,000 · N 00.000.000,000"))
+            + 2 * lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
     c->setEditable(true);
+    c->setLineEdit(new CampoDeNome(c));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setModel(nomes);
     c->setCurrentIndex(-1);
@@ -621,10 +714,11 @@ Ferramenta estadoInicial(BrivantoHost* host, BrivantoDesenho* desenho)
     f.host = host;
     f.desenho = desenho;
     f.pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
+    f.comEsteNome = std::make_shared<const std::vector<int>>(contarNomesIguais(*f.pontos));
     f.estacao = std::make_shared<Ponto>();
     f.re = std::make_shared<Ponto>();
-    f.entradaEstacao = std::make_shared<int>(-1);
-    f.entradaRe = std::make_shared<int>(-1);
+    f.campoEstacao = std::make_shared<Campo>();
+    f.campoRe = std::make_shared<Campo>();
     f.polilinha = std::make_shared<std::vector<QPointF>>();
     f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
     f.calculado = std::make_shared<Calculado>();
@@ -656,7 +750,7 @@ QGroupBox* montarAparelho(Ferramenta& f, const QSettings& ajustes, QWidget* pai)
     grade->addWidget(new QLabel(QStringLiteral("Equipamento:"), aparelho), 0, 0);
     grade->addWidget(f.equip, 0, 1, 1, 2);
 
-    auto* nomes = new ModeloDeNomes(f.pontos, pai);
+    auto* nomes = new ModeloDeNomes(f.pontos, f.comEsteNome, pai);
     f.rotuloEstacao = new QLabel(aparelho);
     f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
     f.pegarEstacao
@@ -794,24 +888,34 @@ void conectar(const Ferramenta& f, const BotoesDeSaida& b)
 {
     QDialog* dialogo = f.dialogo;
     QObject::connect(f.pegarEstacao, &QPushButton::clicked, dialogo,
-        [f] { escolherPonto(f, f.estacaoCombo, f.estacao, kEstacao); });
-    QObject::connect(
-        f.pegarRe, &QPushButton::clicked, dialogo, [f] { escolherPonto(f, f.reCombo, f.re, kRe); });
+        [f] { escolherPonto(f, f.estacaoCombo, f.estacao, f.campoEstacao, kEstacao); });
+    QObject::connect(f.pegarRe, &QPushButton::clicked, dialogo,
+        [f] { escolherPonto(f, f.reCombo, f.re, f.campoRe, kRe); });
     QObject::connect(
         f.pegarPolilinha, &QPushButton::clicked, dialogo, [f] { escolherPolilinha(f); });
-    QObject::connect(
-        f.estacaoCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
-    QObject::connect(f.reCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
-    // An entry chosen from the list again, after the field showed something else under the same
-    // index, is read as chosen anew.
-    QObject::connect(f.estacaoCombo, &QComboBox::activated, dialogo, [f] {
-        *f.entradaEstacao = -1;
-        atualizar(f);
-    });
-    QObject::connect(f.reCombo, &QComboBox::activated, dialogo, [f] {
-        *f.entradaRe = -1;
-        atualizar(f);
-    });
+    // Typing changes no point and recomputes nothing; the text counts once committed.
+    for (const auto& [combo, ponto, campo] :
+        {std::tuple{f.estacaoCombo, f.estacao, f.campoEstacao}, std::tuple{f.reCombo, f.re, f.campoRe}}) {
+        CampoDeNome* texto = campoDeNome(combo);
+        texto->aoConfirmar = [f, combo = combo, ponto = ponto, campo = campo] {
+            if (dialogoAberto(f.dialogo))
+                confirmarTexto(f, combo, *ponto, *campo);
+        };
+        QObject::connect(combo, &QComboBox::activated, dialogo,
+            [f, texto, ponto = ponto, campo = campo](int i) {
+                if (!texto->comEnter())
+                    escolherEntrada(f, i, *ponto, *campo);
+            });
+        // The arrow keys move the field from entry to entry: the entry shown is what Enter or
+        // leaving the field commits, until its text is edited.
+        QObject::connect(combo, &QComboBox::currentIndexChanged, dialogo,
+            [texto, campo = campo](int i) {
+                if (!texto->comEnter())
+                    campo->entrada = i;
+            });
+        QObject::connect(
+            texto, &QLineEdit::textEdited, dialogo, [campo = campo] { campo->entrada = -1; });
+    }
     QObject::connect(f.semRe, &QCheckBox::toggled, dialogo, [f] { atualizar(f); });
     QObject::connect(f.equip, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
         topoSettings().setValue(kChaveEquip, i);
