@@ -39,7 +39,6 @@
 #include <memory>
 #include <optional>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace LocacaoFerramenta {
@@ -375,7 +374,7 @@ private:
 // name shown); comEnter() tells that apart from a choice in the list.
 class CampoDeNome : public QLineEdit {
 public:
-    explicit CampoDeNome(QWidget* pai) : QLineEdit(pai) {}
+    explicit CampoDeNome(QWidget* pai) : QLineEdit(pai) { }
 
     std::function<void()> aoConfirmar;
 
@@ -556,26 +555,17 @@ std::function<void()> aoCancelar(const Ferramenta& f)
     };
 }
 
-// The field's text committed. An entry the user moved to and did not edit is that very point;
-// any other text is a typed name.
-void confirmarTexto(
-    const Ferramenta& f, const QComboBox* combo, Ponto& ponto, Campo& campo)
+// The field's text committed, as a typed name.
+void confirmarTexto(const Ferramenta& f, const QComboBox* combo, Ponto& ponto, Campo& campo)
 {
-    const QString texto = combo->currentText();
-    const int i = std::exchange(campo.entrada, -1);
-    if (i >= 0 && size_t(i) < f.pontos->size() && texto == (*f.pontos)[size_t(i)].nome) {
-        ponto = pontoDoDesenho(f, size_t(i));
-        campo.semPonto.clear();
-    } else {
-        campo.semPonto = escolherPorNome(texto, f, ponto);
-    }
+    campo.semPonto = escolherPorNome(combo->currentText(), f, ponto);
     atualizar(f);
 }
 
-// An entry chosen from the field's list: that very point, even where others share its name.
+// An entry chosen from the field's list, or moved to with the arrow keys: that very point, even
+// where others share its name.
 void escolherEntrada(const Ferramenta& f, int i, Ponto& ponto, Campo& campo)
 {
-    campo.entrada = -1;
     if (i < 0 || size_t(i) >= f.pontos->size())
         return;
     ponto = pontoDoDesenho(f, size_t(i));
@@ -894,27 +884,18 @@ void conectar(const Ferramenta& f, const BotoesDeSaida& b)
     QObject::connect(
         f.pegarPolilinha, &QPushButton::clicked, dialogo, [f] { escolherPolilinha(f); });
     // Typing changes no point and recomputes nothing; the text counts once committed.
-    for (const auto& [combo, ponto, campo] :
-        {std::tuple{f.estacaoCombo, f.estacao, f.campoEstacao}, std::tuple{f.reCombo, f.re, f.campoRe}}) {
+    for (const auto& [combo, ponto, campo] : {std::tuple{f.estacaoCombo, f.estacao, f.campoEstacao},
+             std::tuple{f.reCombo, f.re, f.campoRe}}) {
         CampoDeNome* texto = campoDeNome(combo);
         texto->aoConfirmar = [f, combo = combo, ponto = ponto, campo = campo] {
             if (dialogoAberto(f.dialogo))
                 confirmarTexto(f, combo, *ponto, *campo);
         };
-        QObject::connect(combo, &QComboBox::activated, dialogo,
-            [f, texto, ponto = ponto, campo = campo](int i) {
+        QObject::connect(
+            combo, &QComboBox::activated, dialogo, [f, texto, ponto = ponto, campo = campo](int i) {
                 if (!texto->comEnter())
                     escolherEntrada(f, i, *ponto, *campo);
             });
-        // The arrow keys move the field from entry to entry: the entry shown is what Enter or
-        // leaving the field commits, until its text is edited.
-        QObject::connect(combo, &QComboBox::currentIndexChanged, dialogo,
-            [texto, campo = campo](int i) {
-                if (!texto->comEnter())
-                    campo->entrada = i;
-            });
-        QObject::connect(
-            texto, &QLineEdit::textEdited, dialogo, [campo = campo] { campo->entrada = -1; });
     }
     QObject::connect(f.semRe, &QCheckBox::toggled, dialogo, [f] { atualizar(f); });
     QObject::connect(f.equip, &QComboBox::currentIndexChanged, dialogo, [f](int i) {

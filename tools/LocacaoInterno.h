@@ -42,12 +42,8 @@ struct Ponto {
 };
 
 // What a point field holds besides its point. Only a commit (Enter, leaving the field, an entry
-// of its list, a click in the drawing) changes the point; typing changes neither.
+// of its list, a click in the drawing) changes either; typing changes neither.
 struct Campo {
-    // The list entry the field shows since the user moved to it with the arrow keys, -1 once the
-    // text is edited: committed, that very entry's point is taken, even where others share its
-    // name.
-    int entrada = -1;
     // The committed name that names no point, trimmed; empty when none.
     QString semPonto;
 };

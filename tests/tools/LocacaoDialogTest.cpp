@@ -993,6 +993,64 @@ TEST_F(LocacaoPonto, AProposalWhileTypingIsNoChoiceUntilTheTextIsCommitted)
     }
 }
 
+// The list of either field tells the entries of a shared name apart by their coordinates; the
+// field itself, and its completer, hold the name alone. Every entry's tip gives its point.
+TEST_F(LocacaoPonto, TheListTellsTheEntriesOfASharedNameApart)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 0, 80, 100, "EST-1")
+        .addPoint("MARCOS", 80, 0, 0, "est-1")
+        .addPoint("MARCOS", 1234.5, 7654321, 812.25, "RE-1");
+    QDialog* d = abrir();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    for (const CampoDePonto& c : kCampos) {
+        SCOPED_TRACE(c.campo);
+        QComboBox* campo = widget<QComboBox>(d, c.campo);
+        ASSERT_NE(campo, nullptr);
+        ASSERT_EQ(campo->count(), 3);
+        const QAbstractItemModel* lista = campo->view()->model();
+        const auto papel = [&](int linha, int p) {
+            return lista->index(linha, campo->modelColumn()).data(p).toString();
+        };
+        const struct {
+            QString linha;
+            QString nome;
+            QString dica;
+        } esperadas[] = {
+            {QStringLiteral("EST-1 — E 0,000 · N 80,000"), QStringLiteral("EST-1"),
+                QStringLiteral("E 0,000 · N 80,000 · cota 100,000")},
+            {QStringLiteral("est-1 — E 80,000 · N 0,000"), QStringLiteral("est-1"),
+                QStringLiteral("E 80,000 · N 0,000")},
+            {QStringLiteral("RE-1"), QStringLiteral("RE-1"),
+                QStringLiteral("E 1.234,500 · N 7.654.321,000 · cota 812,250")},
+        };
+        for (int linha = 0; linha < 3; ++linha) {
+            SCOPED_TRACE(linha);
+            EXPECT_EQ(
+                papel(linha, Qt::DisplayRole).toStdString(), esperadas[linha].linha.toStdString());
+            EXPECT_EQ(papel(linha, Qt::EditRole), esperadas[linha].nome);
+            EXPECT_EQ(
+                papel(linha, Qt::ToolTipRole).toStdString(), esperadas[linha].dica.toStdString());
+        }
+        const QString primeiro
+            = QStringLiteral("E 0,000 · N 80,000 · cota 100,000 · 2 pontos com este nome");
+        const QString segundo = QStringLiteral("E 80,000 · N 0,000 · 2 pontos com este nome");
+        escolherNaLista(d, c.campo, 1);
+        EXPECT_EQ(campo->currentText(), QStringLiteral("est-1"));
+        EXPECT_EQ(texto(d, c.info), segundo);
+        // The arrow keys move from entry to entry, each its own point.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Up);
+        EXPECT_EQ(texto(d, c.info), primeiro);
+        QTest::keyClick(campo, Qt::Key_Down);
+        EXPECT_EQ(texto(d, c.info), segundo);
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_EQ(texto(d, c.info), segundo);
+    }
+}
+
 // A typed name that names no point leaves the point in use, and the label says so in red, with
 // the point's name and coordinates; the lines stay, and the workbook names the point in use.
 TEST_F(LocacaoPonto, ATypedNameThatNamesNoPointKeepsThePointInUseAndSaysSo)
@@ -2087,6 +2145,68 @@ bool lerAmostra(RecordingDrawing& desenho)
     for (auto it = objetos.begin(); it != objetos.end(); ++it)
         desenho.storeObject(it.key(), it.value().toObject());
     return !desenho.points().empty();
+}
+
+// The sample with a second EST-1, as a surveyor met it: the second chosen from the list, then
+// EST-9 typed over it key by key and Tab. The station stays the second EST-1 throughout.
+TEST_F(LocacaoAmostra, TypingOverTheSecondEst1KeepsIt)
+{
+    RecordingDrawing& desenho = host.openDrawing();
+    ASSERT_TRUE(lerAmostra(desenho));
+    desenho.addPoint("MARCOS", 361375.6, 70589.4, 0, "EST-1");
+    QDialog* d = abrirEstacaoTotal(QString());
+    QComboBox* campo = widget<QComboBox>(d, "locEstacao");
+    ASSERT_NE(campo, nullptr);
+    const QString segundo = QStringLiteral("E 361.375,600 · N 70.589,400 · 2 pontos com este nome");
+    // The stake E1 (the one target: its layer alone starts checked) from the second EST-1.
+    const QString distancia = QStringLiteral("250,715");
+
+    const int linha = campo->findText(QStringLiteral("EST-1 — E 361.375,600 · N 70.589,400"));
+    ASSERT_GE(linha, 0);
+    escolherNaLista(d, "locEstacao", linha);
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), segundo);
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    campo->setFocus();
+    campo->lineEdit()->selectAll();
+    const struct {
+        QString tecla;
+        QString campo; // what the field shows, the completer's proposal included
+    } passos[] = {
+        {QStringLiteral("E"), QStringLiteral("E1")},
+        {QStringLiteral("S"), QStringLiteral("EST-1")},
+        {QStringLiteral("T"), QStringLiteral("EST-1")},
+        {QStringLiteral("-"), QStringLiteral("EST-1")},
+        {QStringLiteral("9"), QStringLiteral("EST-9")},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.campo.toStdString());
+        QTest::keyClicks(campo, p.tecla);
+        EXPECT_EQ(campo->currentText(), p.campo);
+        EXPECT_EQ(texto(d, "locEstacaoInfo"), segundo);
+        EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+    }
+    QTest::keyClick(campo, Qt::Key_Tab);
+    EXPECT_EQ(texto(d, "locEstacaoInfo"),
+        QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama EST-9; em uso: EST-1 "
+                       "(%1)</span>")
+            .arg(segundo));
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+
+    // The workbook's header says which EST-1 was occupied.
+    const QString caminho = caminhoTemporario(QStringLiteral("amostra-segundo.xlsx"));
+    host.answerSaveWith(caminho);
+    clicar(d, "locExcel");
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    ASSERT_EQ(abas.size(), 1u);
+    ASSERT_EQ(abas[0].linhas.size(), 3u);
+    EXPECT_EQ(abas[0].linhas[1][0].valor.toString().toStdString(),
+        "Estação: EST-1 (E 361.375,600 · N 70.589,400 · sem cota)");
+    EXPECT_NEAR(abas[0].linhas[2][5].valor.toDouble(), std::hypot(43.0, 247.0), 1e-6);
 }
 
 TEST_F(LocacaoAmostra, SetsOutTheStoredAxisFromEst1ZeroedOnRe1)
