@@ -887,8 +887,9 @@ void conectar(const Ferramenta& f, const BotoesDeSaida& b)
     for (const auto& [combo, ponto, campo] : {std::tuple{f.estacaoCombo, f.estacao, f.campoEstacao},
              std::tuple{f.reCombo, f.re, f.campoRe}}) {
         CampoDeNome* texto = campoDeNome(combo);
+        // The focus also leaves as the dialog hides, for a pick or for good: nothing to commit.
         texto->aoConfirmar = [f, combo = combo, ponto = ponto, campo = campo] {
-            if (dialogoAberto(f.dialogo))
+            if (dialogoAberto(f.dialogo) && f.dialogo->isVisible())
                 confirmarTexto(f, combo, *ponto, *campo);
         };
         QObject::connect(
