@@ -205,9 +205,9 @@ bool mesmoNome(const QString& a, const QString& b)
 }
 
 // Point i of the sorted drawing points, with the count of the points that share its name.
-Ponto pontoDoDesenho(const Ferramenta& f, size_t i)
+Ponto pontoDoDesenho(const std::vector<BrivantoPonto>& pontos, size_t i)
 {
-    const BrivantoPonto& p = (*f.pontos)[i];
+    const BrivantoPonto& p = pontos[i];
     Ponto r;
     r.nome = p.nome;
     r.e = p.e;
@@ -215,24 +215,54 @@ Ponto pontoDoDesenho(const Ferramenta& f, size_t i)
     r.temCota = temCota(p.cota);
     r.cota = r.temCota ? p.cota : 0.0;
     r.escolhido = true;
-    r.comEsteNome = (*f.comEsteNome)[i];
+    r.comEsteNome = int(std::count_if(pontos.begin(), pontos.end(),
+        [&](const BrivantoPonto& outro) { return mesmoNome(outro.nome, p.nome); }));
     return r;
 }
 
-// For each point, how many points carry its name, letter case aside. Names are compared by
-// their case folding, which is what mesmoNome compares; a name without capitals is its own
-// folding and costs no copy.
-std::vector<int> contarNomesIguais(const std::vector<BrivantoPonto>& pontos)
+// A hash of the name's case folding, taken code point by code point as mesmoNome compares: names
+// that mesmoNome finds equal hash alike.
+quint64 hashSemCaixa(const QString& nome)
 {
-    QHash<QString, int> porNome;
-    porNome.reserve(qsizetype(pontos.size()));
-    for (const BrivantoPonto& p : pontos)
-        ++porNome[p.nome.toCaseFolded()];
-    std::vector<int> contagem;
-    contagem.reserve(pontos.size());
-    for (const BrivantoPonto& p : pontos)
-        contagem.push_back(porNome.value(p.nome.toCaseFolded()));
-    return contagem;
+    quint64 h = 0xcbf29ce484222325ULL; // FNV-1a
+    for (qsizetype k = 0; k < nome.size(); ++k) {
+        char32_t c = nome.at(k).unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < nome.size() && nome.at(k + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), nome.at(++k).unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// For each of the points, whether another one carries its name, letter case aside. The names are
+// grouped by hashSemCaixa and compared only within a group, so a million names cost a sort of
+// numbers, not of names.
+std::vector<bool> nomesRepetidos(const std::vector<BrivantoPonto>& pontos)
+{
+    std::vector<std::pair<quint64, size_t>> chaves;
+    chaves.reserve(pontos.size());
+    for (size_t i = 0; i < pontos.size(); ++i)
+        chaves.emplace_back(hashSemCaixa(pontos[i].nome), i);
+    std::sort(chaves.begin(), chaves.end());
+    std::vector<bool> repetido(pontos.size(), false);
+    for (size_t inicio = 0; inicio < chaves.size();) {
+        size_t fim = inicio + 1;
+        while (fim < chaves.size() && chaves[fim].first == chaves[inicio].first)
+            ++fim;
+        // Names of one hash are nearly always one name: a point already found equal to an earlier
+        // one needs no comparison of its own, since whatever equals it equals that one too.
+        for (size_t a = inicio; a < fim; ++a) {
+            if (repetido[chaves[a].second])
+                continue;
+            for (size_t b = a + 1; b < fim; ++b)
+                if (mesmoNome(pontos[chaves[a].second].nome, pontos[chaves[b].second].nome)) {
+                    repetido[chaves[a].second] = true;
+                    repetido[chaves[b].second] = true;
+                }
+        }
+        inicio = fim;
+    }
+    return repetido;
 }
 
 // The drawing's points in natural name order (numbers by value, case ignored). The points are
@@ -321,7 +351,7 @@ QString escolherPorNome(const QString& texto, const Ferramenta& f, Ponto& ponto)
     const std::vector<BrivantoPonto>& pontos = *f.pontos;
     for (size_t i = 0; i < pontos.size(); ++i)
         if (mesmoNome(pontos[i].nome, nome)) {
-            ponto = pontoDoDesenho(f, i);
+            ponto = pontoDoDesenho(*f.pontos, i);
             return {};
         }
     return nome;
@@ -330,12 +360,12 @@ QString escolherPorNome(const QString& texto, const Ferramenta& f, Ponto& ponto)
 // The names of the drawing's points for both point combos, read from the sorted points as the
 // combos ask: a million names need no item of their own. The field and its completer read the
 // name alone (the edit role); the list shows a name that several points share with the
-// coordinates that tell them apart, and every entry's tip gives its point's coordinates.
+// coordinates that tell them apart, and every entry's tip gives its point's coordinates. Which
+// names are shared is found when the list first shows a row, not when the dialog opens.
 class ModeloDeNomes : public QAbstractListModel {
 public:
-    ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos,
-        std::shared_ptr<const std::vector<int>> comEsteNome, QObject* pai)
-        : QAbstractListModel(pai), pontos_(std::move(pontos)), comEsteNome_(std::move(comEsteNome))
+    ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos, QObject* pai)
+        : QAbstractListModel(pai), pontos_(std::move(pontos))
     {
     }
 
@@ -353,7 +383,9 @@ public:
         case Qt::EditRole:
             return p.nome;
         case Qt::DisplayRole:
-            if ((*comEsteNome_)[size_t(i.row())] < 2)
+            if (!repetidos_)
+                repetidos_ = nomesRepetidos(*pontos_);
+            if (!(*repetidos_)[size_t(i.row())])
                 return p.nome;
             return p.nome + QStringLiteral(" — ") + coordenadas(p.e, p.n, false, 0.0);
         case Qt::ToolTipRole:
@@ -365,7 +397,7 @@ public:
 
 private:
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos_;
-    std::shared_ptr<const std::vector<int>> comEsteNome_;
+    mutable std::optional<std::vector<bool>> repetidos_;
 };
 
 // The text box of a point field. Enter, and the focus leaving the field for anything but its own
@@ -568,7 +600,7 @@ void escolherEntrada(const Ferramenta& f, int i, Ponto& ponto, Campo& campo)
 {
     if (i < 0 || size_t(i) >= f.pontos->size())
         return;
-    ponto = pontoDoDesenho(f, size_t(i));
+    ponto = pontoDoDesenho(*f.pontos, size_t(i));
     campo.semPonto.clear();
     atualizar(f);
 }
@@ -586,7 +618,7 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
             const std::ptrdiff_t i = LocacaoAlvos::pontoMaisPerto(*f.pontos, clique, kRaioDoClique);
             *campo = Campo();
             if (i >= 0) {
-                *ponto = pontoDoDesenho(f, size_t(i));
+                *ponto = pontoDoDesenho(*f.pontos, size_t(i));
             } else {
                 Ponto livre;
                 livre.nome = proposito == kEstacao ? QStringLiteral("EST") : QStringLiteral("RÉ");
@@ -704,7 +736,6 @@ Ferramenta estadoInicial(BrivantoHost* host, BrivantoDesenho* desenho)
     f.host = host;
     f.desenho = desenho;
     f.pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
-    f.comEsteNome = std::make_shared<const std::vector<int>>(contarNomesIguais(*f.pontos));
     f.estacao = std::make_shared<Ponto>();
     f.re = std::make_shared<Ponto>();
     f.campoEstacao = std::make_shared<Campo>();
@@ -740,7 +771,7 @@ QGroupBox* montarAparelho(Ferramenta& f, const QSettings& ajustes, QWidget* pai)
     grade->addWidget(new QLabel(QStringLiteral("Equipamento:"), aparelho), 0, 0);
     grade->addWidget(f.equip, 0, 1, 1, 2);
 
-    auto* nomes = new ModeloDeNomes(f.pontos, f.comEsteNome, pai);
+    auto* nomes = new ModeloDeNomes(f.pontos, pai);
     f.rotuloEstacao = new QLabel(aparelho);
     f.estacaoCombo = comboDePontos(QStringLiteral("locEstacao"), nomes, aparelho);
     f.pegarEstacao

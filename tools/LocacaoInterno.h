@@ -79,8 +79,6 @@ struct Ferramenta {
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos;
     std::shared_ptr<Ponto> estacao;
     std::shared_ptr<Ponto> re;
-    // How many of `pontos` carry each one's name, letter case aside, itself included.
-    std::shared_ptr<const std::vector<int>> comEsteNome;
     std::shared_ptr<Campo> campoEstacao;
     std::shared_ptr<Campo> campoRe;
     std::shared_ptr<std::vector<QPointF>> polilinha;
