@@ -343,15 +343,15 @@ QString descreverCampo(const Ponto& p, const QString& nomeSemPonto)
 // The name the point already carries looks nothing up, so that a point picked by a click (or one
 // of two points of the same name) stays; a name that matches nothing keeps the earlier point and
 // is returned, trimmed; otherwise the result is empty.
-QString escolherPorNome(const QString& texto, const Ferramenta& f, Ponto& ponto)
+QString escolherPorNome(
+    const QString& texto, const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
 {
     const QString nome = texto.trimmed();
     if (nome.isEmpty() || texto == ponto.nome)
         return {};
-    const std::vector<BrivantoPonto>& pontos = *f.pontos;
     for (size_t i = 0; i < pontos.size(); ++i)
         if (mesmoNome(pontos[i].nome, nome)) {
-            ponto = pontoDoDesenho(*f.pontos, i);
+            ponto = pontoDoDesenho(pontos, i);
             return {};
         }
     return nome;
@@ -590,7 +590,7 @@ std::function<void()> aoCancelar(const Ferramenta& f)
 // The field's text committed, as a typed name.
 void confirmarTexto(const Ferramenta& f, const QComboBox* combo, Ponto& ponto, Campo& campo)
 {
-    campo.semPonto = escolherPorNome(combo->currentText(), f, ponto);
+    campo.semPonto = escolherPorNome(combo->currentText(), *f.pontos, ponto);
     atualizar(f);
 }
 

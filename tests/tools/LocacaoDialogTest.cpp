@@ -905,7 +905,7 @@ TEST_F(LocacaoPonto, AProposalWhileTypingIsNoChoiceUntilTheTextIsCommitted)
     const QString segundo
         = QStringLiteral("E 80,000 · N 0,000 · cota 90,000 · 2 pontos com este nome");
     const QString estaca = QStringLiteral("E -60,000 · N 0,000");
-    // Row 2 of the list: E1, EST-1, EST-1 after BASE.
+    // The list: BASE, E1, EST-1, EST-1.
     constexpr int kSegundo = 3;
     const struct {
         const CampoDePonto& campo;
@@ -940,7 +940,7 @@ TEST_F(LocacaoPonto, AProposalWhileTypingIsNoChoiceUntilTheTextIsCommitted)
 
         // The field's text selected, then typed over key by key.
         d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         campo->setFocus();
         campo->lineEdit()->selectAll();
         QTest::keyClicks(campo, QStringLiteral("E"));
@@ -988,6 +988,14 @@ TEST_F(LocacaoPonto, AProposalWhileTypingIsNoChoiceUntilTheTextIsCommitted)
         QTest::keyClick(campo, Qt::Key_Tab);
         emUso(primeiro, c.doPrimeiro);
         EXPECT_EQ(*refeitas, 2);
+        // Leaving the field on another point's name commits it.
+        campo->setFocus();
+        campo->lineEdit()->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("E1"));
+        emUso(primeiro, c.doPrimeiro);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        emUso(estaca, c.daEstaca);
+        EXPECT_EQ(*refeitas, 3);
         d->close();
         rodarEventos();
     }
