@@ -82,8 +82,9 @@ QString txtColetoraRtk(
 // name (";" turned into ",") and E, N and elevation with 3 decimals.
 QString csvColetora(const std::vector<Linha>& linhas);
 
-// The workbook of one sheet "Locação": a row naming the station and the backsight (an empty
-// backsight name is grid north), then one row per line with the angles as text and as numbers.
+// The workbook of one sheet "Locação": a row naming the station and the backsight as the caller
+// puts them (an empty backsight is grid north), then one row per line with the angles as text
+// and as numbers.
 bool escreverXlsx(const QString& caminho, const QString& estacao, const QString& re,
     const std::vector<Linha>& linhas, QString* erro = nullptr);
 

@@ -23,7 +23,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace LocacaoFerramenta {
@@ -217,6 +220,51 @@ Ponto pontoDoDesenho(const std::vector<BrivantoPonto>& pontos, size_t i)
     return r;
 }
 
+// A hash of the name's case folding, taken code point by code point as mesmoNome compares: names
+// that mesmoNome finds equal hash alike.
+quint64 hashSemCaixa(const QString& nome)
+{
+    quint64 h = 0xcbf29ce484222325ULL; // FNV-1a
+    for (qsizetype k = 0; k < nome.size(); ++k) {
+        char32_t c = nome.at(k).unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < nome.size() && nome.at(k + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), nome.at(++k).unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// For each of the points, whether another one carries its name, letter case aside. The names are
+// grouped by hashSemCaixa and compared only within a group, so a million names cost a sort of
+// numbers, not of names.
+std::vector<bool> nomesRepetidos(const std::vector<BrivantoPonto>& pontos)
+{
+    std::vector<std::pair<quint64, size_t>> chaves;
+    chaves.reserve(pontos.size());
+    for (size_t i = 0; i < pontos.size(); ++i)
+        chaves.emplace_back(hashSemCaixa(pontos[i].nome), i);
+    std::sort(chaves.begin(), chaves.end());
+    std::vector<bool> repetido(pontos.size(), false);
+    for (size_t inicio = 0; inicio < chaves.size();) {
+        size_t fim = inicio + 1;
+        while (fim < chaves.size() && chaves[fim].first == chaves[inicio].first)
+            ++fim;
+        // Names of one hash are nearly always one name: a point already found equal to an earlier
+        // one needs no comparison of its own, since whatever equals it equals that one too.
+        for (size_t a = inicio; a < fim; ++a) {
+            if (repetido[chaves[a].second])
+                continue;
+            for (size_t b = a + 1; b < fim; ++b)
+                if (mesmoNome(pontos[chaves[a].second].nome, pontos[chaves[b].second].nome)) {
+                    repetido[chaves[a].second] = true;
+                    repetido[chaves[b].second] = true;
+                }
+        }
+        inicio = fim;
+    }
+    return repetido;
+}
+
 // The drawing's points in natural name order (numbers by value, case ignored). The points are
 // moved into their places along the cycles of the order, within their own list: a million of
 // them need no second list.
@@ -248,13 +296,20 @@ std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
     return pontos;
 }
 
+// "E … · N …", and the elevation where the point has one.
+QString coordenadas(double e, double n, bool comCota, double cota)
+{
+    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(e, 3), numeroBr(n, 3));
+    if (comCota)
+        texto += QStringLiteral(" · cota ") + numeroBr(cota, 3);
+    return texto;
+}
+
 QString descreverPonto(const Ponto& p)
 {
     if (!p.escolhido)
         return QStringLiteral("<span style='color:#e53935'>escolha um ponto</span>");
-    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(p.e, 3), numeroBr(p.n, 3));
-    if (p.temCota)
-        texto += QStringLiteral(" · cota ") + numeroBr(p.cota, 3);
+    QString texto = coordenadas(p.e, p.n, p.temCota, p.cota);
     if (p.comEsteNome > 1)
         texto += QStringLiteral(" · %1 pontos com este nome").arg(p.comEsteNome);
     return texto;
@@ -302,27 +357,11 @@ QString escolherPorNome(
     return nome;
 }
 
-// Reads a point field into its point and returns the typed name that names no point (empty when
-// there is none). An entry the field shows anew (its index moved since the last refresh and its
-// text is the entry's) was chosen from the list: that very entry's point is taken, even where
-// others share its name. Any other text is a typed name.
-QString lerCampo(const QComboBox& campo, int& entradaVista,
-    const std::vector<BrivantoPonto>& pontos, Ponto& ponto)
-{
-    const int i = campo.currentIndex();
-    const QString texto = campo.currentText();
-    const bool entradaNova = i >= 0 && i != entradaVista && size_t(i) < pontos.size()
-        && texto == pontos[size_t(i)].nome;
-    entradaVista = i;
-    if (entradaNova) {
-        ponto = pontoDoDesenho(pontos, size_t(i));
-        return {};
-    }
-    return escolherPorNome(texto, pontos, ponto);
-}
-
 // The names of the drawing's points for both point combos, read from the sorted points as the
-// combos ask: a million names need no item of their own.
+// combos ask: a million names need no item of their own. The field and its completer read the
+// name alone (the edit role); the list shows a name that several points share with the
+// coordinates that tell them apart, and every entry's tip gives its point's coordinates. Which
+// names are shared is found when the list first shows a row, not when the dialog opens.
 class ModeloDeNomes : public QAbstractListModel {
 public:
     ModeloDeNomes(std::shared_ptr<const std::vector<BrivantoPonto>> pontos, QObject* pai)
@@ -337,16 +376,69 @@ public:
 
     QVariant data(const QModelIndex& i, int papel) const override
     {
-        // The completer reads the edit role.
-        if (!i.isValid() || size_t(i.row()) >= pontos_->size()
-            || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+        if (!i.isValid() || size_t(i.row()) >= pontos_->size())
             return {};
-        return (*pontos_)[size_t(i.row())].nome;
+        const BrivantoPonto& p = (*pontos_)[size_t(i.row())];
+        switch (papel) {
+        case Qt::EditRole:
+            return p.nome;
+        case Qt::DisplayRole:
+            if (!repetidos_)
+                repetidos_ = nomesRepetidos(*pontos_);
+            if (!(*repetidos_)[size_t(i.row())])
+                return p.nome;
+            return p.nome + QStringLiteral(" — ") + coordenadas(p.e, p.n, false, 0.0);
+        case Qt::ToolTipRole:
+            return coordenadas(p.e, p.n, temCota(p.cota), p.cota);
+        default:
+            return {};
+        }
     }
 
 private:
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos_;
+    mutable std::optional<std::vector<bool>> repetidos_;
 };
+
+// The text box of a point field. Enter, and the focus leaving the field for anything but its own
+// list, commit what it shows: a name the completer proposes inline is only shown until then.
+// While Enter is handled the combo reacts to it on its own (it activates the first entry of the
+// name shown); comEnter() tells that apart from a choice in the list.
+class CampoDeNome : public QLineEdit {
+public:
+    explicit CampoDeNome(QWidget* pai) : QLineEdit(pai) { }
+
+    std::function<void()> aoConfirmar;
+
+    bool comEnter() const { return comEnter_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        comEnter_ = enter;
+        // Enter on a proposal first accepts it as the field's text.
+        QLineEdit::keyPressEvent(e);
+        comEnter_ = false;
+        if (enter && aoConfirmar)
+            aoConfirmar();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (e->reason() != Qt::PopupFocusReason && aoConfirmar)
+            aoConfirmar();
+    }
+
+private:
+    bool comEnter_ = false;
+};
+
+CampoDeNome* campoDeNome(const QComboBox* combo)
+{
+    return static_cast<CampoDeNome*>(combo->lineEdit());
+}
 
 // What the lines depend on, as the widgets and the state hold it now. Only the chosen source's
 // own input is read: the stored axis only when it is the source. Until the station (and the
@@ -441,9 +533,9 @@ QString resumo(const Ferramenta& f)
         .arg(pontos, maisLonge, azimuteRe);
 }
 
-// Every change in the dialog comes here: the points chosen by name, their labels, the targets,
-// the lines, the table and the summary. The targets, the lines and the table are made again
-// only when what they are made of changed.
+// Every change in the dialog comes here: the points' labels, the targets, the lines, the table
+// and the summary. The targets, the lines and the table are made again only when what they are
+// made of changed. The points are what the fields last committed.
 void atualizar(const Ferramenta& f)
 {
     const bool semRe = f.semRe->isChecked();
@@ -451,11 +543,8 @@ void atualizar(const Ferramenta& f)
     f.pegarRe->setEnabled(!semRe);
     const bool usaRe = !modoRtk(f) && !semRe;
 
-    const QString estacaoSemPonto
-        = lerCampo(*f.estacaoCombo, *f.entradaEstacao, *f.pontos, *f.estacao);
-    const QString reSemPonto = lerCampo(*f.reCombo, *f.entradaRe, *f.pontos, *f.re);
-    f.estacaoInfo->setText(descreverCampo(*f.estacao, estacaoSemPonto));
-    f.reInfo->setText(usaRe ? descreverCampo(*f.re, reSemPonto) : QStringLiteral("—"));
+    f.estacaoInfo->setText(descreverCampo(*f.estacao, f.campoEstacao->semPonto));
+    f.reInfo->setText(usaRe ? descreverCampo(*f.re, f.campoRe->semPonto) : QStringLiteral("—"));
 
     Entradas entradas = entradasAtuais(f, usaRe);
     Calculado& calculado = *f.calculado;
@@ -498,17 +587,36 @@ std::function<void()> aoCancelar(const Ferramenta& f)
     };
 }
 
+// The field's text committed, as a typed name.
+void confirmarTexto(const Ferramenta& f, const QComboBox* combo, Ponto& ponto, Campo& campo)
+{
+    campo.semPonto = escolherPorNome(combo->currentText(), *f.pontos, ponto);
+    atualizar(f);
+}
+
+// An entry chosen from the field's list, or moved to with the arrow keys: that very point, even
+// where others share its name.
+void escolherEntrada(const Ferramenta& f, int i, Ponto& ponto, Campo& campo)
+{
+    if (i < 0 || size_t(i) >= f.pontos->size())
+        return;
+    ponto = pontoDoDesenho(*f.pontos, size_t(i));
+    campo.semPonto.clear();
+    atualizar(f);
+}
+
 void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<Ponto>& ponto,
-    const QString& proposito)
+    const std::shared_ptr<Campo>& campo, const QString& proposito)
 {
     f.dialogo->hide();
     f.host->showStatus(QStringLiteral("Locação — clique no ponto da ") + proposito
         + QStringLiteral(" (pega o ponto cadastrado mais perto); Esc cancela"));
     f.desenho->pickPoint(
-        [f, combo, ponto, proposito](const QPointF& clique) {
+        [f, combo, ponto, campo, proposito](const QPointF& clique) {
             if (!dialogoAberto(f.dialogo))
                 return;
             const std::ptrdiff_t i = LocacaoAlvos::pontoMaisPerto(*f.pontos, clique, kRaioDoClique);
+            *campo = Campo();
             if (i >= 0) {
                 *ponto = pontoDoDesenho(*f.pontos, size_t(i));
             } else {
@@ -521,7 +629,7 @@ void escolherPonto(const Ferramenta& f, QComboBox* combo, const std::shared_ptr<
             }
             {
                 // The field shows the chosen point's own entry, or the free point's name over no
-                // entry, so that the refresh below keeps that point.
+                // entry, so that committing that text keeps that point.
                 const QSignalBlocker quieto(combo);
                 combo->setCurrentIndex(i >= 0 ? int(i) : -1);
                 if (i < 0)
@@ -564,9 +672,16 @@ QComboBox* comboDePontos(const QString& nome, ModeloDeNomes* nomes, QWidget* pai
     // rule comes first: making the combo editable sizes it.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(12);
-    if (auto* lista = qobject_cast<QListView*>(c->view()))
+    if (auto* lista = qobject_cast<QListView*>(c->view())) {
         lista->setUniformItemSizes(true);
+        // Wide enough for a shared name and its coordinates at survey magnitudes, measured once
+        // on a sample row.
+        lista->setMinimumWidth(lista->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("EST-1000 — E 0.000.000,000 · N 00.000.000,000"))
+            + 2 * lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
     c->setEditable(true);
+    c->setLineEdit(new CampoDeNome(c));
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setModel(nomes);
     c->setCurrentIndex(-1);
@@ -623,8 +738,8 @@ Ferramenta estadoInicial(BrivantoHost* host, BrivantoDesenho* desenho)
     f.pontos = std::make_shared<std::vector<BrivantoPonto>>(porNome(desenho->points()));
     f.estacao = std::make_shared<Ponto>();
     f.re = std::make_shared<Ponto>();
-    f.entradaEstacao = std::make_shared<int>(-1);
-    f.entradaRe = std::make_shared<int>(-1);
+    f.campoEstacao = std::make_shared<Campo>();
+    f.campoRe = std::make_shared<Campo>();
     f.polilinha = std::make_shared<std::vector<QPointF>>();
     f.linhas = std::make_shared<std::vector<Locacao::Linha>>();
     f.calculado = std::make_shared<Calculado>();
@@ -794,24 +909,26 @@ void conectar(const Ferramenta& f, const BotoesDeSaida& b)
 {
     QDialog* dialogo = f.dialogo;
     QObject::connect(f.pegarEstacao, &QPushButton::clicked, dialogo,
-        [f] { escolherPonto(f, f.estacaoCombo, f.estacao, kEstacao); });
-    QObject::connect(
-        f.pegarRe, &QPushButton::clicked, dialogo, [f] { escolherPonto(f, f.reCombo, f.re, kRe); });
+        [f] { escolherPonto(f, f.estacaoCombo, f.estacao, f.campoEstacao, kEstacao); });
+    QObject::connect(f.pegarRe, &QPushButton::clicked, dialogo,
+        [f] { escolherPonto(f, f.reCombo, f.re, f.campoRe, kRe); });
     QObject::connect(
         f.pegarPolilinha, &QPushButton::clicked, dialogo, [f] { escolherPolilinha(f); });
-    QObject::connect(
-        f.estacaoCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
-    QObject::connect(f.reCombo, &QComboBox::currentTextChanged, dialogo, [f] { atualizar(f); });
-    // An entry chosen from the list again, after the field showed something else under the same
-    // index, is read as chosen anew.
-    QObject::connect(f.estacaoCombo, &QComboBox::activated, dialogo, [f] {
-        *f.entradaEstacao = -1;
-        atualizar(f);
-    });
-    QObject::connect(f.reCombo, &QComboBox::activated, dialogo, [f] {
-        *f.entradaRe = -1;
-        atualizar(f);
-    });
+    // Typing changes no point and recomputes nothing; the text counts once committed.
+    for (const auto& [combo, ponto, campo] : {std::tuple{f.estacaoCombo, f.estacao, f.campoEstacao},
+             std::tuple{f.reCombo, f.re, f.campoRe}}) {
+        CampoDeNome* texto = campoDeNome(combo);
+        // The focus also leaves as the dialog hides, for a pick or for good: nothing to commit.
+        texto->aoConfirmar = [f, combo = combo, ponto = ponto, campo = campo] {
+            if (dialogoAberto(f.dialogo) && f.dialogo->isVisible())
+                confirmarTexto(f, combo, *ponto, *campo);
+        };
+        QObject::connect(
+            combo, &QComboBox::activated, dialogo, [f, texto, ponto = ponto, campo = campo](int i) {
+                if (!texto->comEnter())
+                    escolherEntrada(f, i, *ponto, *campo);
+            });
+    }
     QObject::connect(f.semRe, &QCheckBox::toggled, dialogo, [f] { atualizar(f); });
     QObject::connect(f.equip, &QComboBox::currentIndexChanged, dialogo, [f](int i) {
         topoSettings().setValue(kChaveEquip, i);

@@ -41,6 +41,13 @@ struct Ponto {
     int comEsteNome = 0;
 };
 
+// What a point field holds besides its point. Only a commit (Enter, leaving the field, an entry
+// of its list, a click in the drawing) changes either; typing changes neither.
+struct Campo {
+    // The committed name that names no point, trimmed; empty when none.
+    QString semPonto;
+};
+
 // What the dialog's slots and the pending pick callbacks share. Every closure holds a copy: the
 // records behind the shared pointers change in place, so each sees the others' changes; the
 // widgets belong to the dialog and are touched only while the guarded dialog is alive.
@@ -72,10 +79,8 @@ struct Ferramenta {
     std::shared_ptr<const std::vector<BrivantoPonto>> pontos;
     std::shared_ptr<Ponto> estacao;
     std::shared_ptr<Ponto> re;
-    // The list entry each point field showed at the last refresh, -1 for none: an entry the field
-    // shows anew was chosen from the list, and its very point is taken.
-    std::shared_ptr<int> entradaEstacao;
-    std::shared_ptr<int> entradaRe;
+    std::shared_ptr<Campo> campoEstacao;
+    std::shared_ptr<Campo> campoRe;
     std::shared_ptr<std::vector<QPointF>> polilinha;
     // The lines of the last refresh, in stake-out order.
     std::shared_ptr<std::vector<Locacao::Linha>> linhas;

@@ -74,6 +74,18 @@ QString nomeDaRe(const Ferramenta& f)
     return modoRtk(f) || f.semRe->isChecked() ? QString() : f.re->nome;
 }
 
+// A point as the workbook's header names it: a name that several points carry is followed by the
+// coordinates of the one in use, which the name alone does not tell.
+QString pontoNaPlanilha(const Ponto& p)
+{
+    if (p.comEsteNome < 2)
+        return p.nome;
+    const QString cota
+        = p.temCota ? QStringLiteral("cota ") + numeroBr(p.cota, 3) : QStringLiteral("sem cota");
+    return QStringLiteral("%1 (E %2 · N %3 · %4)")
+        .arg(p.nome, numeroBr(p.e, 3), numeroBr(p.n, 3), cota);
+}
+
 // Characters that cannot stand in a file name, or that would turn the suggested name into a path
 // elsewhere, become "_"; accented letters stay.
 QString nomeDeArquivoSeguro(QString nome)
@@ -225,11 +237,12 @@ void salvarPlanilhaLocacao(const Ferramenta& f)
 {
     if (f.linhas->empty())
         return;
-    const QString estacao = f.estacao->nome;
-    const QString re = nomeDaRe(f);
+    const QString estacao = pontoNaPlanilha(*f.estacao);
+    const QString re = nomeDaRe(f).isEmpty() ? QString() : pontoNaPlanilha(*f.re);
     salvarPlanilha(f.host, f.dialogo,
         {QStringLiteral("Salvar tabela de locação"),
-            QStringLiteral("Locacao ") + nomeDeArquivoSeguro(estacao) + QStringLiteral(".xlsx"),
+            QStringLiteral("Locacao ") + nomeDeArquivoSeguro(f.estacao->nome)
+                + QStringLiteral(".xlsx"),
             kTitulo, QStringLiteral("Locação")},
         [estacao, re, linhas = f.linhas](const QString& caminho, QString* erro) {
             return Locacao::escreverXlsx(caminho, estacao, re, *linhas, erro);

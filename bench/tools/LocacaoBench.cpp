@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -130,7 +132,9 @@ void BM_AtualizarNoLimite(benchmark::State& state)
         .storeObject(QStringLiteral("topoPerfil"), eixoNoLimite());
     topoLocacao(&anfitriao);
     QDialog* d = anfitriao.lastDialog();
-    d->findChild<QComboBox*>(QStringLiteral("locEstacao"))->setEditText(QStringLiteral("EST-1"));
+    QComboBox* estacao = d->findChild<QComboBox*>(QStringLiteral("locEstacao"));
+    estacao->setEditText(QStringLiteral("EST-1"));
+    QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
     QComboBox* fonte = d->findChild<QComboBox*>(QStringLiteral("locFonte"));
     int linhas = 0;
     for (auto _ : state) {

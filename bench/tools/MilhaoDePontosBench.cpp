@@ -366,10 +366,13 @@ void registrarLocacao()
                     s.w<QComboBox>("locEquip")->setCurrentIndex(1);
                     s.w<QCheckBox>("locSemRe")->setChecked(true);
                 }},
-            // The completer fills in EST-1, the first name that starts with E: the station is
-            // chosen and every point is set out.
-            {"digitar_E_escolhe_a_estacao",
-                [](Sessao& s) { digitarNoCombo(s, "locEstacao", Qt::Key_E); },
+            // The completer proposes EST-1, the first name that starts with E; Enter takes it:
+            // the station is chosen and every point is set out.
+            {"digitar_E_e_Enter_escolhe_a_estacao",
+                [](Sessao& s) {
+                    digitarNoCombo(s, "locEstacao", Qt::Key_E);
+                    digitarNoCombo(s, "locEstacao", Qt::Key_Return);
+                },
                 [](Sessao& s) {
                     Partes p = partesDaLocacao(desenho().estacao);
                     p.merge(linhasNaTabela(s));

@@ -74,10 +74,13 @@ void escolherIndice(QDialog* d, const char* combo, int i)
         c->setCurrentIndex(i);
 }
 
+// Puts the name in the point field and commits it with Enter.
 void digitar(QDialog* d, const char* combo, const QString& nome)
 {
-    if (QComboBox* c = widget<QComboBox>(d, combo))
+    if (QComboBox* c = widget<QComboBox>(d, combo)) {
         c->setEditText(nome);
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+    }
 }
 
 void semRe(QDialog* d, bool marcado)
@@ -847,7 +850,8 @@ TEST_F(LocacaoPonto, AChoiceFromTheListTakesThatVeryEntry)
         EXPECT_EQ(texto(d, c.campo.info), segundo);
         EXPECT_EQ(*refeitas, 5);
 
-        // The workbook, read by openpyxl, is set out from the second EST-1.
+        // The workbook, read by openpyxl, is set out from the second EST-1, and its header says
+        // which EST-1 that is.
         const QString caminho
             = caminhoTemporario(QStringLiteral("segundo-%1.xlsx").arg(c.campo.campo));
         host.answerSaveWith(caminho);
@@ -858,7 +862,8 @@ TEST_F(LocacaoPonto, AChoiceFromTheListTakesThatVeryEntry)
         ASSERT_EQ(abas.size(), 1u);
         ASSERT_EQ(abas[0].linhas.size(), 3u);
         EXPECT_EQ(abas[0].linhas[1][estacao ? 0 : 3].valor.toString(),
-            estacao ? QStringLiteral("Estação: EST-1") : QStringLiteral("Ré: EST-1"));
+            (estacao ? QStringLiteral("Estação: %1") : QStringLiteral("Ré: %1"))
+                .arg(QStringLiteral("EST-1 (E 80,000 · N 0,000 · cota 90,000)")));
         EXPECT_EQ(abas[0].linhas[2][0].valor.toString(), QStringLiteral("P1"));
         EXPECT_NEAR(
             abas[0].linhas[2][c.campo.colunaDaPlanilha].valor.toDouble(), c.daPlanilha, 1e-6);
@@ -872,6 +877,185 @@ TEST_F(LocacaoPonto, AChoiceFromTheListTakesThatVeryEntry)
         }
         d->close();
         rodarEventos();
+    }
+}
+
+// What a user's keys do in a point field, one at a time as they are typed, the completer
+// proposing names inline: the proposal is no choice. The point in use changes only when the text
+// is committed (Enter, or leaving the field) or an entry is chosen from the list.
+//
+// Two points share the name EST-1; the stake E1 sorts before them, so "E" is proposed as "E1"
+// and "ES" as the first EST-1. P1 is the one target; BASE is the station while the backsight is
+// typed:
+//
+//        N
+//   80   EST-1 (first)
+//   40         P1
+//    0   E1 (E -60)   BASE        EST-1 (second, at E 80)
+TEST_F(LocacaoPonto, AProposalWhileTypingIsNoChoiceUntilTheTextIsCommitted)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 0, 0, 100, "BASE")
+        .addPoint("MARCOS", 0, 80, 100, "EST-1")
+        .addPoint("MARCOS", 80, 0, 90, "EST-1")
+        .addPoint("ESTACAS", -60, 0, 0, "E1")
+        .addPoint("ALVOS", 30, 40, 101, "P1");
+    const QString primeiro
+        = QStringLiteral("E 0,000 · N 80,000 · cota 100,000 · 2 pontos com este nome");
+    const QString segundo
+        = QStringLiteral("E 80,000 · N 0,000 · cota 90,000 · 2 pontos com este nome");
+    const QString estaca = QStringLiteral("E -60,000 · N 0,000");
+    // The list: BASE, E1, EST-1, EST-1.
+    constexpr int kSegundo = 3;
+    const struct {
+        const CampoDePonto& campo;
+        // What tells the point in use apart in the table: the distance to P1 from the station,
+        // the angle to it from the backsight.
+        QString doSegundo;
+        QString doPrimeiro;
+        QString daEstaca;
+    } casos[] = {
+        {kCampos[0], QStringLiteral("64,031"), QStringLiteral("50,000"), QStringLiteral("98,489")},
+        {kCampos[1], QStringLiteral("306°52'12\""), QStringLiteral("36°52'12\""),
+            QStringLiteral("126°52'12\"")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo.campo);
+        const bool estacao = c.campo.campo == std::string("locEstacao");
+        QDialog* d
+            = estacao ? abrirEstacaoTotal(QString()) : abrirEstacaoTotal(QStringLiteral("BASE"));
+        if (!estacao)
+            semRe(d, false);
+        marcarCamadas(d, {"ALVOS"});
+        QComboBox* campo = widget<QComboBox>(d, c.campo.campo);
+        ASSERT_NE(campo, nullptr);
+        const auto emUso = [&](const QString& rotulo, const QString& daTabela) {
+            EXPECT_EQ(texto(d, c.campo.info).toStdString(), rotulo.toStdString());
+            EXPECT_THAT(colunaDaTabela(d, c.campo.colunaDaTabela), ElementsAre(daTabela));
+        };
+
+        escolherNaLista(d, c.campo.campo, kSegundo);
+        emUso(segundo, c.doSegundo);
+        const std::shared_ptr<int> refeitas = contarRefeitas(d);
+
+        // The field's text selected, then typed over key by key.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        campo->setFocus();
+        campo->lineEdit()->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("E"));
+        EXPECT_EQ(campo->currentText().toStdString(), "E1") << "the completer proposes E1";
+        emUso(segundo, c.doSegundo);
+        QTest::keyClicks(campo, QStringLiteral("S"));
+        EXPECT_EQ(campo->currentText(), QStringLiteral("EST-1"));
+        emUso(segundo, c.doSegundo);
+        QTest::keyClicks(campo, QStringLiteral("T-9"));
+        EXPECT_EQ(campo->currentText(), QStringLiteral("EST-9"));
+        emUso(segundo, c.doSegundo);
+        EXPECT_EQ(*refeitas, 0) << "a keystroke recomputes nothing";
+
+        // Tab leaves the field on a name of no point: the second EST-1 stays, and says so.
+        QTest::keyClick(campo, Qt::Key_Tab);
+        EXPECT_FALSE(campo->hasFocus());
+        emUso(QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama EST-9; em uso: "
+                             "EST-1 (%1)</span>")
+                  .arg(segundo),
+            c.doSegundo);
+        EXPECT_EQ(*refeitas, 0);
+
+        // Enter commits a name that names a point, a proposal accepted included.
+        campo->setFocus();
+        campo->lineEdit()->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("E"));
+        emUso(QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama EST-9; em uso: "
+                             "EST-1 (%1)</span>")
+                  .arg(segundo),
+            c.doSegundo);
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_EQ(campo->currentText(), QStringLiteral("E1"));
+        emUso(estaca, c.daEstaca);
+        EXPECT_EQ(*refeitas, 1);
+        campo->lineEdit()->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("ES"));
+        emUso(estaca, c.daEstaca);
+        // A typed name takes the first point of that name.
+        QTest::keyClick(campo, Qt::Key_Enter);
+        EXPECT_EQ(campo->currentText(), QStringLiteral("EST-1"));
+        emUso(primeiro, c.doPrimeiro);
+        EXPECT_EQ(*refeitas, 2);
+        // Enter again, and leaving the field, on the name in use: nothing more.
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        emUso(primeiro, c.doPrimeiro);
+        EXPECT_EQ(*refeitas, 2);
+        // Leaving the field on another point's name commits it.
+        campo->setFocus();
+        campo->lineEdit()->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("E1"));
+        emUso(primeiro, c.doPrimeiro);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        emUso(estaca, c.daEstaca);
+        EXPECT_EQ(*refeitas, 3);
+        d->close();
+        rodarEventos();
+    }
+}
+
+// The list of either field tells the entries of a shared name apart by their coordinates; the
+// field itself, and its completer, hold the name alone. Every entry's tip gives its point.
+TEST_F(LocacaoPonto, TheListTellsTheEntriesOfASharedNameApart)
+{
+    host.openDrawing()
+        .addPoint("MARCOS", 0, 80, 100, "EST-1")
+        .addPoint("MARCOS", 80, 0, 0, "est-1")
+        .addPoint("MARCOS", 1234.5, 7654321, 812.25, "RE-1");
+    QDialog* d = abrir();
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    for (const CampoDePonto& c : kCampos) {
+        SCOPED_TRACE(c.campo);
+        QComboBox* campo = widget<QComboBox>(d, c.campo);
+        ASSERT_NE(campo, nullptr);
+        ASSERT_EQ(campo->count(), 3);
+        const QAbstractItemModel* lista = campo->view()->model();
+        const auto papel = [&](int linha, int p) {
+            return lista->index(linha, campo->modelColumn()).data(p).toString();
+        };
+        const struct {
+            QString linha;
+            QString nome;
+            QString dica;
+        } esperadas[] = {
+            {QStringLiteral("EST-1 — E 0,000 · N 80,000"), QStringLiteral("EST-1"),
+                QStringLiteral("E 0,000 · N 80,000 · cota 100,000")},
+            {QStringLiteral("est-1 — E 80,000 · N 0,000"), QStringLiteral("est-1"),
+                QStringLiteral("E 80,000 · N 0,000")},
+            {QStringLiteral("RE-1"), QStringLiteral("RE-1"),
+                QStringLiteral("E 1.234,500 · N 7.654.321,000 · cota 812,250")},
+        };
+        for (int linha = 0; linha < 3; ++linha) {
+            SCOPED_TRACE(linha);
+            EXPECT_EQ(
+                papel(linha, Qt::DisplayRole).toStdString(), esperadas[linha].linha.toStdString());
+            EXPECT_EQ(papel(linha, Qt::EditRole), esperadas[linha].nome);
+            EXPECT_EQ(
+                papel(linha, Qt::ToolTipRole).toStdString(), esperadas[linha].dica.toStdString());
+        }
+        const QString primeiro
+            = QStringLiteral("E 0,000 · N 80,000 · cota 100,000 · 2 pontos com este nome");
+        const QString segundo = QStringLiteral("E 80,000 · N 0,000 · 2 pontos com este nome");
+        escolherNaLista(d, c.campo, 1);
+        EXPECT_EQ(campo->currentText(), QStringLiteral("est-1"));
+        EXPECT_EQ(texto(d, c.info), segundo);
+        // The arrow keys move from entry to entry, each its own point.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Up);
+        EXPECT_EQ(texto(d, c.info), primeiro);
+        QTest::keyClick(campo, Qt::Key_Down);
+        EXPECT_EQ(texto(d, c.info), segundo);
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_EQ(texto(d, c.info), segundo);
     }
 }
 
@@ -977,7 +1161,8 @@ TEST_F(LocacaoPonto, ANameSharedByPointsSaysHowManyInTheLabel)
 
         digitar(d, c.campo, QStringLiteral("p1"));
         EXPECT_EQ(texto(d, c.info), QStringLiteral("E 10,000 · N 20,000 · 3 pontos com este nome"));
-        escolherNaLista(d, c.campo, campo->findText(QStringLiteral("p1"), Qt::MatchCaseSensitive));
+        // The list row of a shared name carries the coordinates that tell it apart.
+        escolherNaLista(d, c.campo, campo->findText(QStringLiteral("p1 — E 30,000 · N 40,000")));
         EXPECT_EQ(texto(d, c.info), QStringLiteral("E 30,000 · N 40,000 · 3 pontos com este nome"));
         digitar(d, c.campo, QStringLiteral("Z"));
         EXPECT_EQ(texto(d, c.info),
@@ -1971,6 +2156,68 @@ bool lerAmostra(RecordingDrawing& desenho)
     for (auto it = objetos.begin(); it != objetos.end(); ++it)
         desenho.storeObject(it.key(), it.value().toObject());
     return !desenho.points().empty();
+}
+
+// The sample with a second EST-1, as a surveyor met it: the second chosen from the list, then
+// EST-9 typed over it key by key and Tab. The station stays the second EST-1 throughout.
+TEST_F(LocacaoAmostra, TypingOverTheSecondEst1KeepsIt)
+{
+    RecordingDrawing& desenho = host.openDrawing();
+    ASSERT_TRUE(lerAmostra(desenho));
+    desenho.addPoint("MARCOS", 361375.6, 70589.4, 0, "EST-1");
+    QDialog* d = abrirEstacaoTotal(QString());
+    QComboBox* campo = widget<QComboBox>(d, "locEstacao");
+    ASSERT_NE(campo, nullptr);
+    const QString segundo = QStringLiteral("E 361.375,600 · N 70.589,400 · 2 pontos com este nome");
+    // The stake E1 (the one target: its layer alone starts checked) from the second EST-1.
+    const QString distancia = QStringLiteral("250,715");
+
+    const int linha = campo->findText(QStringLiteral("EST-1 — E 361.375,600 · N 70.589,400"));
+    ASSERT_GE(linha, 0);
+    escolherNaLista(d, "locEstacao", linha);
+    EXPECT_EQ(texto(d, "locEstacaoInfo"), segundo);
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    campo->setFocus();
+    campo->lineEdit()->selectAll();
+    const struct {
+        QString tecla;
+        QString campo; // what the field shows, the completer's proposal included
+    } passos[] = {
+        {QStringLiteral("E"), QStringLiteral("E1")},
+        {QStringLiteral("S"), QStringLiteral("EST-1")},
+        {QStringLiteral("T"), QStringLiteral("EST-1")},
+        {QStringLiteral("-"), QStringLiteral("EST-1")},
+        {QStringLiteral("9"), QStringLiteral("EST-9")},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.campo.toStdString());
+        QTest::keyClicks(campo, p.tecla);
+        EXPECT_EQ(campo->currentText(), p.campo);
+        EXPECT_EQ(texto(d, "locEstacaoInfo"), segundo);
+        EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+    }
+    QTest::keyClick(campo, Qt::Key_Tab);
+    EXPECT_EQ(texto(d, "locEstacaoInfo"),
+        QStringLiteral("<span style='color:#e53935'>nenhum ponto se chama EST-9; em uso: EST-1 "
+                       "(%1)</span>")
+            .arg(segundo));
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre(distancia));
+
+    // The workbook's header says which EST-1 was occupied.
+    const QString caminho = caminhoTemporario(QStringLiteral("amostra-segundo.xlsx"));
+    host.answerSaveWith(caminho);
+    clicar(d, "locExcel");
+    std::vector<teste::AbaLida> abas;
+    QString erro;
+    ASSERT_TRUE(teste::lerXlsx(caminho, abas, erro)) << erro.toStdString();
+    ASSERT_EQ(abas.size(), 1u);
+    ASSERT_EQ(abas[0].linhas.size(), 3u);
+    EXPECT_EQ(abas[0].linhas[1][0].valor.toString().toStdString(),
+        "Estação: EST-1 (E 361.375,600 · N 70.589,400 · sem cota)");
+    EXPECT_NEAR(abas[0].linhas[2][5].valor.toDouble(), std::hypot(43.0, 247.0), 1e-6);
 }
 
 TEST_F(LocacaoAmostra, SetsOutTheStoredAxisFromEst1ZeroedOnRe1)

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,10 @@ protected:
         host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
         topoLocacao(&host);
         QDialog* d = host.lastDialog();
-        if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao"))
+        if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao")) {
             estacao->setEditText(QStringLiteral("B"));
+            QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
+        }
         return d;
     }
     RecordingHost host;
