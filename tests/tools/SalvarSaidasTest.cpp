@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +72,10 @@ QDialog* abrirLocacao(RecordingHost& host)
     host.openDrawing().addPoint("MARCOS", 0, 0, 0, "B").addPoint("ALVOS", 5, 5, 0, "P");
     topoLocacao(&host);
     QDialog* d = host.lastDialog();
-    if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao"))
-        estacao->setEditText(QStringLiteral("B"));
+    if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao")) {
+        QTest::keyClicks(estacao->lineEdit(), QStringLiteral("B"));
+        QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
+    }
     return d;
 }
 
