@@ -176,27 +176,22 @@ void Greide::marcar(const std::vector<size_t>& porInicio, const std::vector<doub
     std::priority_queue<size_t> abertas;
     size_t proxima = 0;
     const auto curvaNoTopo = [&abertas] { return abertas.empty() ? size_t(0) : abertas.top(); };
-    // The PVI at x is found by the search cotaGreide makes, resumed. Just past x it is the next
-    // station's: the first PVI at or past any d is a station that passes every earlier one, so
-    // none lies between two stations that decide; past the last one, none is reached.
+    // The PVI at x is found by the search cotaGreide makes, resumed.
     size_t pvi = 1;
     marcos_.resize(estacas_.size());
     for (size_t k = 0; k < estacas_.size(); ++k) {
         const double x = estacas_[k];
-        pvi = primeiroPviEmOuApos(pvis_, x, pvi);
+        Marco& m = marcos_[k];
+        m.pvi = pvi = primeiroPviEmOuApos(pvis_, x, pvi);
         for (; proxima < porInicio.size() && inicios[proxima] < x; ++proxima)
             abertas.push(porInicio[proxima]);
         while (!abertas.empty() && !(x < fim(abertas.top())))
             abertas.pop();
-        marcos_[k].no = {pvi, curvaNoTopo()};
+        m.curva = curvaNoTopo();
         for (; proxima < porInicio.size() && inicios[proxima] <= x; ++proxima)
             abertas.push(porInicio[proxima]);
-        marcos_[k].depois.curva = curvaNoTopo();
-        if (k > 0)
-            marcos_[k - 1].depois.pvi = pvi;
+        m.curvaDepois = curvaNoTopo();
     }
-    if (!marcos_.empty())
-        marcos_.back().depois.pvi = pvis_.size() - 1;
 }
 
 void Greide::repartirEmBaldes()
@@ -215,7 +210,7 @@ void Greide::repartirEmBaldes()
         return;
     inicio_ = *primeiroFinito;
     escala_ = escala;
-    // The bucket of a station is computed here as in trecho, and rounding keeps it ascending.
+    // The bucket of a station is computed here as in estacaApos, and rounding keeps it ascending.
     baldes_.resize(quantos + 1);
     size_t k = 0;
     for (size_t j = 0; j <= quantos; ++j) {
@@ -225,10 +220,8 @@ void Greide::repartirEmBaldes()
     }
 }
 
-const Greide::Trecho& Greide::trecho(double d) const
+size_t Greide::estacaApos(double d) const
 {
-    if (std::isnan(d))
-        return semNumero_;
     // The stations at or before d precede those of d's bucket; those after d follow them.
     const double* const primeira = estacas_.data();
     const double* de = primeira;
@@ -239,11 +232,19 @@ const Greide::Trecho& Greide::trecho(double d) const
         de = primeira + baldes_[j];
         ate = primeira + baldes_[j + 1];
     }
-    const size_t depois = size_t(std::upper_bound(de, ate, d) - primeira);
+    return size_t(std::upper_bound(de, ate, d) - primeira);
+}
+
+Greide::Trecho Greide::trecho(double d, size_t depois) const
+{
     if (depois == 0)
         return antes_;
     const Marco& m = marcos_[depois - 1];
-    return estacas_[depois - 1] == d ? m.no : m.depois;
+    if (estacas_[depois - 1] == d)
+        return {m.pvi, m.curva};
+    // The first PVI at or past d is a station that passes every earlier one, so none lies between
+    // two stations that decide: just past one it is the next one's, and past the last none is.
+    return {depois < marcos_.size() ? marcos_[depois].pvi : pvis_.size() - 1, m.curvaDepois};
 }
 
 double Greide::cota(double d) const
@@ -253,17 +254,48 @@ double Greide::cota(double d) const
         return kNaN;
     if (n == 1)
         return pvis_[0].z;
-    const Trecho& t = trecho(d);
+    const Trecho t = std::isnan(d) ? semNumero_ : trecho(d, estacaApos(d));
     return cotaEm(pvis_, t.pvi, t.curva, d);
+}
+
+std::vector<double> Greide::cotas(const std::vector<double>& estacas) const
+{
+    std::vector<double> z(estacas.size());
+    if (pvis_.size() < 2) {
+        for (size_t k = 0; k < estacas.size(); ++k)
+            z[k] = cota(estacas[k]);
+        return z;
+    }
+    // A station at or past the last one asked finds the first station that decides past it
+    // within a few steps of that one's, or else through its bucket, so that no order of the list
+    // costs more than asking one station at a time.
+    constexpr size_t kPassosAdiante = 4;
+    double anterior = -HUGE_VAL;
+    size_t depois = 0;
+    for (size_t k = 0; k < estacas.size(); ++k) {
+        const double d = estacas[k];
+        if (std::isnan(d)) {
+            z[k] = cota(d);
+            continue;
+        }
+        const bool adiante = d >= anterior;
+        if (adiante) {
+            const size_t limite = std::min(estacas_.size(), depois + kPassosAdiante);
+            while (depois < limite && estacas_[depois] <= d)
+                ++depois;
+        }
+        if (!adiante || (depois < estacas_.size() && estacas_[depois] <= d))
+            depois = estacaApos(d);
+        anterior = d;
+        const Trecho t = trecho(d, depois);
+        z[k] = cotaEm(pvis_, t.pvi, t.curva, d);
+    }
+    return z;
 }
 
 std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas)
 {
-    const Greide greide(pvis);
-    std::vector<double> cotas(estacas.size());
-    for (size_t k = 0; k < estacas.size(); ++k)
-        cotas[k] = greide.cota(estacas[k]);
-    return cotas;
+    return Greide(pvis).cotas(estacas);
 }
 
 std::vector<double> rampas(const std::vector<Pvi>& pvis)

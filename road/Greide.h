@@ -47,6 +47,9 @@ class Greide {
 public:
     explicit Greide(std::vector<Pvi> pvis);
     double cota(double d) const;
+    // cota at each of `estacas`, in any order. Where they ascend a little at a time, as along the
+    // road, the search for each goes on from the last one's.
+    std::vector<double> cotas(const std::vector<double>& estacas) const;
 
 private:
     // What decides at a station: the first PVI from 1 on at or past it (the last when none is)
@@ -55,11 +58,17 @@ private:
         std::size_t pvi = 0;
         std::size_t curva = 0;
     };
+    // At a station that decides: the PVI there, and the curve there and up to the next such
+    // station (the PVI just past it is the next one's).
     struct Marco {
-        Trecho no;
-        Trecho depois; // up to the next marco
+        std::size_t pvi = 0;
+        std::size_t curva = 0;
+        std::size_t curvaDepois = 0;
     };
-    const Trecho& trecho(double d) const;
+    // For d a number: the index of the first station past it, found through its bucket, and what
+    // decides at d given that index.
+    std::size_t estacaApos(double d) const;
+    Trecho trecho(double d, std::size_t depois) const;
     // The steps of the constructor after the stations: what decides at each, and the buckets.
     void marcar(const std::vector<std::size_t>& porInicio, const std::vector<double>& inicios);
     void repartirEmBaldes();
