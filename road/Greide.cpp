@@ -136,6 +136,52 @@ std::vector<double> estacasQueDecidem(const std::vector<double>& maiores, const 
     return estacas;
 }
 
+// A pass along the road, asked at stations that ascend (NaN, which no PVI reaches and no curve
+// holds, last). The curve that decides at x is the last in the list among those that started
+// before x and end after it; just past x, among those that start at x as well. A curve joins
+// once its start is behind; one whose end the pass has reached leaves only when it comes to the
+// top.
+class Passagem {
+public:
+    // The curves by the start of their spans, with those starts ascending beside them.
+    Passagem(const std::vector<Pvi>& pvis, const std::vector<size_t>& porInicio,
+        const std::vector<double>& inicios)
+        : pvis_(pvis), porInicio_(porInicio), inicios_(inicios)
+    {
+    }
+
+    // The first PVI from 1 on at or past x: the search cotaGreide makes, resumed.
+    size_t pvi(double x) { return pvi_ = primeiroPviEmOuApos(pvis_, x, pvi_); }
+
+    size_t curvaEm(double x)
+    {
+        for (; proxima_ < porInicio_.size() && inicios_[proxima_] < x; ++proxima_)
+            abertas_.push(porInicio_[proxima_]);
+        while (!abertas_.empty() && !(x < fim(abertas_.top())))
+            abertas_.pop();
+        return curvaNoTopo();
+    }
+
+    // After curvaEm(x).
+    size_t curvaLogoApos(double x)
+    {
+        for (; proxima_ < porInicio_.size() && inicios_[proxima_] <= x; ++proxima_)
+            abertas_.push(porInicio_[proxima_]);
+        return curvaNoTopo();
+    }
+
+private:
+    double fim(size_t j) const { return pvis_[j].d + pvis_[j].L / 2.0; }
+    size_t curvaNoTopo() const { return abertas_.empty() ? 0 : abertas_.top(); }
+
+    const std::vector<Pvi>& pvis_;
+    const std::vector<size_t>& porInicio_;
+    const std::vector<double>& inicios_;
+    size_t pvi_ = 1;
+    size_t proxima_ = 0;
+    std::priority_queue<size_t> abertas_;
+};
+
 } // namespace
 
 double cotaGreide(const std::vector<Pvi>& pvis, double d)
@@ -169,28 +215,14 @@ Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
 
 void Greide::marcar(const std::vector<size_t>& porInicio, const std::vector<double>& inicios)
 {
-    // The curve at x: the last in the list among those that started before x and end after it;
-    // just past x, among those that start at x as well. A curve joins once its start is behind;
-    // one whose end x has reached leaves only when it comes to the top.
-    const auto fim = [this](size_t j) { return pvis_[j].d + pvis_[j].L / 2.0; };
-    std::priority_queue<size_t> abertas;
-    size_t proxima = 0;
-    const auto curvaNoTopo = [&abertas] { return abertas.empty() ? size_t(0) : abertas.top(); };
-    // The PVI at x is found by the search cotaGreide makes, resumed.
-    size_t pvi = 1;
+    Passagem passagem(pvis_, porInicio, inicios);
     marcos_.resize(estacas_.size());
     for (size_t k = 0; k < estacas_.size(); ++k) {
         const double x = estacas_[k];
         Marco& m = marcos_[k];
-        m.pvi = pvi = primeiroPviEmOuApos(pvis_, x, pvi);
-        for (; proxima < porInicio.size() && inicios[proxima] < x; ++proxima)
-            abertas.push(porInicio[proxima]);
-        while (!abertas.empty() && !(x < fim(abertas.top())))
-            abertas.pop();
-        m.curva = curvaNoTopo();
-        for (; proxima < porInicio.size() && inicios[proxima] <= x; ++proxima)
-            abertas.push(porInicio[proxima]);
-        m.curvaDepois = curvaNoTopo();
+        m.pvi = passagem.pvi(x);
+        m.curva = passagem.curvaEm(x);
+        m.curvaDepois = passagem.curvaLogoApos(x);
     }
 }
 
@@ -258,44 +290,26 @@ double Greide::cota(double d) const
     return cotaEm(pvis_, t.pvi, t.curva, d);
 }
 
-std::vector<double> Greide::cotas(const std::vector<double>& estacas) const
-{
-    std::vector<double> z(estacas.size());
-    if (pvis_.size() < 2) {
-        for (size_t k = 0; k < estacas.size(); ++k)
-            z[k] = cota(estacas[k]);
-        return z;
-    }
-    // A station at or past the last one asked finds the first station that decides past it
-    // within a few steps of that one's, or else through its bucket, so that no order of the list
-    // costs more than asking one station at a time.
-    constexpr size_t kPassosAdiante = 4;
-    double anterior = -HUGE_VAL;
-    size_t depois = 0;
-    for (size_t k = 0; k < estacas.size(); ++k) {
-        const double d = estacas[k];
-        if (std::isnan(d)) {
-            z[k] = cota(d);
-            continue;
-        }
-        const bool adiante = d >= anterior;
-        if (adiante) {
-            const size_t limite = std::min(estacas_.size(), depois + kPassosAdiante);
-            while (depois < limite && estacas_[depois] <= d)
-                ++depois;
-        }
-        if (!adiante || (depois < estacas_.size() && estacas_[depois] <= d))
-            depois = estacaApos(d);
-        anterior = d;
-        const Trecho t = trecho(d, depois);
-        z[k] = cotaEm(pvis_, t.pvi, t.curva, d);
-    }
-    return z;
-}
-
 std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas)
 {
-    return Greide(pvis).cotas(estacas);
+    std::vector<double> cotas(estacas.size(), kNaN);
+    const size_t n = pvis.size();
+    if (n < 2) {
+        if (n == 1)
+            std::fill(cotas.begin(), cotas.end(), pvis[0].z);
+        return cotas;
+    }
+    // The pass that prepares a Greide, made at the stations themselves: building a Greide's
+    // stations that decide and their buckets would cost as much again where the PVIs are about
+    // as many as the stations.
+    const Vaos vaos = vaosOrdenados(pvis);
+    Passagem passagem(pvis, vaos.porInicio, vaos.inicios);
+    emOrdemDasEstacas(estacas, [&](size_t k) {
+        const double d = estacas[k];
+        const size_t i = passagem.pvi(d);
+        cotas[k] = cotaEm(pvis, i, passagem.curvaEm(d), d);
+    });
+    return cotas;
 }
 
 std::vector<double> rampas(const std::vector<Pvi>& pvis)

@@ -47,9 +47,6 @@ class Greide {
 public:
     explicit Greide(std::vector<Pvi> pvis);
     double cota(double d) const;
-    // cota at each of `estacas`, in any order. Where they ascend a little at a time, as along the
-    // road, the search for each goes on from the last one's.
-    std::vector<double> cotas(const std::vector<double>& estacas) const;
 
 private:
     // What decides at a station: the first PVI from 1 on at or past it (the last when none is)
@@ -87,9 +84,9 @@ private:
     std::vector<std::size_t> baldes_;
 };
 
-// cotaGreide at each of `estacas`, in any order: the same doubles for any list of PVIs, asked of
-// one Greide built for the call, in time proportional to the PVIs and the stations, a logarithm
-// aside.
+// cotaGreide at each of `estacas`: the same doubles for any list of PVIs, found in one pass along
+// the road, the one that prepares a Greide, in time proportional to the PVIs and the stations, a
+// logarithm aside (stations out of order are sorted first).
 std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas);
 
 // Grades in percent between consecutive PVIs.
