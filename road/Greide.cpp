@@ -215,15 +215,22 @@ Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
 
 void Greide::marcar(const std::vector<size_t>& porInicio, const std::vector<double>& inicios)
 {
+    // Just past a station the PVI is the next one's: the first PVI at or past any d is a station
+    // that passes every earlier one, so none lies between two stations that decide; past the
+    // last, none is reached.
     Passagem passagem(pvis_, porInicio, inicios);
     marcos_.resize(estacas_.size());
     for (size_t k = 0; k < estacas_.size(); ++k) {
         const double x = estacas_[k];
         Marco& m = marcos_[k];
-        m.pvi = passagem.pvi(x);
-        m.curva = passagem.curvaEm(x);
-        m.curvaDepois = passagem.curvaLogoApos(x);
+        m.no.pvi = passagem.pvi(x);
+        m.no.curva = passagem.curvaEm(x);
+        m.depois.curva = passagem.curvaLogoApos(x);
+        if (k > 0)
+            marcos_[k - 1].depois.pvi = m.no.pvi;
     }
+    if (!marcos_.empty())
+        marcos_.back().depois.pvi = pvis_.size() - 1;
 }
 
 void Greide::repartirEmBaldes()
@@ -242,7 +249,7 @@ void Greide::repartirEmBaldes()
         return;
     inicio_ = *primeiroFinito;
     escala_ = escala;
-    // The bucket of a station is computed here as in estacaApos, and rounding keeps it ascending.
+    // The bucket of a station is computed here as in trecho, and rounding keeps it ascending.
     baldes_.resize(quantos + 1);
     size_t k = 0;
     for (size_t j = 0; j <= quantos; ++j) {
@@ -252,8 +259,10 @@ void Greide::repartirEmBaldes()
     }
 }
 
-size_t Greide::estacaApos(double d) const
+const Greide::Trecho& Greide::trecho(double d) const
 {
+    if (std::isnan(d))
+        return semNumero_;
     // The stations at or before d precede those of d's bucket; those after d follow them.
     const double* const primeira = estacas_.data();
     const double* de = primeira;
@@ -264,19 +273,11 @@ size_t Greide::estacaApos(double d) const
         de = primeira + baldes_[j];
         ate = primeira + baldes_[j + 1];
     }
-    return size_t(std::upper_bound(de, ate, d) - primeira);
-}
-
-Greide::Trecho Greide::trecho(double d, size_t depois) const
-{
+    const size_t depois = size_t(std::upper_bound(de, ate, d) - primeira);
     if (depois == 0)
         return antes_;
     const Marco& m = marcos_[depois - 1];
-    if (estacas_[depois - 1] == d)
-        return {m.pvi, m.curva};
-    // The first PVI at or past d is a station that passes every earlier one, so none lies between
-    // two stations that decide: just past one it is the next one's, and past the last none is.
-    return {depois < marcos_.size() ? marcos_[depois].pvi : pvis_.size() - 1, m.curvaDepois};
+    return estacas_[depois - 1] == d ? m.no : m.depois;
 }
 
 double Greide::cota(double d) const
@@ -286,7 +287,7 @@ double Greide::cota(double d) const
         return kNaN;
     if (n == 1)
         return pvis_[0].z;
-    const Trecho t = std::isnan(d) ? semNumero_ : trecho(d, estacaApos(d));
+    const Trecho& t = trecho(d);
     return cotaEm(pvis_, t.pvi, t.curva, d);
 }
 

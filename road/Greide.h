@@ -55,17 +55,11 @@ private:
         std::size_t pvi = 0;
         std::size_t curva = 0;
     };
-    // At a station that decides: the PVI there, and the curve there and up to the next such
-    // station (the PVI just past it is the next one's).
     struct Marco {
-        std::size_t pvi = 0;
-        std::size_t curva = 0;
-        std::size_t curvaDepois = 0;
+        Trecho no;
+        Trecho depois; // up to the next marco
     };
-    // For d a number: the index of the first station past it, found through its bucket, and what
-    // decides at d given that index.
-    std::size_t estacaApos(double d) const;
-    Trecho trecho(double d, std::size_t depois) const;
+    const Trecho& trecho(double d) const;
     // The steps of the constructor after the stations: what decides at each, and the buckets.
     void marcar(const std::vector<std::size_t>& porInicio, const std::vector<double>& inicios);
     void repartirEmBaldes();
