@@ -88,48 +88,56 @@ std::vector<double> maximosAcumulados(const std::vector<Pvi>& pvis)
     return maiores;
 }
 
-// The interior PVIs with a curve by the start of its span, with the starts ascending beside them,
-// and the ends ascending on their own. Along sorted PVIs with curves of similar lengths they come
-// in order already: only what is out of order is sorted.
-struct Vaos {
+// The interior PVIs with a curve by the start of its span, and those starts ascending beside
+// them. Along sorted PVIs with curves of similar lengths they come in order already: only what is
+// out of order is sorted.
+struct Curvas {
     std::vector<size_t> porInicio;
     std::vector<double> inicios;
-    std::vector<double> fins;
 };
 
-Vaos vaosOrdenados(const std::vector<Pvi>& pvis)
+Curvas curvasPorInicio(const std::vector<Pvi>& pvis)
 {
-    Vaos v;
+    Curvas c;
     const size_t n = pvis.size();
-    v.porInicio.reserve(n - 2);
-    v.inicios.reserve(n - 2);
-    v.fins.reserve(n - 2);
+    c.porInicio.reserve(n - 2);
+    c.inicios.reserve(n - 2);
     for (size_t j = 1; j + 1 < n; ++j) {
         double lo = 0.0, hi = 0.0;
         if (vaoDaCurva(pvis[j], &lo, &hi)) {
-            v.porInicio.push_back(j);
-            v.inicios.push_back(lo);
-            v.fins.push_back(hi);
+            c.porInicio.push_back(j);
+            c.inicios.push_back(lo);
         }
     }
-    if (!std::is_sorted(v.inicios.begin(), v.inicios.end())) {
+    if (!std::is_sorted(c.inicios.begin(), c.inicios.end())) {
         const auto inicio = [&pvis](size_t j) { return pvis[j].d - pvis[j].L / 2.0; };
-        std::sort(v.porInicio.begin(), v.porInicio.end(),
+        std::sort(c.porInicio.begin(), c.porInicio.end(),
             [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
-        std::sort(v.inicios.begin(), v.inicios.end());
+        for (size_t k = 0; k < c.porInicio.size(); ++k)
+            c.inicios[k] = inicio(c.porInicio[k]);
     }
-    if (!std::is_sorted(v.fins.begin(), v.fins.end()))
-        std::sort(v.fins.begin(), v.fins.end());
-    return v;
+    return c;
+}
+
+// The ends of the curves' spans, ascending.
+std::vector<double> finsOrdenados(const std::vector<Pvi>& pvis, const Curvas& curvas)
+{
+    std::vector<double> fins;
+    fins.reserve(curvas.porInicio.size());
+    for (const size_t j : curvas.porInicio)
+        fins.push_back(pvis[j].d + pvis[j].L / 2.0);
+    if (!std::is_sorted(fins.begin(), fins.end()))
+        std::sort(fins.begin(), fins.end());
+    return fins;
 }
 
 // Every station where the answer may change, ascending and distinct: the stations that decide
 // the PVI and the ends of the curves' spans.
-std::vector<double> estacasQueDecidem(const std::vector<double>& maiores, const Vaos& vaos)
+std::vector<double> estacasQueDecidem(const std::vector<double>& maiores,
+    const std::vector<double>& inicios, const std::vector<double>& fins)
 {
-    std::vector<double> pontas(vaos.inicios.size() + vaos.fins.size());
-    std::merge(vaos.inicios.begin(), vaos.inicios.end(), vaos.fins.begin(), vaos.fins.end(),
-        pontas.begin());
+    std::vector<double> pontas(inicios.size() + fins.size());
+    std::merge(inicios.begin(), inicios.end(), fins.begin(), fins.end(), pontas.begin());
     std::vector<double> estacas(pontas.size() + maiores.size());
     std::merge(pontas.begin(), pontas.end(), maiores.begin(), maiores.end(), estacas.begin());
     estacas.erase(std::unique(estacas.begin(), estacas.end()), estacas.end());
@@ -204,9 +212,10 @@ Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
     const size_t n = pvis_.size();
     if (n < 2)
         return;
-    const Vaos vaos = vaosOrdenados(pvis_);
-    estacas_ = estacasQueDecidem(maximosAcumulados(pvis_), vaos);
-    marcar(vaos.porInicio, vaos.inicios);
+    const Curvas curvas = curvasPorInicio(pvis_);
+    estacas_
+        = estacasQueDecidem(maximosAcumulados(pvis_), curvas.inicios, finsOrdenados(pvis_, curvas));
+    marcar(curvas.porInicio, curvas.inicios);
     // Before every station that decides, no curve has begun and every number is ahead.
     antes_ = {primeiroPviEmOuApos(pvis_, -HUGE_VAL), 0};
     semNumero_ = {n - 1, 0};
@@ -303,8 +312,8 @@ std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<
     // The pass that prepares a Greide, made at the stations themselves: building a Greide's
     // stations that decide and their buckets would cost as much again where the PVIs are about
     // as many as the stations.
-    const Vaos vaos = vaosOrdenados(pvis);
-    Passagem passagem(pvis, vaos.porInicio, vaos.inicios);
+    const Curvas curvas = curvasPorInicio(pvis);
+    Passagem passagem(pvis, curvas.porInicio, curvas.inicios);
     emOrdemDasEstacas(estacas, [&](size_t k) {
         const double d = estacas[k];
         const size_t i = passagem.pvi(d);
