@@ -309,9 +309,9 @@ std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<
             std::fill(cotas.begin(), cotas.end(), pvis[0].z);
         return cotas;
     }
-    // The pass that prepares a Greide, made at the stations themselves: building a Greide's
-    // stations that decide and their buckets would cost as much again where the PVIs are about
-    // as many as the stations.
+    // The pass that prepares a Greide, made at the stations themselves: a Greide built for the
+    // call, its stations that decide and their buckets, costs two to three times this pass where
+    // the PVIs are about as many as the stations.
     const Curvas curvas = curvasPorInicio(pvis);
     Passagem passagem(pvis, curvas.porInicio, curvas.inicios);
     emOrdemDasEstacas(estacas, [&](size_t k) {
