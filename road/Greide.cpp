@@ -62,6 +62,134 @@ double cotaEm(const std::vector<Pvi>& pvis, size_t i, size_t curva, double d)
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The first PVI from `desde` on whose station d has not passed (d <= its d); the last when none
+// is (a NaN among the stations), so the index never leaves the list. From 1 on it is the PVI that
+// ends the straight grade holding d. For a later d it can only come later, whatever the order of
+// the list, so a pass along the road goes on from where the last search stopped.
+size_t primeiroPviEmOuApos(const std::vector<Pvi>& pvis, double d, size_t desde = 1)
+{
+    size_t i = desde;
+    while (i + 1 < pvis.size() && !(d <= pvis[i].d))
+        ++i;
+    return i;
+}
+
+// The interior PVIs' stations that pass every earlier one, ascending (those before the first
+// number are left out): where the first PVI at or past d can change, for a list in any order.
+std::vector<double> maximosAcumulados(const std::vector<Pvi>& pvis)
+{
+    std::vector<double> maiores;
+    maiores.reserve(pvis.size() - 2);
+    for (size_t i = 1; i + 1 < pvis.size(); ++i) {
+        const double d = pvis[i].d;
+        if (maiores.empty() ? !std::isnan(d) : d > maiores.back())
+            maiores.push_back(d);
+    }
+    return maiores;
+}
+
+// The interior PVIs with a curve by the start of its span, and those starts ascending beside
+// them. Along sorted PVIs with curves of similar lengths they come in order already: only what is
+// out of order is sorted.
+struct Curvas {
+    std::vector<size_t> porInicio;
+    std::vector<double> inicios;
+};
+
+Curvas curvasPorInicio(const std::vector<Pvi>& pvis)
+{
+    Curvas c;
+    const size_t n = pvis.size();
+    c.porInicio.reserve(n - 2);
+    c.inicios.reserve(n - 2);
+    for (size_t j = 1; j + 1 < n; ++j) {
+        double lo = 0.0, hi = 0.0;
+        if (vaoDaCurva(pvis[j], &lo, &hi)) {
+            c.porInicio.push_back(j);
+            c.inicios.push_back(lo);
+        }
+    }
+    if (!std::is_sorted(c.inicios.begin(), c.inicios.end())) {
+        const auto inicio = [&pvis](size_t j) { return pvis[j].d - pvis[j].L / 2.0; };
+        std::sort(c.porInicio.begin(), c.porInicio.end(),
+            [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
+        for (size_t k = 0; k < c.porInicio.size(); ++k)
+            c.inicios[k] = inicio(c.porInicio[k]);
+    }
+    return c;
+}
+
+// The ends of the curves' spans, ascending.
+std::vector<double> finsOrdenados(const std::vector<Pvi>& pvis, const Curvas& curvas)
+{
+    std::vector<double> fins;
+    fins.reserve(curvas.porInicio.size());
+    for (const size_t j : curvas.porInicio)
+        fins.push_back(pvis[j].d + pvis[j].L / 2.0);
+    if (!std::is_sorted(fins.begin(), fins.end()))
+        std::sort(fins.begin(), fins.end());
+    return fins;
+}
+
+// Every station where the answer may change, ascending and distinct: the stations that decide
+// the PVI and the ends of the curves' spans.
+std::vector<double> estacasQueDecidem(const std::vector<double>& maiores,
+    const std::vector<double>& inicios, const std::vector<double>& fins)
+{
+    std::vector<double> pontas(inicios.size() + fins.size());
+    std::merge(inicios.begin(), inicios.end(), fins.begin(), fins.end(), pontas.begin());
+    std::vector<double> estacas(pontas.size() + maiores.size());
+    std::merge(pontas.begin(), pontas.end(), maiores.begin(), maiores.end(), estacas.begin());
+    estacas.erase(std::unique(estacas.begin(), estacas.end()), estacas.end());
+    return estacas;
+}
+
+// A pass along the road, asked at stations that ascend (NaN, which no PVI reaches and no curve
+// holds, last). The curve that decides at x is the last in the list among those that started
+// before x and end after it; just past x, among those that start at x as well. A curve joins
+// once its start is behind; one whose end the pass has reached leaves only when it comes to the
+// top.
+class Passagem {
+public:
+    // The curves by the start of their spans, with those starts ascending beside them.
+    Passagem(const std::vector<Pvi>& pvis, const std::vector<size_t>& porInicio,
+        const std::vector<double>& inicios)
+        : pvis_(pvis), porInicio_(porInicio), inicios_(inicios)
+    {
+    }
+
+    // The first PVI from 1 on at or past x: the search cotaGreide makes, resumed.
+    size_t pvi(double x) { return pvi_ = primeiroPviEmOuApos(pvis_, x, pvi_); }
+
+    size_t curvaEm(double x)
+    {
+        for (; proxima_ < porInicio_.size() && inicios_[proxima_] < x; ++proxima_)
+            abertas_.push(porInicio_[proxima_]);
+        while (!abertas_.empty() && !(x < fim(abertas_.top())))
+            abertas_.pop();
+        return curvaNoTopo();
+    }
+
+    // After curvaEm(x).
+    size_t curvaLogoApos(double x)
+    {
+        for (; proxima_ < porInicio_.size() && inicios_[proxima_] <= x; ++proxima_)
+            abertas_.push(porInicio_[proxima_]);
+        return curvaNoTopo();
+    }
+
+private:
+    double fim(size_t j) const { return pvis_[j].d + pvis_[j].L / 2.0; }
+    size_t curvaNoTopo() const { return abertas_.empty() ? 0 : abertas_.top(); }
+
+    const std::vector<Pvi>& pvis_;
+    const std::vector<size_t>& porInicio_;
+    const std::vector<double>& inicios_;
+    size_t pvi_ = 1;
+    size_t proxima_ = 0;
+    std::priority_queue<size_t> abertas_;
+};
+
 } // namespace
 
 double cotaGreide(const std::vector<Pvi>& pvis, double d)
@@ -71,17 +199,12 @@ double cotaGreide(const std::vector<Pvi>& pvis, double d)
         return kNaN;
     if (n == 1)
         return pvis[0].z;
-    // The first PVI from 1 on at or past d; the last when none is (a NaN among the stations), so
-    // the index never leaves the list.
-    size_t i = 1;
-    while (i + 1 < n && !(d <= pvis[i].d))
-        ++i;
     // Later curves win where they overlap; the first and last PVIs carry none.
     size_t curva = 0;
     for (size_t j = 1; j + 1 < n; ++j)
         if (dentroDaCurva(pvis[j], d))
             curva = j;
-    return cotaEm(pvis, i, curva, d);
+    return cotaEm(pvis, primeiroPviEmOuApos(pvis, d), curva, d);
 }
 
 Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
@@ -89,81 +212,39 @@ Greide::Greide(std::vector<Pvi> pvis) : pvis_(std::move(pvis))
     const size_t n = pvis_.size();
     if (n < 2)
         return;
-    // The first PVI from 1 on at or past d is the first whose station is the greatest so far and
-    // at or past d; those greatest stations ascend (NaN until one is a number).
-    std::vector<double> maiores;
-    maiores.reserve(n - 2);
-    size_t primeiroNumero = n - 1;
-    double maior = kNaN;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        const double d = pvis_[i].d;
-        if (std::isnan(maior) || d > maior)
-            maior = d;
-        if (!std::isnan(maior)) {
-            if (maiores.empty())
-                primeiroNumero = i;
-            maiores.push_back(maior);
-        }
-    }
-    antes_ = {primeiroNumero, 0};
+    const Curvas curvas = curvasPorInicio(pvis_);
+    estacas_
+        = estacasQueDecidem(maximosAcumulados(pvis_), curvas.inicios, finsOrdenados(pvis_, curvas));
+    marcar(curvas.porInicio, curvas.inicios);
+    // Before every station that decides, no curve has begun and every number is ahead.
+    antes_ = {primeiroPviEmOuApos(pvis_, -HUGE_VAL), 0};
     semNumero_ = {n - 1, 0};
+    repartirEmBaldes();
+}
 
-    // The curves by the start of their spans, and their starts and ends ascending. Along sorted
-    // PVIs with curves of similar lengths they come in order already: only what is out of order
-    // is sorted.
-    std::vector<size_t> porInicio;
-    std::vector<double> inicios, fins;
-    porInicio.reserve(n - 2);
-    inicios.reserve(n - 2);
-    fins.reserve(n - 2);
-    for (size_t j = 1; j + 1 < n; ++j) {
-        double lo = 0.0, hi = 0.0;
-        if (vaoDaCurva(pvis_[j], &lo, &hi)) {
-            porInicio.push_back(j);
-            inicios.push_back(lo);
-            fins.push_back(hi);
-        }
-    }
-    const auto fim = [this](size_t j) { return pvis_[j].d + pvis_[j].L / 2.0; };
-    if (!std::is_sorted(inicios.begin(), inicios.end())) {
-        const auto inicio = [this](size_t j) { return pvis_[j].d - pvis_[j].L / 2.0; };
-        std::sort(porInicio.begin(), porInicio.end(),
-            [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
-        std::sort(inicios.begin(), inicios.end());
-    }
-    if (!std::is_sorted(fins.begin(), fins.end()))
-        std::sort(fins.begin(), fins.end());
-    std::vector<double> pontas(inicios.size() + fins.size());
-    std::merge(inicios.begin(), inicios.end(), fins.begin(), fins.end(), pontas.begin());
-    estacas_.resize(pontas.size() + maiores.size());
-    std::merge(pontas.begin(), pontas.end(), maiores.begin(), maiores.end(), estacas_.begin());
-    estacas_.erase(std::unique(estacas_.begin(), estacas_.end()), estacas_.end());
-
-    // One pass over the stations. The PVI: the first greatest station at or past x, and just
-    // past x the first beyond it. The curve, as in cotasGreide: at x those that started before x
-    // and end after it; just past x, those that start at x as well.
+void Greide::marcar(const std::vector<size_t>& porInicio, const std::vector<double>& inicios)
+{
+    // Just past a station the PVI is the next one's: the first PVI at or past any d is a station
+    // that passes every earlier one, so none lies between two stations that decide; past the
+    // last, none is reached.
+    Passagem passagem(pvis_, porInicio, inicios);
     marcos_.resize(estacas_.size());
-    size_t alcancado = 0, passado = 0;
-    size_t proxima = 0;
-    std::priority_queue<size_t> abertas;
     for (size_t k = 0; k < estacas_.size(); ++k) {
         const double x = estacas_[k];
-        while (alcancado < maiores.size() && maiores[alcancado] < x)
-            ++alcancado;
-        while (passado < maiores.size() && maiores[passado] <= x)
-            ++passado;
-        for (; proxima < porInicio.size() && inicios[proxima] < x; ++proxima)
-            abertas.push(porInicio[proxima]);
-        while (!abertas.empty() && !(x < fim(abertas.top())))
-            abertas.pop();
         Marco& m = marcos_[k];
-        m.no = {primeiroNumero + alcancado, abertas.empty() ? 0 : abertas.top()};
-        for (; proxima < porInicio.size() && inicios[proxima] <= x; ++proxima)
-            abertas.push(porInicio[proxima]);
-        m.depois = {primeiroNumero + passado, abertas.empty() ? 0 : abertas.top()};
+        m.no.pvi = passagem.pvi(x);
+        m.no.curva = passagem.curvaEm(x);
+        m.depois.curva = passagem.curvaLogoApos(x);
+        if (k > 0)
+            marcos_[k - 1].depois.pvi = m.no.pvi;
     }
+    if (!marcos_.empty())
+        marcos_.back().depois.pvi = pvis_.size() - 1;
+}
 
-    // The buckets, over the finite stations; none when they span no finite width.
+void Greide::repartirEmBaldes()
+{
+    // Over the finite stations; no buckets when they span no finite width.
     const auto primeiroFinito
         = std::find_if(estacas_.begin(), estacas_.end(), [](double x) { return std::isfinite(x); });
     const auto ultimoFinito = std::find_if(
@@ -228,36 +309,15 @@ std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<
             std::fill(cotas.begin(), cotas.end(), pvis[0].z);
         return cotas;
     }
-
-    // The interior PVIs with a curve, by the start of its span.
-    std::vector<size_t> porInicio;
-    for (size_t j = 1; j + 1 < n; ++j) {
-        double lo = 0.0, hi = 0.0;
-        if (vaoDaCurva(pvis[j], &lo, &hi))
-            porInicio.push_back(j);
-    }
-    const auto inicio = [&pvis](size_t j) { return pvis[j].d - pvis[j].L / 2.0; };
-    const auto fim = [&pvis](size_t j) { return pvis[j].d + pvis[j].L / 2.0; };
-    std::sort(porInicio.begin(), porInicio.end(),
-        [&inicio](size_t a, size_t b) { return inicio(a) < inicio(b); });
-
-    // Along the road, stations ascending (NaN, which no PVI reaches and no curve holds, last). The
-    // first PVI from 1 on at or past d can only come later for a later d, whatever the order of
-    // the list, so the scan for it goes on from where it stopped. A curve joins once its start is
-    // behind d; the curve that decides is the last in the list among those joined whose end is
-    // still ahead, and those whose end d has reached are dropped only when they come to the top.
-    size_t i = 1;
-    size_t proxima = 0;
-    std::priority_queue<size_t> abertas;
+    // The pass that prepares a Greide, made at the stations themselves: a Greide built for the
+    // call, its stations that decide and their buckets, costs two to three times this pass where
+    // the PVIs are about as many as the stations.
+    const Curvas curvas = curvasPorInicio(pvis);
+    Passagem passagem(pvis, curvas.porInicio, curvas.inicios);
     emOrdemDasEstacas(estacas, [&](size_t k) {
         const double d = estacas[k];
-        while (i + 1 < n && !(d <= pvis[i].d))
-            ++i;
-        for (; proxima < porInicio.size() && inicio(porInicio[proxima]) < d; ++proxima)
-            abertas.push(porInicio[proxima]);
-        while (!abertas.empty() && !(d < fim(abertas.top())))
-            abertas.pop();
-        cotas[k] = cotaEm(pvis, i, abertas.empty() ? 0 : abertas.top(), d);
+        const size_t i = passagem.pvi(d);
+        cotas[k] = cotaEm(pvis, i, passagem.curvaEm(d), d);
     });
     return cotas;
 }

@@ -60,6 +60,9 @@ private:
         Trecho depois; // up to the next marco
     };
     const Trecho& trecho(double d) const;
+    // The steps of the constructor after the stations: what decides at each, and the buckets.
+    void marcar(const std::vector<std::size_t>& porInicio, const std::vector<double>& inicios);
+    void repartirEmBaldes();
 
     std::vector<Pvi> pvis_;
     // Every station where the answer may change, the PVIs' and the curves' ends, ascending and
@@ -76,8 +79,8 @@ private:
 };
 
 // cotaGreide at each of `estacas`: the same doubles for any list of PVIs, found in one pass along
-// the road over the PVIs and their curves sorted by start, in time proportional to the PVIs and
-// the stations, a logarithm aside (stations out of order are sorted first).
+// the road, the one that prepares a Greide, in time proportional to the PVIs and the stations, a
+// logarithm aside (stations out of order are sorted first).
 std::vector<double> cotasGreide(const std::vector<Pvi>& pvis, const std::vector<double>& estacas);
 
 // Grades in percent between consecutive PVIs.

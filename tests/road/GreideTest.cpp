@@ -260,9 +260,8 @@ std::vector<double> estacasDeTeste(const Pvis& pvis)
     return d;
 }
 
-// The pass along the road and the grade asked one station at a time against the scan that
-// defines them, for the stations in the test's order and in ascending order (the pass sorts the
-// first itself).
+// The grade for a list of stations and the grade asked one station at a time against the scan
+// that defines them, for the stations in the test's order and in ascending order.
 TEST(CotasGreide, MesmasCotasQueAVarreduraEmPerfisAleatorios)
 {
     for (const Perfis& p : perfisAleatorios()) {
