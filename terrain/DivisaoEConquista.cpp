@@ -23,15 +23,12 @@ public:
     Divisao(const double* xy, int n) : xy_(xy), n_(n)
     {
         // A planar graph on n points has at most 3n − 6 edges, and every stage of the merge is
-        // one: the pool never needs more.
-        const size_t arestas = 3 * static_cast<size_t>(n) + 3;
-        origem_.resize(2 * arestas);
-        proxima_.resize(2 * arestas);
-        anterior_.resize(2 * arestas);
-        livres_.reserve(arestas);
-        for (size_t k = arestas; k-- > 0;) {
-            livres_.push_back(static_cast<int>(k));
-        }
+        // one: the pool never needs more. Its memory is reserved, and touched only as edges are
+        // made.
+        limite_ = 3 * static_cast<size_t>(n) + 3;
+        origem_.reserve(2 * limite_);
+        proxima_.reserve(2 * limite_);
+        anterior_.reserve(2 * limite_);
     }
 
     // Triangulates ranks 0 … n − 1; false when a limit was reached (never on sorted, distinct
@@ -74,18 +71,29 @@ private:
     const double* xy_;
     const int n_;
     VetorGrande<int> origem_, proxima_, anterior_; // per directed edge; origin −1: free
-    std::vector<int> livres_;                       // free edge pairs
+    std::vector<int> livres_;                       // edge pairs freed, to be made again
+    size_t limite_ = 0;                             // edge pairs the pool may hold
     bool esgotado_ = false;
 };
 
 int Divisao::criar(int a, int b)
 {
-    if (livres_.empty()) {
+    int e;
+    if (!livres_.empty()) {
+        e = 2 * livres_.back();
+        livres_.pop_back();
+    } else if (origem_.size() < 2 * limite_) {
+        // A fresh pair, within the reserved room.
+        e = static_cast<int>(origem_.size());
+        for (const int h : {e, e ^ 1}) {
+            origem_.push_back(-1);
+            proxima_.push_back(h);
+            anterior_.push_back(h);
+        }
+    } else {
         esgotado_ = true;
         return -1;
     }
-    const int e = 2 * livres_.back();
-    livres_.pop_back();
     origem_[static_cast<size_t>(e)] = a;
     origem_[static_cast<size_t>(e ^ 1)] = b;
     proxima_[static_cast<size_t>(e)] = anterior_[static_cast<size_t>(e)] = e;
@@ -173,7 +181,7 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
     }
     // Every round adds an edge of the result and every deletion removes one: the pool's size
     // bounds both.
-    const int64_t limite = 4 * static_cast<int64_t>(origem_.size());
+    const int64_t limite = 8 * static_cast<int64_t>(limite_);
     int64_t passos = 0;
     for (;;) {
         int lcand = onext(basel ^ 1);
@@ -307,7 +315,7 @@ bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* t
         const Ponto3& p = pontos[static_cast<size_t>(i)];
         ordem[static_cast<size_t>(i)] = {p.x - x0, p.y - y0, i};
     }
-    std::sort(ordem.begin(), ordem.end(), [](const Entrada& a, const Entrada& b) {
+    std::stable_sort(ordem.begin(), ordem.end(), [](const Entrada& a, const Entrada& b) {
         return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.indice < b.indice)));
     });
     VetorGrande<double> xy(2 * static_cast<size_t>(n));
