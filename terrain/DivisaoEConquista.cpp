@@ -52,7 +52,10 @@ private:
     int rprev(int e) const { return onext(e ^ 1); }
 
     // Exactly: c strictly left of the line from a to b.
-    bool ccw(int a, int b, int c) const { return orient2d(x(a), y(a), x(b), y(b), x(c), y(c)) > 0.0; }
+    bool ccw(int a, int b, int c) const
+    {
+        return orient2d(x(a), y(a), x(b), y(b), x(c), y(c)) > 0.0;
+    }
     bool aDireita(int p, int e) const { return ccw(p, dest(e), org(e)); }
     bool aEsquerda(int p, int e) const { return ccw(p, org(e), dest(e)); }
     // Exactly: d strictly inside the circle through a, b, c, which run counter-clockwise.
@@ -71,8 +74,8 @@ private:
     const double* xy_;
     const int n_;
     VetorGrande<int> origem_, proxima_, anterior_; // per directed edge; origin −1: free
-    std::vector<int> livres_;                       // edge pairs freed, to be made again
-    size_t limite_ = 0;                             // edge pairs the pool may hold
+    std::vector<int> livres_;                      // edge pairs freed, to be made again
+    size_t limite_ = 0;                            // edge pairs the pool may hold
     bool esgotado_ = false;
 };
 
@@ -215,8 +218,7 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
             return false;
         }
         // On four co-circular points either edge is Delaunay: the left one is taken.
-        if (!lValida
-            || (rValida && noCirculo(dest(lcand), org(lcand), org(rcand), dest(rcand)))) {
+        if (!lValida || (rValida && noCirculo(dest(lcand), org(lcand), org(rcand), dest(rcand)))) {
             basel = ligar(rcand, basel ^ 1);
         } else {
             basel = ligar(basel ^ 1, lcand ^ 1);

@@ -564,8 +564,8 @@ TEST(Orientacao, ClockwiseOnTheRoundedOffsetsAndAsGivenWhereTheyAreExact)
     };
     // Local coordinates whose offsets round: in the given coordinates the nearly flat triangle
     // (3, 2, 0) turns counter-clockwise by about 1e-12.
-    const std::vector<Ponto3> quatro = {{576.221, 0, 1}, {-332.333, -231.498, 2},
-        {-376.097, -150.574, 3}, {-365.156, -170.805, 4}};
+    const std::vector<Ponto3> quatro = {
+        {576.221, 0, 1}, {-332.333, -231.498, 2}, {-376.097, -150.574, 3}, {-365.156, -170.805, 4}};
     std::vector<Ponto3> quatroNoLevantamento;
     for (const Ponto3& q : quatro) {
         quatroNoLevantamento.push_back({512000 + q.x, 7480000 + q.y, q.z});
@@ -573,8 +573,8 @@ TEST(Orientacao, ClockwiseOnTheRoundedOffsetsAndAsGivenWhereTheyAreExact)
     const Caso casos[] = {
         {"four_points_whose_offsets_round", quatro, false},
         {"the_four_at_survey_coordinates", quatroNoLevantamento, true},
-        {"random_at_survey_coordinates",
-            aleatorios(3000, 1 << 20, 512000, 7480000, 1.0 / 1024, 9), true},
+        {"random_at_survey_coordinates", aleatorios(3000, 1 << 20, 512000, 7480000, 1.0 / 1024, 9),
+            true},
         {"rotated_grid_at_survey_coordinates", gradeGirada(40, 10, 512000, 7480000, kFino), true},
         {"random_local", aleatorios(3000, 1 << 20, -300, -200, 1.0 / 1000, 10), false},
     };
