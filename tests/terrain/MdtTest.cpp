@@ -515,6 +515,37 @@ TEST_P(ContornosLongos, ValidDelaunayModel)
 INSTANTIATE_TEST_SUITE_P(Familias, ContornosLongos, testing::ValuesIn(kContornosLongos),
     [](const testing::TestParamInfo<Familia>& i) { return i.param.nome; });
 
+TEST(ContornosLongos, OptionsApplyToTheFinishedModel)
+{
+    // The 150,000-point square of the table, cut by a boundary polygon over its west third and
+    // by an edge limit: the kept triangles are those of the whole model that pass both, in order.
+    const std::vector<Ponto3> p = kContornosLongos[0].gerar();
+    const Mdt todo = Terreno::gerarMdt(p, OpcoesMdt{});
+    OpcoesMdt opcoes;
+    opcoes.arestaMaxima = 20000.0;
+    opcoes.poligonos
+        = {{{499990, 7499990}, {512500, 7499990}, {512500, 7537510}, {499990, 7537510}}};
+    const Mdt cortado = Terreno::gerarMdt(p, opcoes);
+    std::vector<int> esperado;
+    for (size_t t = 0; t < todo.triangulos.size(); t += 3) {
+        double cx = 0, cy = 0, maior = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Ponto3& a = todo.pontos[static_cast<size_t>(todo.triangulos[t + k])];
+            const Ponto3& b = todo.pontos[static_cast<size_t>(todo.triangulos[t + (k + 1) % 3])];
+            cx += a.x / 3;
+            cy += a.y / 3;
+            maior = std::max(maior, std::hypot(a.x - b.x, a.y - b.y));
+        }
+        if (maior <= 20000.0 && cx < 512500) {
+            esperado.insert(esperado.end(), todo.triangulos.begin() + static_cast<long>(t),
+                todo.triangulos.begin() + static_cast<long>(t + 3));
+        }
+    }
+    ASSERT_FALSE(esperado.empty());
+    EXPECT_LT(esperado.size(), todo.triangulos.size());
+    EXPECT_EQ(cortado.triangulos, esperado);
+}
+
 // The divide and conquer alone, on every family of the invariants (ties, co-circular points,
 // collinear runs, far outliers): valid wherever the sweep is.
 TEST(DivisaoEConquista, ValidOnEveryFamily)
