@@ -14,9 +14,23 @@ namespace {
 // the range of doubles and the exact predicates would lose their guarantee.
 constexpr double kMaxCoordenadaRelativa = 1e60;
 
-// The triangles of the sweep-hull triangulation of the points, which are unique; false when the
-// coordinates are out of the predicates' range or the triangulator gives up. `tabela`'s memory
-// serves as its sort buffer.
+// Past this many flips (per point, plus a constant so that small inputs behave) the sweep is
+// abandoned and the divide and conquer, n log n on any input, builds the model. Surveys flip a
+// few times per point, slowly more as they grow: at most 6.3 on the build benchmark's families up
+// to 10^6 points, 12.5 on the models of the tests, 15.7 on parallel survey lines at 10^6 points
+// (10 m apart, a point a metre). Lines much denser along than across flip more (31 per point at
+// 10^5 points with a point every 0.25 m on lines 20 m apart) and are finished by the divide and
+// conquer. A boundary walked with hardly a point inside flips as the square of its points (each
+// new point on a side re-flips the side's long fans): 79 times per point on a square of 10^4
+// points, 786 at 10^5. The flips before the limit are wasted on such an input, so the limit is a
+// small multiple of n; the constant keeps small inputs on the sweep, where 65,536 flips cost
+// about a millisecond. Below the limit the models stay as the sweep has always built them.
+constexpr int64_t kTrocasPorPonto = 20;
+constexpr int64_t kTrocasIniciais = int64_t{1} << 16;
+
+// The triangles of the sweep-hull triangulation of the points, which are unique, or of the
+// divide and conquer where the sweep gives up; false when the coordinates are out of the
+// predicates' range or both give up. `tabela`'s memory serves as the sweep's sort buffer.
 bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
     std::vector<int>* tri)
 {
@@ -28,15 +42,18 @@ bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
             return false;
         }
     }
-    interno::Triangulador d(pontos, std::move(tabela));
-    // Flips stay close to linear in practice; the budget only stops a runaway.
-    const int64_t limite = std::min<int64_t>(
-        std::numeric_limits<int>::max(), int64_t{1000} * static_cast<int64_t>(n) + 1000000);
-    if (!d.triangular(static_cast<int>(limite))) {
-        return false;
+    {
+        interno::Triangulador d(pontos, std::move(tabela));
+        const int64_t limite = std::min<int64_t>(std::numeric_limits<int>::max(),
+            kTrocasPorPonto * static_cast<int64_t>(n) + kTrocasIniciais);
+        const bool feito = d.triangular(static_cast<int>(limite));
+        if (feito) {
+            *tri = std::move(d.triangulos);
+            return true;
+        }
     }
-    *tri = std::move(d.triangulos);
-    return true;
+    // The sweep's buffers are gone before the divide and conquer takes its own.
+    return interno::triangularPorDivisao(pontos, tri);
 }
 
 // The sweep leaves a point out when rounding put it inside the hull built so far (its order by

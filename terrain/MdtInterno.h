@@ -340,6 +340,12 @@ private:
     bool esgotado = false;
 };
 
+// The Delaunay triangulation of the unique points by divide and conquer, on the coordinates the
+// sweep decides on, every triangle clockwise: the build's way out where the sweep's flips run
+// away. False when two points coincide once rounded relative to the first point, or a limit was
+// reached.
+bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* triangulos);
+
 // The unique points of the input in order of first occurrence, into mdt.pontos, and the count of
 // millimetre duplicates, into mdt.duplicados; points with a non-finite coordinate are skipped.
 // `memoria` receives the hash table's buffer, for the triangulator to reuse.

@@ -35,7 +35,13 @@ struct IndiceMdt;
 struct Mdt {
     // Unique points in order of first occurrence.
     std::vector<Ponto3> pontos;
-    // Three indices into pontos per triangle, each triangle clockwise in plan.
+    // Three indices into pontos per triangle, each triangle clockwise in plan, as decided
+    // exactly on each point's offset from pontos[0] rounded to doubles, (fl(x − x0),
+    // fl(y − y0)), the coordinates the triangulation works on. Where those offsets are exact
+    // (every x within a factor of two of x0 and every y of y0, as at survey coordinates of one
+    // region; integer coordinates below 2^52) that is the orientation in the coordinates as
+    // given. Elsewhere a nearly flat triangle can turn the other way in the given coordinates,
+    // by about the rounding of the offsets.
     std::vector<int> triangulos;
     // Elevation range over the vertices of the triangles; both 0 without triangles.
     double zmin = 0.0;

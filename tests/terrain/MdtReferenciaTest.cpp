@@ -283,7 +283,10 @@ void PrintTo(const Lote& l, std::ostream* os)
 
 // Recorded before the tuning (the road and far-line lots before the sweep's walk was mended, the
 // hull-heavy lots before the fix-up of a moved hull edge stopped walking the hull);
-// a mismatch means that the build gives other models.
+// a mismatch means that the build gives other models. The 41 cases of the two square-boundary
+// lots and the rotated-boundary lot that pass the sweep's flip budget (3,145 to 10,001 points)
+// are built by the divide and conquer; their digests were recorded from it once the exact
+// checker had passed each model.
 const Lote kLotes[] = {
     {"uniform_at_survey_coordinates", kUniformes, 400, 3, 6000, 11, 0xff23ffdf7231e3f9ull},
     {"integer_lattice_full_of_ties", kReticuladoComEmpates, 400, 3, 6000, 12,
@@ -305,12 +308,12 @@ const Lote kLotes[] = {
     {"two_lines_1000_km_apart", kDuasLinhasLonge, 200, 3, 6000, 26, 0x6982f9349247cb63ull},
     {"large_road_cross_sections", kSecoesEixoNorte, 3, 60000, 100000, 27, 0x3631691663e92e6eull},
     {"large_two_lines_1000_km_apart", kDuasLinhasLonge, 2, 20000, 40000, 28, 0x0b302001407acd71ull},
-    {"square_boundary_and_one_inside", kContornoQuadrado, 200, 3, 6000, 29, 0x15de959376f1bc5aull},
+    {"square_boundary_and_one_inside", kContornoQuadrado, 200, 3, 6000, 29, 0xb88679d265926fdbull},
     {"rotated_boundary_and_a_few_inside", kContornoGiradoComInternos, 200, 3, 6000, 30,
-        0x1090e67efd7d17c9ull},
+        0x5388e3510713c1c9ull},
     {"circle_at_survey_coordinates", kCirculoLevantamento, 200, 3, 6000, 31, 0x959c9a6d11dfca4cull},
     {"large_square_boundary_and_one_inside", kContornoQuadrado, 2, 10000, 20000, 32,
-        0xd3babdd074f97268ull},
+        0xec65fe2b7b4f2711ull},
     {"large_circle_at_survey_coordinates", kCirculoLevantamento, 2, 20000, 40000, 33,
         0xd83ee4d4e32d77a7ull},
 };

@@ -3,6 +3,7 @@
 
 #include "Apoio.h"
 #include "GradeAscii.h"
+#include "MdtInterno.h"
 #include "Terreno.h"
 #include "TestSupport.h"
 #include "TopoCalculo.h"
@@ -456,6 +457,181 @@ TEST(Invariantes, RealGridIsTriangulatedWithEveryCell)
     ASSERT_FALSE(g.pontos.empty());
     const Mdt m = Terreno::gerarMdt(g.pontos, OpcoesMdt{});
     EXPECT_TRUE(apoio::triangulacaoValida(m));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surveys of a boundary with next to nothing inside: the sweep's flips grow with the square of
+// the points there, and the build finishes by divide and conquer. Sizes past the sweep's old
+// flip budget, where the model used to have no triangles.
+
+// A boundary walked a metre at a time along a rectangle turned by the angle whose cosine is 0.8
+// and sine 0.6, at survey coordinates: its sides straight only up to rounding.
+std::vector<Ponto3> contornoGirado(int largura, int altura)
+{
+    std::vector<Ponto3> p;
+    for (const Ponto3& q : contorno(0, 0, largura, altura)) {
+        p.push_back({500000 + 0.8 * q.x - 0.6 * q.y, 7500000 + 0.6 * q.x + 0.8 * q.y, q.z});
+    }
+    p.push_back({500000 + 0.8 * 301.5 - 0.6 * 207.25, 7500000 + 0.6 * 301.5 + 0.8 * 207.25, 9});
+    return p;
+}
+
+const Familia kContornosLongos[] = {
+    {"square_boundary_150000_at_survey_coordinates_and_one_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(500000, 7500000, 37500, 37500);
+            p.push_back({500000 + 0.37 * 37500, 7500000 + 0.61 * 37500, 10});
+            return p;
+        },
+        true},
+    {"square_boundary_150000_at_the_origin_and_one_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(0, 0, 37500, 37500);
+            p.push_back({18750.25, 18749.5, 10});
+            return p;
+        },
+        true},
+    {"rectangle_boundary_160000_and_three_inside",
+        [] {
+            std::vector<Ponto3> p = contorno(500000, 7500000, 60000, 20000);
+            p.push_back({500000 + 1234.5, 7500000 + 17.25, 10});
+            p.push_back({500000 + 45000.25, 7500000 + 19000.5, 11});
+            p.push_back({500000 + 30000.75, 7500000 + 10000.125, 12});
+            return p;
+        },
+        true},
+    {"rotated_rectangle_boundary_140000", [] { return contornoGirado(50000, 20000); }, true},
+};
+
+class ContornosLongos : public testing::TestWithParam<Familia> { };
+
+TEST_P(ContornosLongos, ValidDelaunayModel)
+{
+    const Mdt m = Terreno::gerarMdt(GetParam().gerar(), OpcoesMdt{});
+    EXPECT_FALSE(m.triangulos.empty());
+    EXPECT_TRUE(apoio::triangulacaoValida(m));
+}
+
+INSTANTIATE_TEST_SUITE_P(Familias, ContornosLongos, testing::ValuesIn(kContornosLongos),
+    [](const testing::TestParamInfo<Familia>& i) { return i.param.nome; });
+
+TEST(ContornosLongos, OptionsApplyToTheFinishedModel)
+{
+    // The 150,000-point square of the table, cut by a boundary polygon over its west third and
+    // by an edge limit: the kept triangles are those of the whole model that pass both, in order.
+    const std::vector<Ponto3> p = kContornosLongos[0].gerar();
+    const Mdt todo = Terreno::gerarMdt(p, OpcoesMdt{});
+    OpcoesMdt opcoes;
+    opcoes.arestaMaxima = 20000.0;
+    opcoes.poligonos
+        = {{{499990, 7499990}, {512500, 7499990}, {512500, 7537510}, {499990, 7537510}}};
+    const Mdt cortado = Terreno::gerarMdt(p, opcoes);
+    std::vector<int> esperado;
+    for (size_t t = 0; t < todo.triangulos.size(); t += 3) {
+        double cx = 0, cy = 0, maior = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Ponto3& a = todo.pontos[static_cast<size_t>(todo.triangulos[t + k])];
+            const Ponto3& b = todo.pontos[static_cast<size_t>(todo.triangulos[t + (k + 1) % 3])];
+            cx += a.x / 3;
+            cy += a.y / 3;
+            maior = std::max(maior, std::hypot(a.x - b.x, a.y - b.y));
+        }
+        if (maior <= 20000.0 && cx < 512500) {
+            esperado.insert(esperado.end(), todo.triangulos.begin() + static_cast<long>(t),
+                todo.triangulos.begin() + static_cast<long>(t + 3));
+        }
+    }
+    ASSERT_FALSE(esperado.empty());
+    EXPECT_LT(esperado.size(), todo.triangulos.size());
+    EXPECT_EQ(cortado.triangulos, esperado);
+}
+
+// The divide and conquer alone, on every family of the invariants (ties, co-circular points,
+// collinear runs, far outliers): valid wherever the sweep is.
+TEST(DivisaoEConquista, ValidOnEveryFamily)
+{
+    for (const Familia& f : kFamilias) {
+        SCOPED_TRACE(f.nome);
+        Mdt m = Terreno::gerarMdt(f.gerar(), OpcoesMdt{});
+        std::vector<int> tri;
+        const bool feito = Terreno::interno::triangularPorDivisao(m.pontos, &tri);
+        m.triangulos = feito ? tri : std::vector<int>{};
+        EXPECT_EQ(!m.triangulos.empty(), f.comTriangulos);
+        EXPECT_TRUE(apoio::triangulacaoValida(m));
+    }
+}
+
+TEST(DivisaoEConquista, ValidOnManySmallSetsFullOfTies)
+{
+    std::mt19937 gerador(8);
+    for (int caso = 0; caso < 400; ++caso) {
+        std::uniform_int_distribution<int> tamanho(3, 40), lado(1, 6);
+        const int n = tamanho(gerador), l = lado(gerador);
+        Mdt m = Terreno::gerarMdt(
+            aleatorios(n, l, 0, 0, 1.0, static_cast<unsigned>(caso + 900)), OpcoesMdt{});
+        SCOPED_TRACE(testing::Message()
+            << "case " << caso << ", " << n << " points on " << l + 1 << " x " << l + 1);
+        std::vector<int> tri;
+        if (Terreno::interno::triangularPorDivisao(m.pontos, &tri)) {
+            m.triangulos = tri;
+        } else {
+            m.triangulos.clear();
+        }
+        ASSERT_TRUE(apoio::triangulacaoValida(m));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orientation: every triangle clockwise on the offsets from the first point as rounded to
+// doubles, which the triangulation works on; where those offsets are exact (survey coordinates
+// of one region), clockwise in the coordinates as given too.
+
+TEST(Orientacao, ClockwiseOnTheRoundedOffsetsAndAsGivenWhereTheyAreExact)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<Ponto3> pontos;
+        bool deslocamentosExatos; // every offset from the first point exact in doubles
+    };
+    // Local coordinates whose offsets round: in the given coordinates the nearly flat triangle
+    // (3, 2, 0) turns counter-clockwise by about 1e-12.
+    const std::vector<Ponto3> quatro = {
+        {576.221, 0, 1}, {-332.333, -231.498, 2}, {-376.097, -150.574, 3}, {-365.156, -170.805, 4}};
+    std::vector<Ponto3> quatroNoLevantamento;
+    for (const Ponto3& q : quatro) {
+        quatroNoLevantamento.push_back({512000 + q.x, 7480000 + q.y, q.z});
+    }
+    const Caso casos[] = {
+        {"four_points_whose_offsets_round", quatro, false},
+        {"the_four_at_survey_coordinates", quatroNoLevantamento, true},
+        {"random_at_survey_coordinates", aleatorios(3000, 1 << 20, 512000, 7480000, 1.0 / 1024, 9),
+            true},
+        {"rotated_grid_at_survey_coordinates", gradeGirada(40, 10, 512000, 7480000, kFino), true},
+        {"random_local", aleatorios(3000, 1 << 20, -300, -200, 1.0 / 1000, 10), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Mdt m = Terreno::gerarMdt(c.pontos, OpcoesMdt{});
+        ASSERT_FALSE(m.triangulos.empty());
+        const Ponto3& o = m.pontos[0];
+        auto dado = [&](int i) {
+            return QPointF(m.pontos[static_cast<size_t>(i)].x, m.pontos[static_cast<size_t>(i)].y);
+        };
+        auto deslocado = [&](int i) {
+            const Ponto3& q = m.pontos[static_cast<size_t>(i)];
+            return QPointF(q.x - o.x, q.y - o.y);
+        };
+        int foraDoDado = 0;
+        for (size_t t = 0; t < m.triangulos.size(); t += 3) {
+            const int a = m.triangulos[t], b = m.triangulos[t + 1], c3 = m.triangulos[t + 2];
+            EXPECT_EQ(Terreno::orientacao(deslocado(a), deslocado(b), deslocado(c3)), -1)
+                << "triangle " << t / 3;
+            foraDoDado += Terreno::orientacao(dado(a), dado(b), dado(c3)) != -1;
+        }
+        if (c.deslocamentosExatos) {
+            EXPECT_EQ(foraDoDado, 0);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
