@@ -148,8 +148,8 @@ void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& 
         const double k = static_cast<double>(K);
         const Bloco doGrupo{std::max(e.c0, G * gc), std::min(e.c1, G * gc + G - 1),
             std::max(e.r0, G * gr), std::min(e.r1, G * gr + G - 1)};
-        percorrerCelulas(a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, doGrupo,
-            [&](int64_t lc, int64_t lr) {
+        percorrerCelulas(
+            a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, doGrupo, [&](int64_t lc, int64_t lr) {
                 if (!ladrilhos.procurar(IndiceMdt::chave(nivel, K * lc, K * lr))) {
                     return;
                 }
@@ -274,7 +274,8 @@ public:
     LadosDaReta(const Segmento& s, const Triangulo& tri, double w) : tri_(tri), w_(std::fabs(w))
     {
         const QPointF a(s.ax, s.ay), b(s.bx, s.by);
-        double maior = std::max({std::fabs(s.ax), std::fabs(s.ay), std::fabs(s.bx), std::fabs(s.by)});
+        double maior
+            = std::max({std::fabs(s.ax), std::fabs(s.ay), std::fabs(s.bx), std::fabs(s.by)});
         for (const Ponto3& v : tri.v) {
             maior = std::max({maior, std::fabs(v.x), std::fabs(v.y)});
         }
@@ -296,8 +297,7 @@ public:
     {
         const Ponto3 &U = tri_.v[e], &W = tri_.v[(e + 1) % 3];
         const double aresta = std::hypot(W.x - U.x, W.y - U.y);
-        const double limite
-            = comprimento_ * (kToleranciaDaConsulta * w_ + resolucao_ * aresta);
+        const double limite = comprimento_ * (kToleranciaDaConsulta * w_ + resolucao_ * aresta);
         return std::fabs(afastamento_[e]) * aresta <= limite
             && std::fabs(afastamento_[(e + 1) % 3]) * aresta <= limite;
     }
@@ -402,15 +402,17 @@ bool recortarNoTriangulo(
 // The parts of a bounded triangle's piece p that no other piece covers, as the point query reads
 // a bounded triangle only where no other triangle holds the point: its plane can be far off.
 // cobertos is the union of the other pieces, sorted and apart.
-void pedacosDescobertos(const TrechoLinha& p, const std::vector<std::pair<double, double>>& cobertos,
-    double minimo, std::vector<TrechoLinha>* trechos)
+void pedacosDescobertos(const TrechoLinha& p,
+    const std::vector<std::pair<double, double>>& cobertos, double minimo,
+    std::vector<TrechoLinha>* trechos)
 {
     const auto cota = [&](double d) {
         return p.d1 > p.d0 ? p.z0 + (d - p.d0) / (p.d1 - p.d0) * (p.z1 - p.z0) : p.z0;
     };
     const auto emitir = [&](double de, double ate) {
         if (ate - de > minimo) {
-            trechos->push_back({de, de == p.d0 ? p.z0 : cota(de), ate, ate == p.d1 ? p.z1 : cota(ate)});
+            trechos->push_back(
+                {de, de == p.d0 ? p.z0 : cota(de), ate, ate == p.d1 ? p.z1 : cota(ate)});
         }
     };
     double de = p.d0;
@@ -450,7 +452,8 @@ std::vector<TrechoLinha> trechosNosTriangulos(
             return cotaPelosPesos(
                 A, B, C, numeradorL1(A, B, C, x, y) / w, numeradorL2(A, B, C, x, y) / w);
         };
-        (caixa.limitado ? limitados : trechos).push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
+        (caixa.limitado ? limitados : trechos)
+            .push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
     }
     const auto ordenar = [&] {
         std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {

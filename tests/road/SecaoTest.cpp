@@ -848,20 +848,23 @@ TEST(Secao, SobreTerrenoReal)
 
 // A survey measured on the section lines themselves, as a stake-out list re-imported gives it:
 // three lines of 13 points 5 m apart at stations 40, 60 and 80 of a straight 30° axis, each
-// point where the section's own arithmetic puts it. The section at a surveyed station follows
-// the survey's edges, and is as whole as the one 0.1 mm further on.
+// point where the section's own arithmetic puts it, on the cut's line in doubles. The section at a
+// surveyed station follows the survey's edges, and is as whole as the one 0.1 mm further on.
 TEST(Secao, NaEstacaLevantadaComoUmDecimoDeMilimetroAdiante)
 {
-    const Perfil::Eixo eixo = Perfil::montarEixo(
-        {{0, 0}, {400 * std::cos(std::acos(-1.0) / 6), 400 * std::sin(std::acos(-1.0) / 6)}}, {}, {});
+    const double rumo = std::acos(-1.0) / 6;
+    const Perfil::Eixo eixo
+        = Perfil::montarEixo({{0, 0}, {400 * std::cos(rumo), 400 * std::sin(rumo)}}, {}, {});
     std::vector<Terreno::Ponto3> pontos;
     for (const double d : {40.0, 60.0, 80.0}) {
         QPointF t;
         const QPointF P = Perfil::pontoEm(eixo, d, &t);
         const QPointF n(-t.y(), t.x());
         for (int k = -6; k <= 6; ++k) {
-            const double o = 5.0 * k; // right of the axis is positive; n points left
-            const QPointF q = P - o * n;
+            // Offset o along the 25 m cut from left to right, as the section reads its line.
+            const double o = 5.0 * k;
+            const QPointF esquerda = P + 25 * n, direita = P - 25 * n;
+            const QPointF q = esquerda + (25 + o) / 50 * (direita - esquerda);
             pontos.push_back({q.x(), q.y(), 100 + 0.02 * d + 0.15 * o});
         }
     }

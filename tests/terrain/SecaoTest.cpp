@@ -1,7 +1,7 @@
 // Vertical sections through the terrain and the joining of their pieces.
 
-#include "Terreno.h"
 #include "IndiceMdt.h"
+#include "Terreno.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <iomanip>
+#include <random>
 #include <sstream>
 #include <string>
-#include <random>
 #include <tuple>
 #include <utility>
 
@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(Angulos, SecaoComoCota, testing::Range(0, 9));
 // covers it reads the query's elevation there. Nothing of the clip is restated here.
 class SecaoComoConsulta {
 public:
-    explicit SecaoComoConsulta(const Mdt& m) : m_(m) {}
+    explicit SecaoComoConsulta(const Mdt& m) : m_(m) { }
 
     // Checks the section a-b; false, with the first fault in motivo(), when it fails.
     bool conferir(const QPointF& a, const QPointF& b)
@@ -533,8 +533,8 @@ public:
         };
         const auto falha = [&](const std::string& texto, double d) {
             std::ostringstream o;
-            o << std::setprecision(17) << "(" << a.x() << ", " << a.y() << ") → (" << b.x()
-              << ", " << b.y() << "), d = " << d << ": " << texto << "; pieces:";
+            o << std::setprecision(17) << "(" << a.x() << ", " << a.y() << ") → (" << b.x() << ", "
+              << b.y() << "), d = " << d << ": " << texto << "; pieces:";
             for (const TrechoLinha& p : t) {
                 o << " [" << p.d0 << ", " << p.d1 << "]";
             }
@@ -616,7 +616,8 @@ std::pair<QPointF, QPointF> prolongada(const Ponto3& p, const Ponto3& q, double 
 {
     const double L = std::hypot(q.x - p.x, q.y - p.y);
     const double ux = (q.x - p.x) / L, uy = (q.y - p.y) / L;
-    return {QPointF(p.x - extra * ux, p.y - extra * uy), QPointF(q.x + extra * ux, q.y + extra * uy)};
+    return {
+        QPointF(p.x - extra * ux, p.y - extra * uy), QPointF(q.x + extra * ux, q.y + extra * uy)};
 }
 
 // Every edge of the model once, each k-th of them.
@@ -645,7 +646,8 @@ TEST(CortarLinha, AlongAnEdgeToRoundingCoversWhereTheQueryAnswers)
 {
     const Mdt m = Terreno::gerarMdt(
         {{3520, 5.5, 100}, {3540, 6, 101}, {3520, 8, 102}, {3540, 8.5, 103}}, OpcoesMdt{});
-    const QPointF a(3541.9744799787559, 5.8025520021244104), b(3499.6263176983093, 10.03736823016907);
+    const QPointF a(3541.9744799787559, 5.8025520021244104),
+        b(3499.6263176983093, 10.03736823016907);
     const std::vector<TrechoLinha> t = Terreno::cortarLinha(m, a, b);
     const double L = QLineF(a, b).length();
     double z = 0;
@@ -674,7 +676,7 @@ double relevo(double u, double v)
     return 700 + 0.3 * u - 0.2 * v + 2 * std::sin(0.1 * u) * std::cos(0.13 * v);
 }
 
-class SecaoAoLongoDasArestas : public testing::TestWithParam<std::tuple<int, int>> {};
+class SecaoAoLongoDasArestas : public testing::TestWithParam<std::tuple<int, int>> { };
 
 TEST_P(SecaoAoLongoDasArestas, CoversAndReadsWhereTheQueryAnswers)
 {
@@ -744,8 +746,8 @@ TEST_P(SecaoAoLongoDasArestas, CoversAndReadsWhereTheQueryAnswers)
         secoes = f.secoes(m, x0, y0);
     } else {
         for (const auto& [u, w] : arestas(m, m.triangulos.size() > 9000 ? 16 : 1)) {
-            secoes.push_back(prolongada(m.pontos[static_cast<size_t>(u)],
-                m.pontos[static_cast<size_t>(w)], 5));
+            secoes.push_back(
+                prolongada(m.pontos[static_cast<size_t>(u)], m.pontos[static_cast<size_t>(w)], 5));
         }
     }
     SecaoComoConsulta c(m);
@@ -761,8 +763,8 @@ TEST_P(SecaoAoLongoDasArestas, CoversAndReadsWhereTheQueryAnswers)
     EXPECT_EQ(falhas, 0) << "of " << secoes.size() << " sections; the first: " << primeira;
 }
 
-INSTANTIATE_TEST_SUITE_P(Familias, SecaoAoLongoDasArestas,
-    testing::Combine(testing::Range(0, 3), testing::Range(0, 2)));
+INSTANTIATE_TEST_SUITE_P(
+    Familias, SecaoAoLongoDasArestas, testing::Combine(testing::Range(0, 3), testing::Range(0, 2)));
 
 TEST(EmendarTrechos, JoiningRules)
 {
