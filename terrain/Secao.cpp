@@ -148,8 +148,8 @@ void celulasDoNivel(const IndiceMdt& ind, int nivel, const IndiceMdt::Extensao& 
         const double k = static_cast<double>(K);
         const Bloco doGrupo{std::max(e.c0, G * gc), std::min(e.c1, G * gc + G - 1),
             std::max(e.r0, G * gr), std::min(e.r1, G * gr + G - 1)};
-        percorrerCelulas(
-            a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, doGrupo, [&](int64_t lc, int64_t lr) {
+        percorrerCelulas(a.u / k, a.v / k, b.u / k, b.v / k, kMargem / k, doGrupo,
+            [&](int64_t lc, int64_t lr) {
                 if (!ladrilhos.procurar(IndiceMdt::chave(nivel, K * lc, K * lr))) {
                     return;
                 }
@@ -302,20 +302,17 @@ public:
             && std::fabs(afastamento_[(e + 1) % 3]) * aresta <= limite;
     }
 
-    // [tmin, tmax] within edge e's extent along the segment.
-    void extensao(int e, double* tmin, double* tmax) const
-    {
-        const double a = t_[e], b = t_[(e + 1) % 3];
-        *tmin = std::max(*tmin, std::min(a, b));
-        *tmax = std::min(*tmax, std::max(a, b));
-    }
-
     // Edge e's cut of [tmin, tmax] by its ends' sides, sigma the triangle's turn; false when
     // nothing is left.
     bool recortar(int e, double sigma, double* tmin, double* tmax) const
     {
         const int u = e, w = (e + 1) % 3, oposto = (e + 2) % 3;
         const Ponto3 &U = tri_.v[u], &W = tri_.v[w];
+        if (aoLongo(e)) { // the edge's extent
+            *tmin = std::max(*tmin, std::min(t_[u], t_[w]));
+            *tmax = std::min(*tmax, std::max(t_[u], t_[w]));
+            return true;
+        }
         if (lado_[u] == lado_[w]) {
             return lado_[oposto] != lado_[u];
         }
@@ -372,21 +369,14 @@ bool recortarNoTriangulo(
                 lados.emplace(s, tri, w);
             }
             const double erro = 4.0 * DBL_EPSILON * escala / std::fabs(den);
-            if (lados->aoLongo(e)) {
-                lados->extensao(e, tmin, tmax);
-            } else if (!(tau + erro < 0.0 || tau - erro > 1.0)) { // on the segment, or NaN
-                if (!lados->recortar(e, sigma, tmin, tmax)) {
+            const bool foraDoSegmento = tau + erro < 0.0 || tau - erro > 1.0; // false for NaN
+            if (!foraDoSegmento || lados->aoLongo(e)) {
+                if (!lados->recortar(e, sigma, tmin, tmax) || *tmin > *tmax + 1e-12) {
                     return false;
                 }
-            } else {
-                goto parametrico;
+                continue;
             }
-            if (*tmin > *tmax + 1e-12) {
-                return false;
-            }
-            continue;
         }
-    parametrico:
         if (den > 0) {
             *tmin = std::max(*tmin, tau);
         } else {
