@@ -343,7 +343,7 @@ private:
     double afastamento_[3], t_[3];
 };
 
-// w is the triangle's from caixaDoTriangulo, valid.
+// w is the triangle's wDoTeste, one that holds points.
 bool recortarNoTriangulo(
     const Segmento& s, const Triangulo& tri, double w, double* tmin, double* tmax)
 {
@@ -431,10 +431,9 @@ std::vector<TrechoLinha> trechosNosTriangulos(
     std::vector<TrechoLinha> trechos, limitados;
     for (const Triangulo& tri : triangulos) {
         const Ponto3 &A = tri.v[0], &B = tri.v[1], &C = tri.v[2];
-        const CaixaDoTriangulo caixa = caixaDoTriangulo(A, B, C);
-        const double w = caixa.w;
+        const double w = wDoTeste(A, B, C);
         double tmin, tmax;
-        if (!caixa.valido || !recortarNoTriangulo(s, tri, w, &tmin, &tmax)) {
+        if (!wSeguraPontos(w) || !recortarNoTriangulo(s, tri, w, &tmin, &tmax)) {
             continue; // no point query answers from it
         }
         const auto cota = [&](double t) {
@@ -442,7 +441,7 @@ std::vector<TrechoLinha> trechosNosTriangulos(
             return cotaPelosPesos(
                 A, B, C, numeradorL1(A, B, C, x, y) / w, numeradorL2(A, B, C, x, y) / w);
         };
-        (caixa.limitado ? limitados : trechos)
+        (caixaDoTriangulo(A, B, C).limitado ? limitados : trechos)
             .push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
     }
     const auto ordenar = [&] {
