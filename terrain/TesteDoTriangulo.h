@@ -27,6 +27,7 @@ namespace Terreno {
 // Its parts, λ1·w, λ2·w and the elevation from λ1 and λ2, are also how the vertical section reads
 // a triangle's plane at the ends of its pieces (on a sliver these can lie just past the test's
 // tolerance).
+
 // The test's w, and whether a triangle of that w holds any point: the one rule for both.
 template <class V> inline double wDoTeste(const V& A, const V& B, const V& C)
 {

@@ -1,7 +1,7 @@
 // Vertical sections through the terrain and the joining of their pieces.
 
-#include "IndiceMdt.h"
 #include "Terreno.h"
+#include "IndiceMdt.h"
 
 #include <gtest/gtest.h>
 
