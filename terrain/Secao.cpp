@@ -8,7 +8,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <tuple>
 
 namespace Terreno {
@@ -343,50 +342,73 @@ private:
     double afastamento_[3], t_[3];
 };
 
+// Edge e's cut of [de, ate] where τ, off by up to erro, is not to be trusted: by the sides when
+// the crossing may lie on the segment or the segment runs along the edge; feito false when τ
+// serves after all. Out of line, so that the common clip stays small.
+struct Corte {
+    double de, ate;
+    bool feito;
+};
+
+[[gnu::noinline]] Corte cortarPelosLados(const Segmento& s, const Triangulo& tri, double w,
+    double sigma, int e, double tau, double erro, double de, double ate)
+{
+    const LadosDaReta lados(s, tri, w);
+    const bool foraDoSegmento = tau + erro < 0.0 || tau - erro > 1.0; // false for NaN
+    if (foraDoSegmento && !lados.aoLongo(e)) {
+        return {de, ate, false};
+    }
+    if (!lados.recortar(e, sigma, &de, &ate)) {
+        return {INFINITY, -INFINITY, true};
+    }
+    return {de, ate, true};
+}
+
 // w is the triangle's wDoTeste, one that holds points.
 bool recortarNoTriangulo(
     const Segmento& s, const Triangulo& tri, double w, double* tmin, double* tmax)
 {
-    // τ's error stays below 8·ε·kCondicao, about 1e−9, of the segment.
+    // τ's error stays below 8·ε·kCondicao, about 1e−9, of the segment, where τ is used.
     constexpr double kCondicao = 1048576.0;
     const Ponto3* v = tri.v;
     const double sigma = w > 0 ? 1.0 : -1.0;
-    std::optional<LadosDaReta> lados;
-    *tmin = 0.0;
-    *tmax = 1.0;
+    double de = 0.0, ate = 1.0;
     for (int e = 0; e < 3; ++e) {
         const Ponto3& u = v[e];
         const Ponto3& q = v[(e + 1) % 3];
         const double nx = sigma * -(q.y - u.y);
         const double ny = sigma * (q.x - u.x);
-        const double num = nx * (s.ax - u.x) + ny * (s.ay - u.y);
-        const double den = nx * s.dx + ny * s.dy;
+        const double qx = nx * (s.ax - u.x), qy = ny * (s.ay - u.y);
+        const double px = nx * s.dx, py = ny * s.dy;
+        const double num = qx + qy;
+        const double den = px + py;
         const double tau = -num / den;
-        const double escala = std::fabs(nx * (s.ax - u.x)) + std::fabs(ny * (s.ay - u.y))
-            + std::fabs(tau) * (std::fabs(nx * s.dx) + std::fabs(ny * s.dy));
-        if (!(escala <= kCondicao * std::fabs(den))) {
-            if (!lados) {
-                lados.emplace(s, tri, w);
-            }
-            const double erro = 4.0 * DBL_EPSILON * escala / std::fabs(den);
-            const bool foraDoSegmento = tau + erro < 0.0 || tau - erro > 1.0; // false for NaN
-            if (!foraDoSegmento || lados->aoLongo(e)) {
-                if (!lados->recortar(e, sigma, tmin, tmax) || *tmin > *tmax + 1e-12) {
-                    return false;
-                }
-                continue;
+        // The rounding of num and den moves τ by up to 4·ε·(|qx| + |qy| + |τ|·(|px| + |py|)) /
+        // |den|; here times den², so as not to wait for the division.
+        const double escala = (std::fabs(qx) + std::fabs(qy)) * std::fabs(den)
+            + std::fabs(num) * (std::fabs(px) + std::fabs(py));
+        bool feito = false;
+        if (!(escala <= kCondicao * (den * den))) {
+            const Corte c = cortarPelosLados(
+                s, tri, w, sigma, e, tau, 4.0 * DBL_EPSILON * escala / (den * den), de, ate);
+            de = c.de;
+            ate = c.ate;
+            feito = c.feito;
+        }
+        if (!feito) {
+            if (den > 0) {
+                de = std::max(de, tau);
+            } else {
+                ate = std::min(ate, tau);
             }
         }
-        if (den > 0) {
-            *tmin = std::max(*tmin, tau);
-        } else {
-            *tmax = std::min(*tmax, tau);
-        }
-        if (*tmin > *tmax + 1e-12) {
+        if (de > ate + 1e-12) {
             return false;
         }
     }
-    return *tmax - *tmin > 1e-12;
+    *tmin = de;
+    *tmax = ate;
+    return ate - de > 1e-12;
 }
 
 // The parts of a bounded triangle's piece p that no other piece covers, as the point query reads
