@@ -384,11 +384,12 @@ bool recortarNoTriangulo(
         const double den = px + py;
         const double tau = -num / den;
         // The rounding of num and den moves τ by up to 4·ε·(|qx| + |qy| + |τ|·(|px| + |py|)) /
-        // |den|; here times den², so as not to wait for the division.
+        // |den|; here times den², so as not to wait for the division (strictly below, so that a
+        // den of 0 never passes).
         const double escala = (std::fabs(qx) + std::fabs(qy)) * std::fabs(den)
             + std::fabs(num) * (std::fabs(px) + std::fabs(py));
         bool feito = false;
-        if (!(escala <= kCondicao * (den * den))) {
+        if (!(escala < kCondicao * (den * den))) {
             const Corte c = cortarPelosLados(
                 s, tri, w, sigma, e, tau, 4.0 * DBL_EPSILON * escala / (den * den), de, ate);
             de = c.de;
