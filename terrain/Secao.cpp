@@ -265,9 +265,10 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
 //   - on opposite sides (or one on the line): the line crosses the edge there, at a ratio of the
 //     two ends' distances from it (well conditioned, as they have opposite signs), worked from
 //     the edge's ends in (x, y) order, so that both triangles of the edge cut at the same double;
-//   - both within the point query's tolerance of the line (1e−9 of the third vertex's height),
-//     so along the edge: the edge's extent, from either triangle (emendarTrechos keeps one). A
-//     rim edge that the segment follows just outside is covered as the query covers it.
+//   - both within the point query's tolerance of the line (1e−9 of the third vertex's height) or
+//     within the coordinates' rounding, so along the edge: the edge's extent, from either
+//     triangle (emendarTrechos keeps one). A rim edge that the segment follows just outside is
+//     covered as the query covers it.
 class LadosDaReta {
 public:
     LadosDaReta(const Segmento& s, const Triangulo& tri, double w) : tri_(tri), w_(std::fabs(w))
@@ -342,14 +343,15 @@ private:
     double afastamento_[3], t_[3];
 };
 
-// Edge e's cut of [de, ate] where τ, off by up to erro, is not to be trusted: by the sides when
-// the crossing may lie on the segment or the segment runs along the edge; feito false when τ
-// serves after all. Out of line, so that the common clip stays small.
+// What is left of [de, ate] after one edge's cut; feito false when τ serves after all.
 struct Corte {
     double de, ate;
     bool feito;
 };
 
+// Edge e's cut of [de, ate] where τ, off by up to erro, is not to be trusted: by the sides when
+// the crossing may lie on the segment or the segment runs along the edge. Out of line, so that
+// the common clip stays small.
 [[gnu::noinline]] Corte cortarPelosLados(const Segmento& s, const Triangulo& tri, double w,
     double sigma, int e, double tau, double erro, double de, double ate)
 {
