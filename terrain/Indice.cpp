@@ -52,6 +52,7 @@
 // number. The lists, made in a plain form (ListasEmObra), are then laid out in tiles (compactar).
 
 #include "IndiceMdt.h"
+#include "TesteDoTriangulo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,8 +132,8 @@ double celulaDosVertices(const Mdt& mdt, const Vertices& v)
         const Ponto3& A = p[static_cast<size_t>(tri[t])];
         const Ponto3& B = p[static_cast<size_t>(tri[t + 1])];
         const Ponto3& C = p[static_cast<size_t>(tri[t + 2])];
-        const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
-        if (std::fabs(w) >= 1e-15) {
+        const double w = wDoTeste(A, B, C);
+        if (wSeguraPontos(w)) {
             areas.push_back(0.5 * std::fabs(w));
             lados.push_back(std::max(std::max({A.x, B.x, C.x}) - std::min({A.x, B.x, C.x}),
                 std::max({A.y, B.y, C.y}) - std::min({A.y, B.y, C.y})));

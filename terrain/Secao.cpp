@@ -5,6 +5,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -18,9 +19,12 @@ namespace {
 // the rounding of the walk and of the clip many times over.
 constexpr double kMargem = 0.125;
 
-// The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1.
+// The point query's tolerance outside a triangle, as a share of its height.
+constexpr double kToleranciaDaConsulta = 1e-9;
+
+// The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1; it ends at (bx, by).
 struct Segmento {
-    double ax, ay, dx, dy;
+    double ax, ay, dx, dy, bx, by;
 };
 
 // The part [t0, t1] of the segment inside the box; false when it misses the box.
@@ -247,56 +251,214 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
     return candidatos;
 }
 
-// The part [tmin, tmax] of the segment inside the triangle, by a parametric clip against its
-// three edges; false when the segment misses it or only touches it.
-bool recortarNoTriangulo(const Segmento& s, const Triangulo& tri, double* tmin, double* tmax)
-{
-    const Ponto3* v = tri.v;
-    const double S = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (std::fabs(S) < 1e-15) {
-        return false;
+// The part [tmin, tmax] of the segment inside a triangle, by a clip against its three edges.
+//
+// An edge's line meets the segment at τ = −num / den. Where that crossing is known to about
+// 1e−9 of the segment (the bound from the rounding of num and den), or lies clearly off the
+// segment, τ is used as it is. Otherwise the edge runs nearly along the segment, and τ is the
+// quotient of two rounding-sized numbers: the two triangles of the edge would cut at unrelated
+// places, leaving a gap, or let a piece run on along the edge's line past its triangle. Such an
+// edge is decided by its ends' sides of the segment's line instead, exactly, with the
+// triangulation's predicate:
+//   - both ends on one side: the line stays on one side of the edge over the edge's extent, and
+//     the third vertex's side says whether that is inside (no cut) or outside (no piece);
+//   - on opposite sides (or one on the line): the line crosses the edge there, at a ratio of the
+//     two ends' distances from it (well conditioned, as they have opposite signs), worked from
+//     the edge's ends in (x, y) order, so that both triangles of the edge cut at the same double;
+//   - both within the point query's tolerance of the line (1e−9 of the third vertex's height) or
+//     within the coordinates' rounding, so along the edge: the edge's extent, from either
+//     triangle (emendarTrechos keeps one). A rim edge that the segment follows just outside is
+//     covered as the query covers it.
+class LadosDaReta {
+public:
+    LadosDaReta(const Segmento& s, const Triangulo& tri, double w) : tri_(tri), w_(std::fabs(w))
+    {
+        const QPointF a(s.ax, s.ay), b(s.bx, s.by);
+        double maior
+            = std::max({std::fabs(s.ax), std::fabs(s.ay), std::fabs(s.bx), std::fabs(s.by)});
+        for (const Ponto3& v : tri.v) {
+            maior = std::max({maior, std::fabs(v.x), std::fabs(v.y)});
+        }
+        comprimento_ = std::hypot(s.dx, s.dy);
+        resolucao_ = 4.0 * DBL_EPSILON * maior;
+        const double dd = s.dx * s.dx + s.dy * s.dy;
+        for (int i = 0; i < 3; ++i) {
+            const Ponto3& v = tri.v[i];
+            lado_[i] = orientacao(a, b, QPointF(v.x, v.y));
+            afastamento_[i] = lado_[i] == 0 ? 0.0 : s.dx * (v.y - s.ay) - s.dy * (v.x - s.ax);
+            t_[i] = ((v.x - s.ax) * s.dx + (v.y - s.ay) * s.dy) / dd;
+        }
     }
-    const double sigma = S > 0 ? 1.0 : -1.0;
-    *tmin = 0.0;
-    *tmax = 1.0;
+
+    // Whether the segment's line runs along edge e within the point query's tolerance, 1e−9 of
+    // the opposite vertex's height |w| / |edge|, or within the coordinates' own rounding, which
+    // places the segment's points no nearer than that: both ends of the edge that near the line.
+    bool aoLongo(int e) const
+    {
+        const Ponto3 &U = tri_.v[e], &W = tri_.v[(e + 1) % 3];
+        const double aresta = std::hypot(W.x - U.x, W.y - U.y);
+        const double limite = comprimento_ * (kToleranciaDaConsulta * w_ + resolucao_ * aresta);
+        return std::fabs(afastamento_[e]) * aresta <= limite
+            && std::fabs(afastamento_[(e + 1) % 3]) * aresta <= limite;
+    }
+
+    // Edge e's cut of [tmin, tmax] by its ends' sides, sigma the triangle's turn; false when
+    // nothing is left.
+    bool recortar(int e, double sigma, double* tmin, double* tmax) const
+    {
+        const int u = e, w = (e + 1) % 3, oposto = (e + 2) % 3;
+        const Ponto3 &U = tri_.v[u], &W = tri_.v[w];
+        if (aoLongo(e)) { // the edge's extent
+            *tmin = std::max(*tmin, std::min(t_[u], t_[w]));
+            *tmax = std::min(*tmax, std::max(t_[u], t_[w]));
+            return true;
+        }
+        if (lado_[u] == lado_[w]) {
+            return lado_[oposto] != lado_[u];
+        }
+        double tx;
+        if (lado_[u] == 0 || lado_[w] == 0) {
+            tx = lado_[u] == 0 ? t_[u] : t_[w];
+        } else {
+            const bool troca = std::tie(W.x, W.y) < std::tie(U.x, U.y);
+            const int p = troca ? w : u, q = troca ? u : w;
+            const double f
+                = std::clamp(afastamento_[p] / (afastamento_[p] - afastamento_[q]), 0.0, 1.0);
+            tx = t_[p] + f * (t_[q] - t_[p]);
+        }
+        // Past the crossing, the line runs to the side of the edge that u lies on relative to the
+        // line: inside when that is the triangle's turn.
+        if ((lado_[u] > lado_[w] ? 1.0 : -1.0) == sigma) {
+            *tmin = std::max(*tmin, tx);
+        } else {
+            *tmax = std::min(*tmax, tx);
+        }
+        return true;
+    }
+
+private:
+    const Triangulo& tri_;
+    double w_, comprimento_, resolucao_;
+    int lado_[3];
+    double afastamento_[3], t_[3];
+};
+
+// What is left of [de, ate] after one edge's cut; feito false when τ serves after all.
+struct Corte {
+    double de, ate;
+    bool feito;
+};
+
+// Edge e's cut of [de, ate] where τ, off by up to erro, is not to be trusted: by the sides when
+// the crossing may lie on the segment or the segment runs along the edge. Out of line, so that
+// the common clip stays small.
+[[gnu::noinline]] Corte cortarPelosLados(const Segmento& s, const Triangulo& tri, double w,
+    double sigma, int e, double tau, double erro, double de, double ate)
+{
+    const LadosDaReta lados(s, tri, w);
+    const bool foraDoSegmento = tau + erro < 0.0 || tau - erro > 1.0; // false for NaN
+    if (foraDoSegmento && !lados.aoLongo(e)) {
+        return {de, ate, false};
+    }
+    if (!lados.recortar(e, sigma, &de, &ate)) {
+        return {INFINITY, -INFINITY, true};
+    }
+    return {de, ate, true};
+}
+
+// w is the triangle's wDoTeste, one that holds points.
+bool recortarNoTriangulo(
+    const Segmento& s, const Triangulo& tri, double w, double* tmin, double* tmax)
+{
+    // τ's error stays below 8·ε·kCondicao, about 1e−9, of the segment, where τ is used.
+    constexpr double kCondicao = 1048576.0;
+    const Ponto3* v = tri.v;
+    const double sigma = w > 0 ? 1.0 : -1.0;
+    double de = 0.0, ate = 1.0;
     for (int e = 0; e < 3; ++e) {
         const Ponto3& u = v[e];
-        const Ponto3& w = v[(e + 1) % 3];
-        const double nx = sigma * -(w.y - u.y);
-        const double ny = sigma * (w.x - u.x);
-        const double num = nx * (s.ax - u.x) + ny * (s.ay - u.y);
-        const double den = nx * s.dx + ny * s.dy;
-        if (std::fabs(den) < 1e-15) {
-            if (num < -1e-9) {
-                return false;
-            }
-            continue;
-        }
+        const Ponto3& q = v[(e + 1) % 3];
+        const double nx = sigma * -(q.y - u.y);
+        const double ny = sigma * (q.x - u.x);
+        const double qx = nx * (s.ax - u.x), qy = ny * (s.ay - u.y);
+        const double px = nx * s.dx, py = ny * s.dy;
+        const double num = qx + qy;
+        const double den = px + py;
         const double tau = -num / den;
-        if (den > 0) {
-            *tmin = std::max(*tmin, tau);
-        } else {
-            *tmax = std::min(*tmax, tau);
+        // The rounding of num and den moves τ by up to 4·ε·(|qx| + |qy| + |τ|·(|px| + |py|)) /
+        // |den|; here times den², so as not to wait for the division (strictly below, so that a
+        // den of 0 never passes).
+        const double escala = (std::fabs(qx) + std::fabs(qy)) * std::fabs(den)
+            + std::fabs(num) * (std::fabs(px) + std::fabs(py));
+        bool feito = false;
+        if (!(escala < kCondicao * (den * den))) {
+            const Corte c = cortarPelosLados(
+                s, tri, w, sigma, e, tau, 4.0 * DBL_EPSILON * escala / (den * den), de, ate);
+            de = c.de;
+            ate = c.ate;
+            feito = c.feito;
         }
-        if (*tmin > *tmax + 1e-12) {
+        if (!feito) {
+            if (den > 0) {
+                de = std::max(de, tau);
+            } else {
+                ate = std::min(ate, tau);
+            }
+        }
+        if (de > ate + 1e-12) {
             return false;
         }
     }
-    return *tmax - *tmin > 1e-12;
+    *tmin = de;
+    *tmax = ate;
+    return ate - de > 1e-12;
+}
+
+// The parts of a bounded triangle's piece p that no other piece covers, as the point query reads
+// a bounded triangle only where no other triangle holds the point: its plane can be far off.
+// cobertos is the union of the other pieces, sorted and apart.
+void pedacosDescobertos(const TrechoLinha& p,
+    const std::vector<std::pair<double, double>>& cobertos, double minimo,
+    std::vector<TrechoLinha>* trechos)
+{
+    const auto cota = [&](double d) {
+        return p.d1 > p.d0 ? p.z0 + (d - p.d0) / (p.d1 - p.d0) * (p.z1 - p.z0) : p.z0;
+    };
+    const auto emitir = [&](double de, double ate) {
+        if (ate - de > minimo) {
+            trechos->push_back(
+                {de, de == p.d0 ? p.z0 : cota(de), ate, ate == p.d1 ? p.z1 : cota(ate)});
+        }
+    };
+    double de = p.d0;
+    for (const auto& [c0, c1] : cobertos) {
+        if (c1 <= de) {
+            continue;
+        }
+        if (c0 >= p.d1) {
+            break;
+        }
+        emitir(de, std::min(c0, p.d1));
+        de = std::max(de, c1);
+    }
+    if (de < p.d1) {
+        emitir(de, p.d1);
+    }
 }
 
 // The piece of the segment, of length L, in each triangle it crosses, by d0 (then d1, then the
 // elevations, so that two triangles along one edge come in one order whatever the walk). The
-// elevations are the point query's: its plane of the triangle, from the same weights.
+// elevations are the point query's: its plane of the triangle, from the same weights, and like
+// the query, a bounded triangle gives only what no other triangle covers.
 std::vector<TrechoLinha> trechosNosTriangulos(
     const std::vector<Triangulo>& triangulos, const Segmento& s, double L)
 {
-    std::vector<TrechoLinha> trechos;
+    std::vector<TrechoLinha> trechos, limitados;
     for (const Triangulo& tri : triangulos) {
         const Ponto3 &A = tri.v[0], &B = tri.v[1], &C = tri.v[2];
-        const double w = caixaDoTriangulo(A, B, C).w;
+        const double w = wDoTeste(A, B, C);
         double tmin, tmax;
-        if (!(std::fabs(w) >= 1e-15) || !recortarNoTriangulo(s, tri, &tmin, &tmax)) {
+        if (!wSeguraPontos(w) || !recortarNoTriangulo(s, tri, w, &tmin, &tmax)) {
             continue; // no point query answers from it
         }
         const auto cota = [&](double t) {
@@ -304,11 +466,29 @@ std::vector<TrechoLinha> trechosNosTriangulos(
             return cotaPelosPesos(
                 A, B, C, numeradorL1(A, B, C, x, y) / w, numeradorL2(A, B, C, x, y) / w);
         };
-        trechos.push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
+        (caixaDoTriangulo(A, B, C).limitado ? limitados : trechos)
+            .push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
     }
-    std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
-        return std::tie(p.d0, p.d1, p.z0, p.z1) < std::tie(q.d0, q.d1, q.z0, q.z1);
-    });
+    const auto ordenar = [&] {
+        std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
+            return std::tie(p.d0, p.d1, p.z0, p.z1) < std::tie(q.d0, q.d1, q.z0, q.z1);
+        });
+    };
+    ordenar();
+    if (!limitados.empty()) {
+        std::vector<std::pair<double, double>> cobertos;
+        for (const TrechoLinha& t : trechos) {
+            if (!cobertos.empty() && t.d0 <= cobertos.back().second) {
+                cobertos.back().second = std::max(cobertos.back().second, t.d1);
+            } else {
+                cobertos.emplace_back(t.d0, t.d1);
+            }
+        }
+        for (const TrechoLinha& p : limitados) {
+            pedacosDescobertos(p, cobertos, 1e-12 * L, &trechos);
+        }
+        ordenar();
+    }
     return trechos;
 }
 
@@ -324,7 +504,7 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
     if (!ind.valido) {
         return {};
     }
-    const Segmento s{a.x(), a.y(), b.x() - a.x(), b.y() - a.y()};
+    const Segmento s{a.x(), a.y(), b.x() - a.x(), b.y() - a.y(), b.x(), b.y()};
     return trechosNosTriangulos(candidatosPerto(mdt, ind, s).lista(), s, L);
 }
 

@@ -27,6 +27,18 @@ namespace Terreno {
 // Its parts, λ1·w, λ2·w and the elevation from λ1 and λ2, are also how the vertical section reads
 // a triangle's plane at the ends of its pieces (on a sliver these can lie just past the test's
 // tolerance).
+
+// The test's w, and whether a triangle of that w holds any point: the one rule for both.
+template <class V> inline double wDoTeste(const V& A, const V& B, const V& C)
+{
+    return (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
+}
+
+inline bool wSeguraPontos(double w)
+{
+    return std::fabs(w) >= 1e-15;
+}
+
 template <class V> inline double numeradorL1(const V&, const V& B, const V& C, double px, double py)
 {
     return (B.y - C.y) * (px - C.x) + (C.x - B.x) * (py - C.y);
@@ -81,8 +93,8 @@ inline double limiarDe(double w)
 template <class V>
 inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double px, double py, double* z)
 {
-    const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
-    if (!(std::fabs(w) >= 1e-15)) {
+    const double w = wDoTeste(A, B, C);
+    if (!wSeguraPontos(w)) {
         return false;
     }
     return cotaNoTriangulo(A, B, C, w, w > 0.0 ? 1.0 : -1.0, limiarDe(w), px, py, z);
@@ -107,8 +119,8 @@ struct CaixaDoTriangulo {
 template <class V> CaixaDoTriangulo caixaDoTriangulo(const V& A, const V& B, const V& C)
 {
     CaixaDoTriangulo c;
-    c.w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
-    if (!(std::fabs(c.w) >= 1e-15)) {
+    c.w = wDoTeste(A, B, C);
+    if (!wSeguraPontos(c.w)) {
         return c;
     }
     const double xmin = std::min({A.x, B.x, C.x});
@@ -139,8 +151,8 @@ public:
     template <class V> FiltroTriangulo(const V& A, const V& B, const V& C)
         : xc(C.x), yc(C.y), a{B.y - C.y, C.y - A.y, A.y - B.y}, b{C.x - B.x, A.x - C.x, B.x - A.x}
     {
-        const double w = (A.y - C.y) * (C.x - B.x) + (B.y - C.y) * (A.x - C.x);
-        valido = std::fabs(w) >= 1e-15;
+        const double w = wDoTeste(A, B, C);
+        valido = wSeguraPontos(w);
         sinal = w > 0 ? 1.0 : -1.0;
         inverso = 1.0 / std::fabs(w);
         k[0] = k[1] = 0.0;

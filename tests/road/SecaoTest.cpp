@@ -846,4 +846,51 @@ TEST(Secao, SobreTerrenoReal)
     }
 }
 
+// A survey measured on the section lines themselves, as a stake-out list re-imported gives it:
+// three lines of 13 points 5 m apart at stations 40, 60 and 80 of a straight 30° axis, each
+// point where the section's own arithmetic puts it, on the cut's line in doubles. The section at a
+// surveyed station follows the survey's edges, and is as whole as the one 0.1 mm further on.
+TEST(Secao, NaEstacaLevantadaComoUmDecimoDeMilimetroAdiante)
+{
+    const double rumo = std::acos(-1.0) / 6;
+    const Perfil::Eixo eixo
+        = Perfil::montarEixo({{0, 0}, {400 * std::cos(rumo), 400 * std::sin(rumo)}}, {}, {});
+    std::vector<Terreno::Ponto3> pontos;
+    for (const double d : {40.0, 60.0, 80.0}) {
+        QPointF t;
+        const QPointF P = Perfil::pontoEm(eixo, d, &t);
+        const QPointF n(-t.y(), t.x());
+        for (int k = -6; k <= 6; ++k) {
+            // Offset o along the 25 m cut from left to right, as the section reads its line.
+            const double o = 5.0 * k;
+            const QPointF esquerda = P + 25 * n, direita = P - 25 * n;
+            const QPointF q = esquerda + (25 + o) / 50 * (direita - esquerda);
+            pontos.push_back({q.x(), q.y(), 100 + 0.02 * d + 0.15 * o});
+        }
+    }
+    const Terreno::Mdt mdt = Terreno::gerarMdt(pontos, Terreno::OpcoesMdt());
+    const std::vector<Perfil::Pvi> pvis{{0, 100.5, 0}, {400, 108.5, 0}};
+    Perfil::ParamSecao p = apoio::tipoSimples(12);
+    p.alcanceLateral = 25;
+    // The last surveyed station is compared with the one 0.1 mm back, inside the survey; the first
+    // two, along the survey's rim and through its middle, with the one 0.1 mm on.
+    for (const double d : {40.0, 60.0, 80.0}) {
+        SCOPED_TRACE(d);
+        const Perfil::Secao s = Perfil::secao(mdt, eixo, pvis, d, p, 20);
+        const Perfil::Secao vizinha
+            = Perfil::secao(mdt, eixo, pvis, d < 70 ? d + 1e-4 : d - 1e-4, p, 20);
+        ASSERT_TRUE(s.temTerreno);
+        ASSERT_TRUE(vizinha.temTerreno);
+        ASSERT_FALSE(s.terreno.empty());
+        EXPECT_NEAR(s.terreno.front().x(), -25, 1e-6);
+        EXPECT_NEAR(s.terreno.back().x(), 25, 1e-6);
+        EXPECT_NEAR(s.terreno.front().x(), vizinha.terreno.front().x(), 1e-6);
+        EXPECT_NEAR(s.terreno.back().x(), vizinha.terreno.back().x(), 1e-6);
+        EXPECT_EQ(s.incompleta, vizinha.incompleta) << s.motivo.toStdString();
+        EXPECT_FALSE(s.incompleta) << s.motivo.toStdString();
+        EXPECT_NEAR(s.areaCorte, vizinha.areaCorte, 0.01 * vizinha.areaCorte + 1e-9);
+        EXPECT_NEAR(s.areaAterro, vizinha.areaAterro, 0.01 * vizinha.areaAterro + 1e-9);
+    }
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include <functional>
 #include <iomanip>
 #include <random>
+#include <sstream>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -512,6 +514,257 @@ TEST_P(SecaoComoCota, FlatTrianglesGiveTheirElevationExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angulos, SecaoComoCota, testing::Range(0, 9));
+
+// Sections along the model's own edges, checked against the point query at plan points of the
+// segment: wherever the query answers, some piece covers that distance, and every piece that
+// covers it reads the query's elevation there. Nothing of the clip is restated here.
+class SecaoComoConsulta {
+public:
+    explicit SecaoComoConsulta(const Mdt& m) : m_(m) { }
+
+    // Checks the section a-b; false, with the first fault in motivo(), when it fails.
+    bool conferir(const QPointF& a, const QPointF& b)
+    {
+        const double L = QLineF(a, b).length();
+        const std::vector<TrechoLinha> t = Terreno::cortarLinha(m_, a, b);
+        const auto ponto = [&](double d) {
+            const double s = d / L;
+            return QPointF(a.x() + s * (b.x() - a.x()), a.y() + s * (b.y() - a.y()));
+        };
+        const auto falha = [&](const std::string& texto, double d) {
+            std::ostringstream o;
+            o << std::setprecision(17) << "(" << a.x() << ", " << a.y() << ") → (" << b.x() << ", "
+              << b.y() << "), d = " << d << ": " << texto << "; pieces:";
+            for (const TrechoLinha& p : t) {
+                o << " [" << p.d0 << ", " << p.d1 << "]";
+            }
+            motivo_ = o.str();
+            return false;
+        };
+        // Where the query answers, the pieces read its elevation, at their ends and inside.
+        for (const TrechoLinha& p : t) {
+            for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                const double d = p.d0 + f * (p.d1 - p.d0);
+                double z = 0;
+                if (!Terreno::cotaEm(m_, ponto(d), &z)) {
+                    continue;
+                }
+                const double zp = p.z0 + f * (p.z1 - p.z0);
+                if (!(std::fabs(zp - z) <= 1e-6)) {
+                    std::ostringstream o;
+                    o << std::setprecision(17) << "piece elevation " << zp << ", query " << z;
+                    return falha(o.str(), d);
+                }
+            }
+        }
+        // Every answer of the query is covered.
+        constexpr int kAmostras = 400;
+        for (int k = 0; k <= kAmostras; ++k) {
+            const double d = L * k / kAmostras;
+            double z = 0;
+            if (!Terreno::cotaEm(m_, ponto(d), &z)) {
+                continue;
+            }
+            const bool coberto = std::any_of(t.begin(), t.end(),
+                [&](const TrechoLinha& p) { return p.d0 - 1e-6 <= d && d <= p.d1 + 1e-6; });
+            if (!coberto && !(pertoDeUmaPonta(t, d) && soPelaTolerancia(ponto(d)))) {
+                return falha("the query answers, no piece covers", d);
+            }
+        }
+        return true;
+    }
+
+    const std::string& motivo() const { return motivo_; }
+
+private:
+    static bool pertoDeUmaPonta(const std::vector<TrechoLinha>& t, double d)
+    {
+        return std::any_of(t.begin(), t.end(), [&](const TrechoLinha& p) {
+            return std::fabs(p.d0 - d) < 1e-4 || std::fabs(p.d1 - d) < 1e-4;
+        });
+    }
+
+    // Whether P lies outside every triangle, exactly, so that the query answers there only
+    // through its tolerance of 1e−9 of a height: where the segment leaves the model's rim at a
+    // low angle, that reaches further along it than the 1e−6 m allowed, next to a piece's end.
+    bool soPelaTolerancia(const QPointF& P) const
+    {
+        for (size_t t = 0; t + 2 < m_.triangulos.size(); t += 3) {
+            QPointF v[3];
+            for (size_t j = 0; j < 3; ++j) {
+                const Ponto3& q = m_.pontos[static_cast<size_t>(m_.triangulos[t + j])];
+                v[j] = QPointF(q.x, q.y);
+            }
+            const int giro = Terreno::orientacao(v[0], v[1], v[2]);
+            bool dentro = giro != 0;
+            for (size_t j = 0; j < 3 && dentro; ++j) {
+                dentro = Terreno::orientacao(v[j], v[(j + 1) % 3], P) != -giro;
+            }
+            if (dentro) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const Mdt& m_;
+    std::string motivo_;
+};
+
+// The segment along the edge from p to q, extended by `extra` metres at both ends.
+std::pair<QPointF, QPointF> prolongada(const Ponto3& p, const Ponto3& q, double extra)
+{
+    const double L = std::hypot(q.x - p.x, q.y - p.y);
+    const double ux = (q.x - p.x) / L, uy = (q.y - p.y) / L;
+    return {
+        QPointF(p.x - extra * ux, p.y - extra * uy), QPointF(q.x + extra * ux, q.y + extra * uy)};
+}
+
+// Every edge of the model once, each k-th of them.
+std::vector<std::pair<int, int>> arestas(const Mdt& m, size_t k)
+{
+    std::vector<std::pair<int, int>> e;
+    for (size_t t = 0; t + 2 < m.triangulos.size(); t += 3) {
+        for (size_t j = 0; j < 3; ++j) {
+            const int u = m.triangulos[t + j], w = m.triangulos[t + (j + 1) % 3];
+            e.emplace_back(std::min(u, w), std::max(u, w));
+        }
+    }
+    std::sort(e.begin(), e.end());
+    e.erase(std::unique(e.begin(), e.end()), e.end());
+    std::vector<std::pair<int, int>> escolhidas;
+    for (size_t i = 0; i < e.size(); i += k) {
+        escolhidas.push_back(e[i]);
+    }
+    return escolhidas;
+}
+
+// A triangle edge that the section runs along, as points on the section line computed in
+// doubles make it: the edge's line and the segment agree only to rounding, and the segment is
+// the model's edge extended 5 m at both ends.
+TEST(CortarLinha, AlongAnEdgeToRoundingCoversWhereTheQueryAnswers)
+{
+    const Mdt m = Terreno::gerarMdt(
+        {{3520, 5.5, 100}, {3540, 6, 101}, {3520, 8, 102}, {3540, 8.5, 103}}, OpcoesMdt{});
+    const QPointF a(3541.9744799787559, 5.8025520021244104),
+        b(3499.6263176983093, 10.03736823016907);
+    const std::vector<TrechoLinha> t = Terreno::cortarLinha(m, a, b);
+    const double L = QLineF(a, b).length();
+    double z = 0;
+    const QPointF meio = a + 15.0 / L * (b - a);
+    ASSERT_TRUE(Terreno::cotaEm(m, meio, &z));
+    const auto linhas = Terreno::emendarTrechos(t, 1e-6);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_NEAR(linhas[0].front().x(), QLineF(a, QPointF(3540, 6)).length(), 1e-6);
+    EXPECT_NEAR(linhas[0].back().x(), QLineF(a, QPointF(3520, 8)).length(), 1e-6);
+    SecaoComoConsulta c(m);
+    EXPECT_TRUE(c.conferir(a, b)) << c.motivo();
+}
+
+// Families cut along their own edges, each extended 5 m at both ends, in local and in survey
+// coordinates.
+struct FamiliaDeArestas {
+    const char* nome;
+    std::function<std::vector<Ponto3>(double x0, double y0)> pontos;
+    // The sections of a model, when they are not its edges.
+    std::function<std::vector<std::pair<QPointF, QPointF>>(const Mdt&, double x0, double y0)>
+        secoes;
+};
+
+double relevo(double u, double v)
+{
+    return 700 + 0.3 * u - 0.2 * v + 2 * std::sin(0.1 * u) * std::cos(0.13 * v);
+}
+
+class SecaoAoLongoDasArestas : public testing::TestWithParam<std::tuple<int, int>> { };
+
+TEST_P(SecaoAoLongoDasArestas, CoversAndReadsWhereTheQueryAnswers)
+{
+    const FamiliaDeArestas familias[] = {
+        {"random survey of 3,000 points",
+            [](double x0, double y0) {
+                std::mt19937_64 g(39);
+                std::uniform_real_distribution<double> u(0.0, 120.0);
+                std::vector<Ponto3> p;
+                for (int k = 0; k < 3000; ++k) {
+                    const double x = u(g), y = u(g);
+                    p.push_back({x0 + x, y0 + y, relevo(x, y)});
+                }
+                return p;
+            },
+            nullptr},
+        {"0.1 m grid of cell centres cut at 45° through its nodes",
+            [](double x0, double y0) {
+                std::vector<Ponto3> p;
+                for (int j = 0; j < 55; ++j) {
+                    for (int i = 0; i < 55; ++i) {
+                        const double x = (i + 0.5) * 0.1, y = (j + 0.5) * 0.1;
+                        p.push_back({x0 + x, y0 + y, relevo(40 * x, 30 * y)});
+                    }
+                }
+                return p;
+            },
+            [](const Mdt&, double x0, double y0) {
+                std::vector<std::pair<QPointF, QPointF>> s;
+                const auto no = [&](int i, int j) {
+                    return Ponto3{x0 + (i + 0.5) * 0.1, y0 + (j + 0.5) * 0.1, 0};
+                };
+                for (int k = -53; k <= 53; ++k) { // x − y = k steps, corner to corner
+                    const int i0 = std::max(0, k), j0 = std::max(0, -k);
+                    const int n = 54 - std::abs(k);
+                    s.push_back(prolongada(no(i0, j0), no(i0 + n, j0 + n), 5));
+                }
+                s.push_back(prolongada(no(0, 54), no(54, 0), 5));
+                return s;
+            }},
+        {"road survey across a 37° axis, millimetre coordinates",
+            [](double x0, double y0) {
+                const double c = std::cos(0.65), sn = std::sin(0.65);
+                std::vector<Ponto3> p;
+                for (int e = 0; e <= 20; ++e) {
+                    for (int o = -5; o <= 5; ++o) {
+                        const double u = 20.0 * e, v = 1.3 * o;
+                        const double x = std::round((x0 + c * u - sn * v) * 1000) / 1000;
+                        const double y = std::round((y0 + sn * u + c * v) * 1000) / 1000;
+                        // Linear along the survey's lines, as the slivers on its rim
+                        // need for a plane to speak of.
+                        p.push_back({x, y, 700 + 0.02 * u + 0.15 * v + 0.004 * u * v});
+                    }
+                }
+                return p;
+            },
+            nullptr},
+    };
+    const FamiliaDeArestas& f = familias[std::get<0>(GetParam())];
+    const bool utm = std::get<1>(GetParam()) == 1;
+    const double x0 = utm ? 512345.678 : 3520.0, y0 = utm ? 7456789.012 : 5.5;
+    SCOPED_TRACE(testing::Message() << f.nome << (utm ? ", survey coordinates" : ", local"));
+    const Mdt m = Terreno::gerarMdt(f.pontos(x0, y0), OpcoesMdt{});
+    ASSERT_FALSE(m.triangulos.empty());
+    std::vector<std::pair<QPointF, QPointF>> secoes;
+    if (f.secoes) {
+        secoes = f.secoes(m, x0, y0);
+    } else {
+        for (const auto& [u, w] : arestas(m, m.triangulos.size() > 9000 ? 16 : 1)) {
+            secoes.push_back(
+                prolongada(m.pontos[static_cast<size_t>(u)], m.pontos[static_cast<size_t>(w)], 5));
+        }
+    }
+    SecaoComoConsulta c(m);
+    int falhas = 0;
+    std::string primeira;
+    for (const auto& [a, b] : secoes) {
+        if (!c.conferir(a, b)) {
+            if (falhas++ == 0) {
+                primeira = c.motivo();
+            }
+        }
+    }
+    EXPECT_EQ(falhas, 0) << "of " << secoes.size() << " sections; the first: " << primeira;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Familias, SecaoAoLongoDasArestas, testing::Combine(testing::Range(0, 3), testing::Range(0, 2)));
 
 TEST(EmendarTrechos, JoiningRules)
 {
