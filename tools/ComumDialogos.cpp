@@ -282,6 +282,27 @@ Recusa recusaDoContorno(const std::vector<QPointF>& anel)
     return Recusa::Nenhuma;
 }
 
+QString motivoDaRecusa(Recusa recusa, const PalavrasDaRecusa& p)
+{
+    switch (recusa) {
+    case Recusa::Nenhuma:
+        break;
+    case Recusa::ForaDoAlcance:
+        return p.escolhido + QStringLiteral(" não serve: ") + kMotivoForaDoAlcance
+            + QLatin1Char('.') + p.escolha;
+    case Recusa::SeCruza:
+        return p.escolhido
+            + QStringLiteral(" não serve: o polígono se cruza, e a área mostrada não seria ")
+            + p.areaMedida + QLatin1Char('.') + p.escolha;
+    case Recusa::SemArea:
+        return p.escolhido
+            + QStringLiteral(" não tem área: é uma linha, ou uma faixa com menos de 1 cm de "
+                             "largura.")
+            + p.escolha;
+    }
+    return QString();
+}
+
 QStringList camadasDosVolumes()
 {
     return {

@@ -65,6 +65,17 @@ bool seCruza(const std::vector<QPointF>& anel);
 enum class Recusa { Nenhuma, ForaDoAlcance, SeCruza, SemArea };
 Recusa recusaDoContorno(const std::vector<QPointF>& anel);
 
+// A tool's words for a refused outline: what was picked ("O polígono escolhido"), the area that
+// the shown one would not be ("a área medida"), and the advice that ends every refusal.
+struct PalavrasDaRecusa {
+    QString escolhido;
+    QString areaMedida;
+    QString escolha;
+};
+
+// Why the picked outline cannot serve, in the tool's words; empty when it can.
+QString motivoDaRecusa(Recusa recusa, const PalavrasDaRecusa& palavras);
+
 // The layers the volume tools draw into: the earthworks' map, limit (with the platform's label)
 // and stake marks, the stake grid, the quick volume's map.
 inline const QString kCamadaMapaCorteAterro = QStringLiteral("CORTE E ATERRO - MAPA");

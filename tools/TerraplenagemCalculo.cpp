@@ -201,23 +201,10 @@ void pintarAntes(QWidget* janela)
 // Why the picked outline cannot be the platform; empty when it can.
 QString motivoDaRecusa(Recusa recusa)
 {
-    const QString escolha = QStringLiteral(" Escolha a polilinha fechada da plataforma.");
-    switch (recusa) {
-    case Recusa::Nenhuma:
-        break;
-    case Recusa::ForaDoAlcance:
-        return QStringLiteral("O polígono escolhido não serve: ") + kMotivoForaDoAlcance
-            + QLatin1Char('.') + escolha;
-    case Recusa::SeCruza:
-        return QStringLiteral("O polígono escolhido não serve: o polígono se cruza, e a área "
-                              "mostrada não seria a área cortada e aterrada.")
-            + escolha;
-    case Recusa::SemArea:
-        return QStringLiteral("O polígono escolhido não tem área: é uma linha, ou uma faixa com "
-                              "menos de 1 cm de largura.")
-            + escolha;
-    }
-    return QString();
+    static const PalavrasDaRecusa kPalavras{QStringLiteral("O polígono escolhido"),
+        QStringLiteral("a área cortada e aterrada"),
+        QStringLiteral(" Escolha a polilinha fechada da plataforma.")};
+    return motivoDaRecusa(recusa, kPalavras);
 }
 
 // The picked outline becomes the platform, shown with its area; its mean terrain elevation is

@@ -134,23 +134,10 @@ void recalcular(const Ferramenta& f)
 // Why the picked outline cannot be the contour; empty when it can.
 QString motivoDaRecusa(Recusa recusa)
 {
-    const QString escolha = QStringLiteral(" Escolha uma polilinha fechada que cerque a área.");
-    switch (recusa) {
-    case Recusa::Nenhuma:
-        break;
-    case Recusa::ForaDoAlcance:
-        return QStringLiteral("O contorno escolhido não serve: ") + kMotivoForaDoAlcance
-            + QLatin1Char('.') + escolha;
-    case Recusa::SeCruza:
-        return QStringLiteral("O contorno escolhido não serve: o polígono se cruza, e a área "
-                              "mostrada não seria a área medida.")
-            + escolha;
-    case Recusa::SemArea:
-        return QStringLiteral("O contorno escolhido não tem área: é uma linha, ou uma faixa com "
-                              "menos de 1 cm de largura.")
-            + escolha;
-    }
-    return QString();
+    static const PalavrasDaRecusa kPalavras{QStringLiteral("O contorno escolhido"),
+        QStringLiteral("a área medida"),
+        QStringLiteral(" Escolha uma polilinha fechada que cerque a área.")};
+    return motivoDaRecusa(recusa, kPalavras);
 }
 
 // The dialog comes back with the new contour's result already in it, never the earlier one's.
