@@ -19,9 +19,6 @@ namespace {
 // the rounding of the walk and of the clip many times over.
 constexpr double kMargem = 0.125;
 
-// The point query's tolerance outside a triangle, as a share of its height.
-constexpr double kToleranciaDaConsulta = 1e-9;
-
 // The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1; it ends at (bx, by).
 struct Segmento {
     double ax, ay, dx, dy, bx, by;
@@ -297,7 +294,7 @@ public:
     {
         const Ponto3 &U = tri_.v[e], &W = tri_.v[(e + 1) % 3];
         const double aresta = std::hypot(W.x - U.x, W.y - U.y);
-        const double limite = comprimento_ * (kToleranciaDaConsulta * w_ + resolucao_ * aresta);
+        const double limite = comprimento_ * (kToleranciaDosPesos * w_ + resolucao_ * aresta);
         return std::fabs(afastamento_[e]) * aresta <= limite
             && std::fabs(afastamento_[(e + 1) % 3]) * aresta <= limite;
     }

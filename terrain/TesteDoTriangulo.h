@@ -28,6 +28,10 @@ namespace Terreno {
 // a triangle's plane at the ends of its pieces (on a sliver these can lie just past the test's
 // tolerance).
 
+// How far below 0 a weight may fall with its point still held: the query's tolerance outside a
+// triangle, as a share of its height.
+constexpr double kToleranciaDosPesos = 1e-9;
+
 // The test's w, and whether a triangle of that w holds any point: the one rule for both.
 template <class V> inline double wDoTeste(const V& A, const V& B, const V& C)
 {
@@ -64,7 +68,7 @@ inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double
         return false;
     }
     const double l1 = n1 / w;
-    if (l1 < -1e-9) {
+    if (l1 < -kToleranciaDosPesos) {
         return false;
     }
     const double n2 = numeradorL2(A, B, C, px, py);
@@ -72,10 +76,10 @@ inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double
         return false;
     }
     const double l2 = n2 / w;
-    if (l2 < -1e-9) {
+    if (l2 < -kToleranciaDosPesos) {
         return false;
     }
-    if (1.0 - l1 - l2 < -1e-9) {
+    if (1.0 - l1 - l2 < -kToleranciaDosPesos) {
         return false;
     }
     if (z) {
@@ -87,7 +91,7 @@ inline bool cotaNoTriangulo(const V& A, const V& B, const V& C, double w, double
 // The limiar of a triangle's w: the early rejection needs a finite w.
 inline double limiarDe(double w)
 {
-    return std::isfinite(w) ? -(1e-9 + 1e-6) * std::fabs(w) : -INFINITY;
+    return std::isfinite(w) ? -(kToleranciaDosPesos + 1e-6) * std::fabs(w) : -INFINITY;
 }
 
 template <class V>
@@ -173,7 +177,8 @@ public:
             const double sa = sinal * a[i], sb = sinal * b[i];
             const double maior = std::max(sa * dx0, sa * dx1) + std::max(sb * dy0, sb * dy1) + k[i];
             const double escala = (std::fabs(a[i]) + std::fabs(b[i])) * alcance * inverso;
-            const double folga = 1e-9 + 1e-10 * (1.0 + escala) * (1.0 + cancelamento);
+            const double folga
+                = kToleranciaDosPesos + 1e-10 * (1.0 + escala) * (1.0 + cancelamento);
             if (!(maior * inverso >= -folga)) {
                 return false;
             }

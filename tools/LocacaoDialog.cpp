@@ -50,6 +50,14 @@ bool modoRtk(const Ferramenta& f)
     return f.equip->currentIndex() == 0;
 }
 
+QString coordenadas(double e, double n, bool comCota, double cota)
+{
+    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(e, 3), numeroBr(n, 3));
+    if (comCota)
+        texto += QStringLiteral(" · cota ") + numeroBr(cota, 3);
+    return texto;
+}
+
 QString textoDCota(const Locacao::Linha& l)
 {
     if (!l.temDCota)
@@ -294,15 +302,6 @@ std::vector<BrivantoPonto> porNome(std::vector<BrivantoPonto> pontos)
         ordem[k] = k;
     }
     return pontos;
-}
-
-// "E … · N …", and the elevation where the point has one.
-QString coordenadas(double e, double n, bool comCota, double cota)
-{
-    QString texto = QStringLiteral("E %1 · N %2").arg(numeroBr(e, 3), numeroBr(n, 3));
-    if (comCota)
-        texto += QStringLiteral(" · cota ") + numeroBr(cota, 3);
-    return texto;
 }
 
 QString descreverPonto(const Ponto& p)

@@ -91,6 +91,9 @@ struct Ferramenta {
 // RTK is the equipment combo's index 0; every other index is a total station.
 bool modoRtk(const Ferramenta& f);
 
+// "E … · N …", and " · cota …" where the point has an elevation; 3 decimals each.
+QString coordenadas(double e, double n, bool comCota, double cota);
+
 // The elevation difference as the tables show it: a sign always ("+0,000" for a difference that
 // rounds to zero), 3 decimals; "—" without one.
 QString textoDCota(const Locacao::Linha& l);

@@ -80,10 +80,9 @@ QString pontoNaPlanilha(const Ponto& p)
 {
     if (p.comEsteNome < 2)
         return p.nome;
-    const QString cota
-        = p.temCota ? QStringLiteral("cota ") + numeroBr(p.cota, 3) : QStringLiteral("sem cota");
-    return QStringLiteral("%1 (E %2 · N %3 · %4)")
-        .arg(p.nome, numeroBr(p.e, 3), numeroBr(p.n, 3), cota);
+    return QStringLiteral("%1 (%2%3)")
+        .arg(p.nome, coordenadas(p.e, p.n, p.temCota, p.cota),
+            p.temCota ? QString() : QStringLiteral(" · sem cota"));
 }
 
 // Characters that cannot stand in a file name, or that would turn the suggested name into a path

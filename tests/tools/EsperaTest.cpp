@@ -64,6 +64,20 @@ void desmarcarPrimeira(QDialog* d, const char* lista)
         camadas->item(0)->setCheckState(Qt::Unchecked);
 }
 
+// The earthworks tool with its stakes taken from the surveyed points, which the recomputation
+// after a pick reads; null when no dialog came.
+QDialog* abrirComEstacasDoLevantamento(HostQueObserva& host)
+{
+    topoTerraplenagem(&host);
+    QDialog* d = host.lastDialog();
+    if (!d)
+        return nullptr;
+    if (QComboBox* fonte = teste::widget<QComboBox>(d, "topoEstFonte"))
+        fonte->setCurrentIndex(0);
+    teste::rodarEventos();
+    return d;
+}
+
 bool comEspera()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();
@@ -148,13 +162,8 @@ TEST(Espera, EveryTerrainModelIsBuiltUnderTheBusyCursorAndTheCursorComesBack)
 TEST(Espera, ThePickedPlatformIsComputedWithTheDialogPaintedAgain)
 {
     HostQueObserva host;
-    topoTerraplenagem(&host);
-    QDialog* d = host.lastDialog();
+    QDialog* d = abrirComEstacasDoLevantamento(host);
     ASSERT_NE(d, nullptr);
-    // Stakes from the surveyed points: the recomputation reads them.
-    if (QComboBox* fonte = teste::widget<QComboBox>(d, "topoEstFonte"))
-        fonte->setCurrentIndex(0);
-    teste::rodarEventos();
     teste::clicar(d, "topoEscolher");
     ASSERT_FALSE(d->isVisible());
 
@@ -187,13 +196,8 @@ TEST(Espera, ThePickedPlatformIsComputedWithTheDialogPaintedAgain)
 TEST(Espera, APickedPlatformIsComputedUnderTheBusyCursorAndNothingStaleIsPainted)
 {
     HostQueObserva host;
-    topoTerraplenagem(&host);
-    QDialog* d = host.lastDialog();
+    QDialog* d = abrirComEstacasDoLevantamento(host);
     ASSERT_NE(d, nullptr);
-    // Stakes from the surveyed points: the recomputation reads them.
-    if (QComboBox* fonte = teste::widget<QComboBox>(d, "topoEstFonte"))
-        fonte->setCurrentIndex(0);
-    teste::rodarEventos();
     for (const QPointF clique : {QPointF(50, 50), QPointF(20, 20)}) {
         SCOPED_TRACE(clique.x());
         teste::clicar(d, "topoEscolher");
