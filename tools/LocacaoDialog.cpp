@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -662,9 +663,21 @@ void escolherPolilinha(const Ferramenta& f)
         aoCancelar(f));
 }
 
+// A point field, over which the wheel chooses nothing: one notch over the closed list would move
+// the point in use to the next name and recompute, with nothing typed, chosen or clicked. The
+// notch goes on to the dialog, and takes no focus either, so that what is typed next goes on to
+// the field it was typed in. In the open list, a window of its own, the wheel scrolls as usual.
+class ComboDePontos : public QComboBox {
+public:
+    explicit ComboDePontos(QWidget* pai) : QComboBox(pai) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
 QComboBox* comboDePontos(const QString& nome, ModeloDeNomes* nomes, QWidget* pai)
 {
-    auto* c = new QComboBox(pai);
+    auto* c = new ComboDePontos(pai);
     c->setObjectName(nome);
     // A drawing can hold a million points: the field is sized by a fixed number of characters
     // and its list lays out rows of one height, never measuring every name in it. The size
