@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <set>
 
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai)
@@ -462,8 +463,12 @@ void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const 
         return;
     if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         caminho += QStringLiteral(".xlsx");
+    // A workbook of a million rows takes seconds to write; the failure's message goes without the
+    // busy cursor.
+    std::optional<CursorDeEspera> espera(std::in_place);
     QString erro;
     if (!gravar(caminho, &erro)) {
+        espera.reset();
         relatarFalhaAoSalvar(host, dialogo, planilha.titulo, erro);
         return;
     }

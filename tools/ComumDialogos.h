@@ -177,10 +177,10 @@ struct Planilha {
 void relatarFalhaAoSalvar(BrivantoHost* host, const QPointer<QDialog>& dialogo,
     const QString& titulo, const QString& erro);
 
-// Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
-// the failure through relatarFalhaAoSalvar, or the status "<palavra> — planilha
-// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the
-// host's save dialog returns, so gravar must hold what it writes, and the dialog is read through
-// its guard.
+// Asks the host for the path (".xlsx" added when missing), writes through gravar under the busy
+// cursor and reports: the failure through relatarFalhaAoSalvar, the cursor taken off first, or
+// the status "<palavra> — planilha salva em <path>" and spreadsheetSaved with the path as
+// written. The dialog may be gone once the host's save dialog returns, so gravar must hold what
+// it writes, and the dialog is read through its guard.
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar);

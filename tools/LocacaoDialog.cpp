@@ -549,6 +549,8 @@ void atualizar(const Ferramenta& f)
     Entradas entradas = entradasAtuais(f, usaRe);
     Calculado& calculado = *f.calculado;
     if (calculado.entradas != entradas) {
+        // A million targets take seconds to order and set out.
+        const CursorDeEspera espera;
         std::vector<Locacao::Linha> linhas = calcularLinhas(f, entradas);
         calculado.maisLonge = distanciaMaxima(linhas);
         calculado.percurso = percurso(linhas);
