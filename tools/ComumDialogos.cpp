@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai)
 {
@@ -418,16 +422,103 @@ QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo,
     return campo;
 }
 
-void esticarColunas(QHeaderView* colunas)
+namespace {
+
+// The width a cell holding the text asks of its column, as the view's item delegate lays it out
+// (QStyledItemDelegate::sizeHint), with the grid line that the table adds.
+int larguraDaCelula(const QAbstractItemView* vista, const QString& texto)
 {
-    colunas->setSectionResizeMode(QHeaderView::Stretch);
-    // Stretched columns share the width equally; none gets narrower than the widest header
-    // asks, so no header is cut short (a narrow dialog scrolls instead). Only the header's own
-    // texts are measured, never the rows.
-    int maisLargo = colunas->minimumSectionSize();
-    for (int c = 0; c < colunas->count(); ++c)
-        maisLargo = std::max(maisLargo, colunas->sectionSizeHint(c));
-    colunas->setMinimumSectionSize(maisLargo);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(vista);
+    opcao.features = QStyleOptionViewItem::HasDisplay;
+    opcao.text = texto;
+    const auto* tabela = qobject_cast<const QTableView*>(vista);
+    return vista->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opcao, QSize(), vista).width()
+        + (tabela && tabela->showGrid() ? 1 : 0);
+}
+
+// Shares the header's width among its sections as esticarColunas says, each time the header
+// changes width or font, and each time the view resizes a column to its contents.
+class Reparticao : public QObject {
+public:
+    Reparticao(QHeaderView* colunas, QStringList amostras)
+        : QObject(colunas), colunas_(colunas), amostras_(std::move(amostras))
+    {
+        colunas->setSectionResizeMode(QHeaderView::Fixed);
+        colunas->installEventFilter(this);
+        connect(colunas, &QHeaderView::sectionResized, this, [this](int secao) {
+            if (colunas_->sectionResizeMode(secao) == QHeaderView::ResizeToContents)
+                repartir();
+        });
+        connect(colunas, &QHeaderView::sectionCountChanged, this, &Reparticao::repartir);
+        repartir();
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::FontChange
+            || e->type() == QEvent::StyleChange)
+            repartir();
+        return false;
+    }
+
+    void repartir()
+    {
+        if (repartindo_)
+            return;
+        repartindo_ = true;
+        const auto* vista = qobject_cast<const QAbstractItemView*>(colunas_->parentWidget());
+        int livre = colunas_->width();
+        std::vector<std::pair<int, int>> minimos; // least width, column
+        for (int c = 0; c < colunas_->count(); ++c) {
+            if (colunas_->isSectionHidden(c))
+                continue;
+            if (colunas_->sectionResizeMode(c) == QHeaderView::ResizeToContents) {
+                livre -= colunas_->sectionSize(c);
+                continue;
+            }
+            int minimo = colunas_->sectionSizeHint(c);
+            if (vista && c < amostras_.size() && !amostras_[c].isEmpty())
+                minimo = std::max(minimo, larguraDaCelula(vista, amostras_[c]));
+            minimos.emplace_back(minimo, c);
+        }
+        // The widest first: one that asks more than an equal share of what is left keeps its
+        // least width. When every column does, the view scrolls.
+        std::stable_sort(minimos.begin(), minimos.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+        size_t fixas = 0;
+        while (fixas < minimos.size()
+            && qint64(minimos[fixas].first) * qint64(minimos.size() - fixas) > livre) {
+            livre -= minimos[fixas].first;
+            ++fixas;
+        }
+        std::vector<int> largura(size_t(colunas_->count()), -1);
+        for (size_t k = 0; k < minimos.size(); ++k)
+            largura[size_t(minimos[k].second)] = k < fixas ? minimos[k].first : 0;
+        // The others alike, the first ones from the left a pixel wider for what does not divide.
+        const int outras = int(minimos.size() - fixas);
+        int sobra = outras > 0 ? livre % outras : 0;
+        for (int c = 0; c < colunas_->count(); ++c) {
+            int& l = largura[size_t(c)];
+            if (l == 0)
+                l = livre / outras + (sobra-- > 0 ? 1 : 0);
+            if (l >= 0 && colunas_->sectionSize(c) != l)
+                colunas_->resizeSection(c, l);
+        }
+        repartindo_ = false;
+    }
+
+    QHeaderView* colunas_;
+    QStringList amostras_;
+    bool repartindo_ = false;
+};
+
+} // namespace
+
+void esticarColunas(QHeaderView* colunas, const QStringList& amostras)
+{
+    new Reparticao(colunas, amostras);
 }
 
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai)

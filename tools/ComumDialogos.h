@@ -138,12 +138,17 @@ int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const Q
 QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
     const QString& prefixo, const QString& sufixo, QWidget* pai);
 
-// Every section stretched, none narrower than the widest header of the view. Call it once the
-// view has its header texts (a model view: once it has its model).
-void esticarColunas(QHeaderView* colunas);
+// The columns share the view's width as stretched columns do, each at least as wide as its own
+// header and, where `amostras` gives a text for it, as that sample of its longest value: while
+// there is room they are all alike; a column whose least width is more than its share keeps that
+// width, and the others share the rest. A column the caller sizes to its contents
+// (QHeaderView::ResizeToContents) keeps the width the view gives it. Only the headers and the
+// samples are measured, never the rows, and again whenever the view changes width (as the
+// vertical scroll bar comes or goes). Call it once the view has its header texts (a model view:
+// once it has its model).
+void esticarColunas(QHeaderView* colunas, const QStringList& amostras = {});
 
-// A read-only result table without row numbers, every column stretched and none narrower than
-// the widest header.
+// A read-only result table without row numbers, its columns shared as esticarColunas does.
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai);
 
 // A table cell for a number: right-aligned, vertically centred.

@@ -866,6 +866,18 @@ QGroupBox* montarFonte(
     return alvos;
 }
 
+// The longest values the table's columns show, which their least widths are measured on, since a
+// million rows are never measured: a million lines, angles of three-digit degrees, a sight of
+// tens of kilometres, a drop of hundreds of metres, coordinates of seven whole digits (UTM
+// northings). A name longer than its column is cut short.
+QStringList amostrasDasColunas()
+{
+    const QString angulo = Locacao::dms(359.99);
+    const QString coordenada = numeroBr(9999999.999, 3);
+    return {QString::number(1000000), QString(), angulo, angulo, numeroBr(99999.999, 3),
+        numeroBr(-999.999, 3), coordenada, coordenada};
+}
+
 // The table of the lines and the summary under it.
 void montarResultados(Ferramenta& f, QVBoxLayout* layout)
 {
@@ -876,7 +888,7 @@ void montarResultados(Ferramenta& f, QVBoxLayout* layout)
     f.tabela->verticalHeader()->setVisible(false);
     // Rows of one height, so that the view never measures a million of them.
     f.tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    esticarColunas(f.tabela->horizontalHeader());
+    esticarColunas(f.tabela->horizontalHeader(), amostrasDasColunas());
     f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(f.tabela, 1);
 

@@ -444,9 +444,10 @@ TEST_F(LocacaoDialogo, ALongSummaryWrapsInsteadOfWideningTheDialog)
     EXPECT_LT(resumo->minimumSizeHint().width(), umaLinha / 2);
 }
 
-// Every section is stretched and shows its header whole, empty and filled: the columns share
-// the width equally, never narrower than the widest header, and a long cell changes no width
-// (a million rows are never measured).
+// The columns stretch over the table and show their headers whole, empty and filled: with room
+// they share the width equally, never narrower than the widest header; at the dialog's narrowest
+// the widest header keeps its width and every column still shows inside the table, none narrower
+// than its own header. A long cell changes no width (a million rows are never measured).
 TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
 {
     host.openDrawing()
@@ -473,7 +474,6 @@ TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
         int soma = 0;
         for (int c = 0; c < colunas; ++c) {
             SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
-            EXPECT_EQ(cabecalho->sectionResizeMode(c), QHeaderView::Stretch);
             EXPECT_GE(cabecalho->sectionSize(c), maisLargo);
             EXPECT_LE(std::abs(cabecalho->sectionSize(c) - cabecalho->sectionSize(0)), 1);
             soma += cabecalho->sectionSize(c);
@@ -494,10 +494,17 @@ TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
     EXPECT_GT(vista->sizeHintForColumn(1), vazias[1]) << "the long name needs more than it gets";
     EXPECT_EQ(larguras(), vazias);
 
-    // At the dialog's narrowest no header is cut short: the table scrolls instead.
+    // At the dialog's narrowest no header is cut short, and the table does not scroll.
     d->resize(d->minimumSize());
     rodarEventos();
-    esticadas();
+    int soma = 0;
+    for (int c = 0; c < colunas; ++c) {
+        SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c));
+        soma += cabecalho->sectionSize(c);
+    }
+    EXPECT_EQ(soma, tabela->viewport()->width());
+    EXPECT_EQ(cabecalho->sectionSize(3), maisLargo);
 }
 
 TEST_F(LocacaoDialogo, EquipmentAndSourceShowTheirWidgets)
