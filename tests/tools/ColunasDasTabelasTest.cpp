@@ -13,13 +13,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,12 +153,7 @@ QDialog* locacao(RecordingHost& host)
 {
     topoLocacao(&host);
     QDialog* d = host.lastDialog();
-    if (QComboBox* estacao = teste::widget<QComboBox>(d, "locEstacao")) {
-        d->activateWindow();
-        estacao->lineEdit()->setFocus();
-        QTest::keyClicks(estacao->lineEdit(), QStringLiteral("EST"));
-        QTest::keyClick(estacao->lineEdit(), Qt::Key_Return);
-    }
+    teste::teclarPonto(d, "locEstacao", QStringLiteral("EST"));
     return d;
 }
 

@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 
@@ -399,18 +398,6 @@ bool semEspera(const QString& op)
     return op == u"askSaveFileName" || op == u"showError" || op == u"showWarning";
 }
 
-// Types the name into the point field key by key and commits it with Enter.
-void teclarPonto(QDialog* d, const char* campo, const QString& nome)
-{
-    QComboBox* c = teste::widget<QComboBox>(d, campo);
-    if (!c)
-        return;
-    d->activateWindow();
-    c->lineEdit()->setFocus();
-    QTest::keyClicks(c->lineEdit(), nome);
-    QTest::keyClick(c->lineEdit(), Qt::Key_Return);
-}
-
 QDialog* terraplenagemComPlataforma(HostQueAnota& host)
 {
     topoTerraplenagem(&host);
@@ -441,7 +428,7 @@ QDialog* abrir(HostQueAnota& host, void (*entrada)(BrivantoHost*))
 QDialog* locacaoComEstacao(HostQueAnota& host)
 {
     QDialog* d = abrir(host, topoLocacao);
-    teclarPonto(d, "locEstacao", QStringLiteral("EST"));
+    teste::teclarPonto(d, "locEstacao", QStringLiteral("EST"));
     return d;
 }
 
@@ -523,7 +510,7 @@ const Longa kLongas[] = {
             return d;
         },
         nullptr, Salvar::Nao, {"tabela"},
-        [](QDialog* d) { teclarPonto(d, "locEstacao", QStringLiteral("EST")); }},
+        [](QDialog* d) { teste::teclarPonto(d, "locEstacao", QStringLiteral("EST")); }},
     {"Locacao_DesenharLinhas", locacaoComEstacao, "locDesenhar", Salvar::Nao,
         {"addPolylines", "addTexts", "refreshDrawing"}},
     {"Locacao_InserirQuadro", locacaoComEstacao, "locQuadro", Salvar::Nao, {"insertTable"}},

@@ -1330,10 +1330,8 @@ TEST_F(LocacaoPonto, AWheelNotchOverAClosedPointFieldChoosesNothing)
     ASSERT_NE(d, nullptr);
     marcarCamadas(d, {"ALVOS"});
     escolherIndice(d, "locEquip", EstacaoTotal);
-    for (const auto& [campo, nome] : {std::pair{"locEstacao", "A1"}, std::pair{"locRe", "A2"}}) {
-        teclar(d, campo, QString::fromLatin1(nome));
-        QTest::keyClick(widget<QComboBox>(d, campo)->lineEdit(), Qt::Key_Return);
-    }
+    teste::teclarPonto(d, "locEstacao", QStringLiteral("A1"));
+    teste::teclarPonto(d, "locRe", QStringLiteral("A2"));
     ContaRodas dialogo(d);
     const struct {
         const char* nome;
