@@ -470,7 +470,8 @@ private:
         repartindo_ = true;
         const auto* vista = qobject_cast<const QAbstractItemView*>(colunas_->parentWidget());
         int livre = colunas_->width();
-        std::vector<std::pair<int, int>> minimos; // least width, column
+        // Each column's least width, and then the width it gets.
+        std::vector<std::pair<int, int>> larguras; // width, column
         for (int c = 0; c < colunas_->count(); ++c) {
             if (colunas_->isSectionHidden(c))
                 continue;
@@ -481,31 +482,27 @@ private:
             int minimo = colunas_->sectionSizeHint(c);
             if (vista && c < amostras_.size() && !amostras_[c].isEmpty())
                 minimo = std::max(minimo, larguraDaCelula(vista, amostras_[c]));
-            minimos.emplace_back(minimo, c);
+            larguras.emplace_back(minimo, c);
         }
         // The widest first: one that asks more than an equal share of what is left keeps its
         // least width. When every column does, the view scrolls.
-        std::stable_sort(minimos.begin(), minimos.end(),
+        std::stable_sort(larguras.begin(), larguras.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
         size_t fixas = 0;
-        while (fixas < minimos.size()
-            && qint64(minimos[fixas].first) * qint64(minimos.size() - fixas) > livre) {
-            livre -= minimos[fixas].first;
+        while (fixas < larguras.size()
+            && qint64(larguras[fixas].first) * qint64(larguras.size() - fixas) > livre) {
+            livre -= larguras[fixas].first;
             ++fixas;
         }
-        std::vector<int> largura(size_t(colunas_->count()), -1);
-        for (size_t k = 0; k < minimos.size(); ++k)
-            largura[size_t(minimos[k].second)] = k < fixas ? minimos[k].first : 0;
         // The others alike, the first ones from the left a pixel wider for what does not divide.
-        const int outras = int(minimos.size() - fixas);
-        int sobra = outras > 0 ? livre % outras : 0;
-        for (int c = 0; c < colunas_->count(); ++c) {
-            int& l = largura[size_t(c)];
-            if (l == 0)
-                l = livre / outras + (sobra-- > 0 ? 1 : 0);
-            if (l >= 0 && colunas_->sectionSize(c) != l)
-                colunas_->resizeSection(c, l);
-        }
+        const int outras = int(larguras.size() - fixas);
+        std::sort(larguras.begin() + qsizetype(fixas), larguras.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (int k = 0; k < outras; ++k)
+            larguras[fixas + size_t(k)].first = livre / outras + (k < livre % outras ? 1 : 0);
+        for (const auto& [largura, c] : larguras)
+            if (colunas_->sectionSize(c) != largura)
+                colunas_->resizeSection(c, largura);
         repartindo_ = false;
     }
 
