@@ -3,14 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 const QString kErroCriarArquivo = QStringLiteral("Não foi possível criar o arquivo: %1");
 const QString kErroGravarArquivo = QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1");
 
-// Only the codes that creating, writing and renaming a file can give have their own words.
-QString explicarCodigo(QFileDevice::FileError codigo)
+// Only the codes that creating, writing and renaming a file can give have their own words. A
+// write refused for the file's size (a limit set on the process, or the largest file the disk's
+// file system holds) is named as such: Qt files it under the same code as a failing disk.
+QString explicarCodigo(QFileDevice::FileError codigo, int erroDoSistema)
 {
+    if (erroDoSistema == EFBIG)
+        return QStringLiteral("o arquivo passou do limite de tamanho permitido");
     switch (codigo) {
     case QFileDevice::ResourceError:
         return QStringLiteral("disco cheio ou sem recursos do sistema");
@@ -31,13 +37,14 @@ QString explicarCodigo(QFileDevice::FileError codigo)
 
 GravacaoSegura::GravacaoSegura(const QString& caminho) : arquivo_(caminho) { }
 
-void GravacaoSegura::falhou()
+void GravacaoSegura::falhou(int erroDoSistema)
 {
     if (falha_ != QFileDevice::NoError)
         return;
     // A failure that left no code is still a failed write.
     falha_ = arquivo_.error() != QFileDevice::NoError ? arquivo_.error() : QFileDevice::WriteError;
     motivo_ = arquivo_.errorString();
+    erroDoSistema_ = erroDoSistema;
 }
 
 bool GravacaoSegura::abrir()
@@ -56,9 +63,14 @@ void GravacaoSegura::gravar(QByteArrayView bytes)
 {
     if (!ok_ || bytes.isEmpty())
         return;
+    // Qt 6.4 answers a write that the system cut short with the count it got through and no
+    // error code, and one that got nothing through with the disk's code: only errno, read at
+    // once, tells a file-size limit (EFBIG) in both. Cleared first, so that an earlier call's
+    // value, or a platform whose files do not set it, reads as nothing.
+    errno = 0;
     ok_ = arquivo_.write(bytes.data(), bytes.size()) == bytes.size();
     if (!ok_)
-        falhou();
+        falhou(errno);
 }
 
 void GravacaoSegura::regravar(qint64 posicao, QByteArrayView bytes)
@@ -66,10 +78,11 @@ void GravacaoSegura::regravar(qint64 posicao, QByteArrayView bytes)
     if (!ok_)
         return;
     const qint64 fim = arquivo_.pos();
+    errno = 0;
     ok_ = arquivo_.seek(posicao) && arquivo_.write(bytes.data(), bytes.size()) == bytes.size()
         && arquivo_.seek(fim);
     if (!ok_)
-        falhou();
+        falhou(errno);
 }
 
 bool GravacaoSegura::concluir()
@@ -106,7 +119,7 @@ QString GravacaoSegura::explicacao() const
         if (!pasta.isWritable())
             return QStringLiteral("sem permissão para gravar na pasta");
     }
-    return explicarCodigo(falha_);
+    return explicarCodigo(falha_, erroDoSistema_);
 }
 
 namespace {

@@ -40,7 +40,8 @@ public:
 
     // The same failure in Portuguese, for the person who chose the path: what the path shows
     // when the file could not be created (a missing folder, a folder of that name, a read-only
-    // file), else what the file's error code says.
+    // file), a size limit when the system refused a write for the file's size, else what the
+    // file's error code says.
     QString explicacao() const;
 
     // The writers' messages name the file, in the platform's separators, and give the
@@ -54,7 +55,8 @@ public:
     QString erro() const;
 
 private:
-    void falhou();
+    // erroDoSistema: errno right after the failed write, which can say more than Qt's code.
+    void falhou(int erroDoSistema = 0);
 
     QSaveFile arquivo_;
     bool aberto_ = false;
@@ -62,6 +64,7 @@ private:
     bool criado_ = false;
     bool naoTomouOLugar_ = false;
     QFileDevice::FileError falha_ = QFileDevice::NoError;
+    int erroDoSistema_ = 0;
     QString motivo_;
 };
 

@@ -14,12 +14,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 QPushButton* botaoDeDialogo(const QString& texto, const QString& nome, QWidget* pai)
 {
@@ -417,16 +422,100 @@ QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo,
     return campo;
 }
 
-void esticarColunas(QHeaderView* colunas)
+namespace {
+
+// The width a cell holding the text asks of its column, as the view's item delegate lays it out
+// (QStyledItemDelegate::sizeHint), with the grid line that the table adds.
+int larguraDaCelula(const QAbstractItemView* vista, const QString& texto)
 {
-    colunas->setSectionResizeMode(QHeaderView::Stretch);
-    // Stretched columns share the width equally; none gets narrower than the widest header
-    // asks, so no header is cut short (a narrow dialog scrolls instead). Only the header's own
-    // texts are measured, never the rows.
-    int maisLargo = colunas->minimumSectionSize();
-    for (int c = 0; c < colunas->count(); ++c)
-        maisLargo = std::max(maisLargo, colunas->sectionSizeHint(c));
-    colunas->setMinimumSectionSize(maisLargo);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(vista);
+    opcao.features = QStyleOptionViewItem::HasDisplay;
+    opcao.text = texto;
+    const auto* tabela = qobject_cast<const QTableView*>(vista);
+    return vista->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opcao, QSize(), vista).width()
+        + (tabela && tabela->showGrid() ? 1 : 0);
+}
+
+// Shares the header's width among its sections as esticarColunas says, each time the header
+// changes width or font, and each time the view resizes a column to its contents.
+class Reparticao : public QObject {
+public:
+    Reparticao(QHeaderView* colunas, QStringList amostras)
+        : QObject(colunas), colunas_(colunas), amostras_(std::move(amostras))
+    {
+        colunas->setSectionResizeMode(QHeaderView::Fixed);
+        colunas->installEventFilter(this);
+        connect(colunas, &QHeaderView::sectionResized, this, [this](int secao) {
+            if (colunas_->sectionResizeMode(secao) == QHeaderView::ResizeToContents)
+                repartir();
+        });
+        connect(colunas, &QHeaderView::sectionCountChanged, this, &Reparticao::repartir);
+        repartir();
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::FontChange
+            || e->type() == QEvent::StyleChange)
+            repartir();
+        return false;
+    }
+
+    void repartir()
+    {
+        if (repartindo_)
+            return;
+        repartindo_ = true;
+        const auto* vista = qobject_cast<const QAbstractItemView*>(colunas_->parentWidget());
+        int livre = colunas_->width();
+        // Each column's least width, and then the width it gets.
+        std::vector<std::pair<int, int>> larguras; // width, column
+        for (int c = 0; c < colunas_->count(); ++c) {
+            if (colunas_->isSectionHidden(c))
+                continue;
+            if (colunas_->sectionResizeMode(c) == QHeaderView::ResizeToContents) {
+                livre -= colunas_->sectionSize(c);
+                continue;
+            }
+            int minimo = colunas_->sectionSizeHint(c);
+            if (vista && c < amostras_.size() && !amostras_[c].isEmpty())
+                minimo = std::max(minimo, larguraDaCelula(vista, amostras_[c]));
+            larguras.emplace_back(minimo, c);
+        }
+        // The widest first: one that asks more than an equal share of what is left keeps its
+        // least width. When every column does, the view scrolls.
+        std::stable_sort(larguras.begin(), larguras.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+        size_t fixas = 0;
+        while (fixas < larguras.size()
+            && qint64(larguras[fixas].first) * qint64(larguras.size() - fixas) > livre) {
+            livre -= larguras[fixas].first;
+            ++fixas;
+        }
+        // The others alike, the first ones from the left a pixel wider for what does not divide.
+        const int outras = int(larguras.size() - fixas);
+        std::sort(larguras.begin() + qsizetype(fixas), larguras.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (int k = 0; k < outras; ++k)
+            larguras[fixas + size_t(k)].first = livre / outras + (k < livre % outras ? 1 : 0);
+        for (const auto& [largura, c] : larguras)
+            if (colunas_->sectionSize(c) != largura)
+                colunas_->resizeSection(c, largura);
+        repartindo_ = false;
+    }
+
+    QHeaderView* colunas_;
+    QStringList amostras_;
+    bool repartindo_ = false;
+};
+
+} // namespace
+
+void esticarColunas(QHeaderView* colunas, const QStringList& amostras)
+{
+    new Reparticao(colunas, amostras);
 }
 
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai)
@@ -462,8 +551,12 @@ void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const 
         return;
     if (!caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         caminho += QStringLiteral(".xlsx");
+    // A workbook of a million rows takes seconds to write; the failure's message goes without the
+    // busy cursor.
+    std::optional<CursorDeEspera> espera(std::in_place);
     QString erro;
     if (!gravar(caminho, &erro)) {
+        espera.reset();
         relatarFalhaAoSalvar(host, dialogo, planilha.titulo, erro);
         return;
     }

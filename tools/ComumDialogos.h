@@ -138,12 +138,17 @@ int indiceGuardado(const QSettings& s, const QString& chave, int padrao, const Q
 QDoubleSpinBox* campoNumerico(const QString& nome, double minimo, double maximo, int casas,
     const QString& prefixo, const QString& sufixo, QWidget* pai);
 
-// Every section stretched, none narrower than the widest header of the view. Call it once the
-// view has its header texts (a model view: once it has its model).
-void esticarColunas(QHeaderView* colunas);
+// The columns share the view's width as stretched columns do, each at least as wide as its own
+// header and, where `amostras` gives a text for it, as that sample of its longest value: while
+// there is room they are all alike; a column whose least width is more than its share keeps that
+// width, and the others share the rest. A column the caller sizes to its contents
+// (QHeaderView::ResizeToContents) keeps the width the view gives it. Only the headers and the
+// samples are measured, never the rows, and again whenever the view changes width (as the
+// vertical scroll bar comes or goes). Call it once the view has its header texts (a model view:
+// once it has its model).
+void esticarColunas(QHeaderView* colunas, const QStringList& amostras = {});
 
-// A read-only result table without row numbers, every column stretched and none narrower than
-// the widest header.
+// A read-only result table without row numbers, its columns shared as esticarColunas does.
 QTableWidget* tabelaDeResultado(const QString& nome, const QStringList& cabecalho, QWidget* pai);
 
 // A table cell for a number: right-aligned, vertically centred.
@@ -177,10 +182,10 @@ struct Planilha {
 void relatarFalhaAoSalvar(BrivantoHost* host, const QPointer<QDialog>& dialogo,
     const QString& titulo, const QString& erro);
 
-// Asks the host for the path (".xlsx" added when missing), writes through gravar and reports:
-// the failure through relatarFalhaAoSalvar, or the status "<palavra> — planilha
-// salva em <path>" and spreadsheetSaved with the path as written. The dialog may be gone once the
-// host's save dialog returns, so gravar must hold what it writes, and the dialog is read through
-// its guard.
+// Asks the host for the path (".xlsx" added when missing), writes through gravar under the busy
+// cursor and reports: the failure through relatarFalhaAoSalvar, the cursor taken off first, or
+// the status "<palavra> — planilha salva em <path>" and spreadsheetSaved with the path as
+// written. The dialog may be gone once the host's save dialog returns, so gravar must hold what
+// it writes, and the dialog is read through its guard.
 void salvarPlanilha(BrivantoHost* host, const QPointer<QDialog>& dialogo, const Planilha& planilha,
     const std::function<bool(const QString& caminho, QString* erro)>& gravar);

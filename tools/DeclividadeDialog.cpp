@@ -106,6 +106,8 @@ void desenharAreas(const Ferramenta& f)
     const Declividade::Resultado& r = *f.resultado;
     if (r.nx == 0)
         return;
+    // Tracing the patches of a large grid takes a while.
+    const CursorDeEspera espera;
     BrivantoDesenho& d = *f.m.desenho;
     for (const QString& camada : d.layers())
         if (camada == kCamadaRestrita || camada == kCamadaApp)

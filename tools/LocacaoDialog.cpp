@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -548,6 +549,8 @@ void atualizar(const Ferramenta& f)
     Entradas entradas = entradasAtuais(f, usaRe);
     Calculado& calculado = *f.calculado;
     if (calculado.entradas != entradas) {
+        // A million targets take seconds to order and set out.
+        const CursorDeEspera espera;
         std::vector<Locacao::Linha> linhas = calcularLinhas(f, entradas);
         calculado.maisLonge = distanciaMaxima(linhas);
         calculado.percurso = percurso(linhas);
@@ -662,9 +665,21 @@ void escolherPolilinha(const Ferramenta& f)
         aoCancelar(f));
 }
 
+// A point field, over which the wheel chooses nothing: one notch over the closed list would move
+// the point in use to the next name and recompute, with nothing typed, chosen or clicked. The
+// notch goes on to the dialog, and takes no focus either, so that what is typed next goes on to
+// the field it was typed in. In the open list, a window of its own, the wheel scrolls as usual.
+class ComboDePontos : public QComboBox {
+public:
+    explicit ComboDePontos(QWidget* pai) : QComboBox(pai) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
 QComboBox* comboDePontos(const QString& nome, ModeloDeNomes* nomes, QWidget* pai)
 {
-    auto* c = new QComboBox(pai);
+    auto* c = new ComboDePontos(pai);
     c->setObjectName(nome);
     // A drawing can hold a million points: the field is sized by a fixed number of characters
     // and its list lays out rows of one height, never measuring every name in it. The size
@@ -851,6 +866,18 @@ QGroupBox* montarFonte(
     return alvos;
 }
 
+// The longest values the table's columns show, which their least widths are measured on, since a
+// million rows are never measured: a million lines, angles of three-digit degrees, a sight of
+// tens of kilometres, a drop of hundreds of metres, coordinates of seven whole digits (UTM
+// northings). A name longer than its column is cut short.
+QStringList amostrasDasColunas()
+{
+    const QString angulo = Locacao::dms(359.99);
+    const QString coordenada = numeroBr(9999999.999, 3);
+    return {QString::number(1000000), QString(), angulo, angulo, numeroBr(99999.999, 3),
+        numeroBr(-999.999, 3), coordenada, coordenada};
+}
+
 // The table of the lines and the summary under it.
 void montarResultados(Ferramenta& f, QVBoxLayout* layout)
 {
@@ -861,7 +888,7 @@ void montarResultados(Ferramenta& f, QVBoxLayout* layout)
     f.tabela->verticalHeader()->setVisible(false);
     // Rows of one height, so that the view never measures a million of them.
     f.tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    esticarColunas(f.tabela->horizontalHeader());
+    esticarColunas(f.tabela->horizontalHeader(), amostrasDasColunas());
     f.tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(f.tabela, 1);
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace LocacaoFerramenta {
 
@@ -101,6 +102,8 @@ void desenharLocacao(const Ferramenta& f)
     const Ponto& estacao = *f.estacao;
     if (linhas.empty() || !estacao.escolhido)
         return;
+    // A million lines and their labels take seconds to lay out and hand over.
+    const CursorDeEspera espera;
     const bool rtk = modoRtk(f);
     for (const QString& camada : f.desenho->layers())
         if (camada == kCamadaLinhas || camada == kCamadaOrdem)
@@ -189,6 +192,7 @@ void inserirQuadroLocacao(const Ferramenta& f)
     const std::vector<Locacao::Linha>& linhas = *f.linhas;
     if (linhas.empty())
         return;
+    const CursorDeEspera espera;
     const Ponto& estacao = *f.estacao;
     QString titulo;
     QStringList cabecalho;
@@ -265,11 +269,14 @@ void salvarArquivoColetora(const Ferramenta& f)
     // A dot anywhere, a folder's included, counts as an extension already given.
     if (!caminho.contains(QLatin1Char('.')))
         caminho += QStringLiteral(".txt");
-    // Written aside and put in place whole, so a failed save leaves an earlier file as it was.
+    // Written aside and put in place whole, so a failed save leaves an earlier file as it was;
+    // under the busy cursor, which the failure's message goes without.
+    std::optional<CursorDeEspera> espera(std::in_place);
     const QString texto = Locacao::txtColetoraRtk(
         QPointF(estacao.e, estacao.n), estacao.cota, estacao.temCota, *f.linhas);
     QString erro;
     if (!gravarArquivo(caminho, texto.toUtf8(), &erro)) {
+        espera.reset();
         relatarFalhaAoSalvar(f.host, f.dialogo, kTitulo, erro);
         return;
     }

@@ -219,14 +219,20 @@ SlotsDaMoldura ligar(const Moldura& m, const std::shared_ptr<R>& resultado, cons
         }
         p->mostrar(*resultado);
     };
+    // The map's image (with its hillshade) over a large area, and the handing over of the map or
+    // the table, under the busy cursor.
     const auto mapa = [m, p, resultado] {
-        if (resultado->nx != 0)
-            desenharMapa(m, caixaDasCelulas(*resultado), p->mapa(*resultado));
+        if (resultado->nx == 0)
+            return;
+        const CursorDeEspera espera;
+        desenharMapa(m, caixaDasCelulas(*resultado), p->mapa(*resultado));
     };
     const auto quadro = [m, p, resultado] {
         Quadro q;
-        if (resultado->nx != 0 && p->quadro(*resultado, &q))
-            inserirQuadro(m, q, caixaDasCelulas(*resultado));
+        if (resultado->nx == 0 || !p->quadro(*resultado, &q))
+            return;
+        const CursorDeEspera espera;
+        inserirQuadro(m, q, caixaDasCelulas(*resultado));
     };
     const auto planilha = [m, p, resultado] {
         if (resultado->nx != 0)

@@ -336,6 +336,8 @@ void escolherPlataforma(const Ferramenta& t)
 
 void recalcular(const Ferramenta& t)
 {
+    // Up to 4,000,000 cells of cut and fill, and the stakes.
+    const CursorDeEspera espera;
     lerPlataforma(t);
     t.estacas->clear();
     t.estEspacamento->setEnabled(t.estFonte->currentIndex() == 1);
@@ -405,6 +407,8 @@ void buscarEquilibrio(const Ferramenta& t)
 
 void atualizarReservatorio(const Ferramenta& t)
 {
+    // The flooded area at every level over the whole terrain.
+    const CursorDeEspera espera;
     t.reservatorio->clear();
     if (t.mdt->triangulos.empty()) {
         t.cavTabela->setRowCount(0);

@@ -254,6 +254,8 @@ void desenharMapa(const Ferramenta& t)
         t.host->showStatus(QStringLiteral("Corte e Aterro — escolha a plataforma primeiro."));
         return;
     }
+    // The map of a large platform and up to 200,000 stakes take a while.
+    const CursorDeEspera espera;
     BrivantoDesenho& d = *t.desenho;
     esvaziarCamadas(d);
     mapaComLegenda(d, r);
@@ -281,6 +283,8 @@ void desenharMapa(const Ferramenta& t)
 void inserirQuadro(const Ferramenta& t)
 {
     salvarConfiguracoes(t);
+    // A table of 200,000 stakes takes a while to write out and hand over.
+    const CursorDeEspera espera;
     // Text height in steps of 0.5 with the extent shown; an emptied result counts as 60 m.
     const Terraplenagem::Resultado& r = *t.ultimo;
     const double extensao = std::max({60.0, r.largura, r.altura});

@@ -94,6 +94,8 @@ QString parteDoNomeDeArquivo(const QString& material)
 
 void recalcular(const Ferramenta& f)
 {
+    // Up to 4,000,000 cells under a large contour.
+    const CursorDeEspera espera;
     if (f.contorno->size() < 3) {
         f.resultado->setText(QStringLiteral("Escolha o contorno."));
         return;
@@ -219,6 +221,7 @@ void mapaNoDesenho(const Ferramenta& f)
 {
     if (!haResultado(f))
         return;
+    const CursorDeEspera espera;
     const VolumeRapido::Resultado& r = *f.ultimo;
     for (const QString& camada : f.desenho->layers())
         if (camada == kCamadaVolumeRapido)
@@ -236,6 +239,7 @@ void quadroNoDesenho(const Ferramenta& f)
 {
     if (!haResultado(f))
         return;
+    const CursorDeEspera espera;
     // Everything is read before the dialog closes (and deletes itself).
     const std::shared_ptr<const VolumeRapido::Resultado> r = f.ultimo;
     const QString material = f.material->text();

@@ -214,8 +214,8 @@ TEST(RelatorioCsv, FalhaAoCriarParaNaTabela)
         Perfil::escreverRelatorioCsv(pasta + QStringLiteral("/falta/r"), {a}, nullptr, nullptr));
 }
 
-// A disk that fills up mid-write: the save fails with the writers' text and the earlier file
-// of that name is as it was, with no temporary file left beside it.
+// A file-size limit that cuts the write short: the save fails with the writers' text and the
+// earlier file of that name is as it was, with no temporary file left beside it.
 TEST(RelatorioCsv, GravacaoInterrompidaPreservaOArquivoAnterior)
 {
     const QString pasta = leitores::novaPasta();
@@ -232,7 +232,8 @@ TEST(RelatorioCsv, GravacaoInterrompidaPreservaOArquivoAnterior)
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro,
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite de "
+                       "tamanho permitido)")
             .arg(QDir::toNativeSeparators(arquivo)));
     EXPECT_EQ(leitores::lerBytes(arquivo), QByteArray("relatório anterior"));
     EXPECT_EQ(arquivosEm(pasta), QStringList{QStringLiteral("r_grande.csv")});
@@ -458,7 +459,8 @@ TEST(RelatorioXlsx, FalhasDeixamOArquivoAnterior)
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro,
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite de "
+                       "tamanho permitido)")
             .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("relatório anterior"));
     EXPECT_EQ(arquivosEm(pasta), QStringList{QStringLiteral("r.xlsx")});

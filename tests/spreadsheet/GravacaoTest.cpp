@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 struct CasoDeCriacao {
@@ -57,35 +59,42 @@ INSTANTIATE_TEST_SUITE_P(GravacaoSegura, CriacaoRecusada,
         CasoDeCriacao{"FolderOfThatName", pastaComONome, "já existe uma pasta com esse nome"}),
     [](const ::testing::TestParamInfo<CasoDeCriacao>& i) { return std::string(i.param.nome); });
 
-// A disk that fills up mid-write (a file-size limit in a child process): the system's text is the
-// one of the failed write, not the one cancelling the save puts in its place, and the
-// explanation is the write's.
+// A write cut short by a file-size limit (in a child process), after part of the bytes got
+// through or before any did: the explanation names the limit, not the disk, and the system's
+// text is the one of the failed write, not the one cancelling the save puts in its place.
 TEST(GravacaoSegura, AFailedWriteKeepsItsOwnReason)
 {
-    const QString caminho = leitores::novaPasta() + QStringLiteral("/grande.txt");
-    const leitores::ResultadoFilho r = leitores::comLimiteDeArquivo(1000, [&](QString* texto) {
-        GravacaoSegura arquivo(caminho);
-        if (!arquivo.abrir())
-            return false;
-        arquivo.gravar(QByteArray(5000, 'x'));
-        const bool ok = arquivo.concluir();
-        *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo() + QLatin1Char('|')
-            + (arquivo.naoTomouOLugar() ? QStringLiteral("no lugar") : QStringLiteral("escrita"))
-            + QLatin1Char('|') + arquivo.erro();
-        return ok;
-    });
-    ASSERT_TRUE(r.terminou);
-    EXPECT_FALSE(r.ok);
-    const QStringList partes = r.erro.split(QLatin1Char('|'));
-    ASSERT_EQ(partes.size(), 4);
-    EXPECT_EQ(partes[0], QStringLiteral("erro de gravação no disco"));
-    EXPECT_FALSE(partes[1].isEmpty());
-    EXPECT_FALSE(partes[1].contains(QStringLiteral("canceled"))) << partes[1].toStdString();
-    EXPECT_EQ(partes[2], QStringLiteral("escrita"));
-    EXPECT_EQ(partes[3],
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
-            .arg(QDir::toNativeSeparators(caminho)));
-    EXPECT_FALSE(QFile::exists(caminho));
+    for (const std::uint64_t limite : {std::uint64_t(1000), std::uint64_t(0)}) {
+        SCOPED_TRACE(limite);
+        const QString caminho = leitores::novaPasta() + QStringLiteral("/grande.txt");
+        const leitores::ResultadoFilho r
+            = leitores::comLimiteDeArquivo(limite, [&](QString* texto) {
+                  GravacaoSegura arquivo(caminho);
+                  if (!arquivo.abrir())
+                      return false;
+                  arquivo.gravar(QByteArray(5000, 'x'));
+                  const bool ok = arquivo.concluir();
+                  *texto = arquivo.explicacao() + QLatin1Char('|') + arquivo.motivo()
+                      + QLatin1Char('|')
+                      + (arquivo.naoTomouOLugar() ? QStringLiteral("no lugar")
+                                                  : QStringLiteral("escrita"))
+                      + QLatin1Char('|') + arquivo.erro();
+                  return ok;
+              });
+        ASSERT_TRUE(r.terminou);
+        EXPECT_FALSE(r.ok);
+        const QStringList partes = r.erro.split(QLatin1Char('|'));
+        ASSERT_EQ(partes.size(), 4);
+        EXPECT_EQ(partes[0], QStringLiteral("o arquivo passou do limite de tamanho permitido"));
+        EXPECT_FALSE(partes[1].isEmpty());
+        EXPECT_FALSE(partes[1].contains(QStringLiteral("canceled"))) << partes[1].toStdString();
+        EXPECT_EQ(partes[2], QStringLiteral("escrita"));
+        EXPECT_EQ(partes[3],
+            QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do "
+                           "limite de tamanho permitido)")
+                .arg(QDir::toNativeSeparators(caminho)));
+        EXPECT_FALSE(QFile::exists(caminho));
+    }
 }
 
 // The checked save of a whole content: in place when every byte got there, else the message
@@ -111,7 +120,8 @@ TEST(GravarArquivo, AnswersTheFileInPlaceOrSaysWhatFailed)
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro,
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite de "
+                       "tamanho permitido)")
             .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("novo"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});

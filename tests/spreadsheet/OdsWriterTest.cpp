@@ -200,7 +200,8 @@ TEST(OdsFalhas, MensagensDoArquivo)
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro,
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite de "
+                       "tamanho permitido)")
             .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_TRUE(QDir(pasta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -646,7 +646,8 @@ TEST(XlsxFalhas, MensagensDoArquivo)
     ASSERT_TRUE(r.terminou);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.erro,
-        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+        QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite de "
+                       "tamanho permitido)")
             .arg(QDir::toNativeSeparators(caminho)));
     EXPECT_EQ(leitores::lerBytes(caminho), QByteArray("pasta anterior"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden),

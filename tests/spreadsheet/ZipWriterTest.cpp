@@ -17,10 +17,11 @@ namespace {
 
 using Entradas = std::vector<std::pair<QString, QByteArray>>;
 
-// What a write cut short by a full disk (here, a file-size limit) says of the file.
+// What a write cut short by a file-size limit says of the file.
 QString erroAoGravar(const QString& caminho)
 {
-    return QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (erro de gravação no disco)")
+    return QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1 (o arquivo passou do limite "
+                          "de tamanho permitido)")
         .arg(QDir::toNativeSeparators(caminho));
 }
 const QString kPrefixoCriar = QStringLiteral("Não foi possível criar o arquivo: ");
@@ -303,8 +304,8 @@ TEST(ZipArquivo, PastaInexistenteOuDiretorio)
     EXPECT_TRUE(QFileInfo(pasta).isDir());
 }
 
-// The disk fills up at several points of the archive: nothing is reported as written, the file
-// that was there before keeps its bytes, a new name is not left behind, and no temporary file
+// A file-size limit cuts the archive short at several points: nothing is reported as written, the
+// file that was there before keeps its bytes, a new name is not left behind, and no temporary file
 // stays in the folder.
 TEST(ZipArquivo, DiscoCheioNuncaViraSucesso)
 {

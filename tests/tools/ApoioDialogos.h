@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "TopoSettings.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,6 +58,19 @@ inline void digitar(QDialog* d, const char* nome, double valor)
         campo->setValue(valor);
         QTest::keyClick(campo, Qt::Key_Return);
     }
+}
+
+// Types the name into the stake-out's point field key by key, as the user does, so that its
+// completer acts, and commits it with Enter.
+inline void teclarPonto(QDialog* d, const char* campo, const QString& nome)
+{
+    QComboBox* c = widget<QComboBox>(d, campo);
+    if (!c)
+        return;
+    d->activateWindow();
+    c->lineEdit()->setFocus();
+    QTest::keyClicks(c->lineEdit(), nome);
+    QTest::keyClick(c->lineEdit(), Qt::Key_Return);
 }
 
 // A file path whose folder is a plain file, so that nothing can be created there.

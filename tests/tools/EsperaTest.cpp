@@ -1,20 +1,27 @@
 // What the user sees while a tool builds its terrain model (or, in the stake-out, sorts the
-// points): the busy cursor while the survey is read for it, none once the tool has answered; and
-// the earthworks dialog painted again before it recomputes a picked platform.
+// points): the busy cursor while the survey is read for it, none once the tool has answered; the
+// earthworks dialog painted again before it recomputes a picked platform; and the busy cursor over
+// every long action of the five tools, off for the save dialog and the messages.
 
 #include "ApoioDialogos.h"
+#include "Leitores.h"
 #include "RecordingHost.h"
 #include "TopoFerramentas.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -253,5 +260,304 @@ TEST(Espera, APickedContourIsComputedUnderTheBusyCursorAndShownWithItsResult)
     d->close();
     teste::rodarEventos();
 }
+
+// The calls a tool makes to the host and to the drawing, each with whether the busy cursor was on.
+struct Anotada {
+    QString op;
+    bool espera;
+};
+using Anotacoes = std::vector<Anotada>;
+
+// A drawing that notes every call that writes into it.
+class DesenhoQueAnota : public host::RecordingDrawing {
+public:
+    DesenhoQueAnota(host::CallLog& log, Anotacoes& anotacoes)
+        : RecordingDrawing(log), anotacoes_(anotacoes)
+    {
+    }
+
+    void setCurrentLayer(const QString& layer) override
+    {
+        anotar("setCurrentLayer");
+        RecordingDrawing::setCurrentLayer(layer);
+    }
+    void clearLayer(const QString& layer) override
+    {
+        anotar("clearLayer");
+        RecordingDrawing::clearLayer(layer);
+    }
+    void ensureLayer(const QString& layer, const QColor& color) override
+    {
+        anotar("ensureLayer");
+        RecordingDrawing::ensureLayer(layer, color);
+    }
+    void addPolylines(const std::vector<BrivantoLinha>& linhas) override
+    {
+        anotar("addPolylines");
+        RecordingDrawing::addPolylines(linhas);
+    }
+    void addTexts(const std::vector<BrivantoTexto>& textos) override
+    {
+        anotar("addTexts");
+        RecordingDrawing::addTexts(textos);
+    }
+    void addImage(const QImage& image, const QPointF& center, double width, double height,
+        const QString& layer) override
+    {
+        anotar("addImage");
+        RecordingDrawing::addImage(image, center, width, height, layer);
+    }
+    void insertTable(const QString& title, const QStringList& header,
+        const std::vector<QStringList>& rows, double textHeight) override
+    {
+        anotar("insertTable");
+        RecordingDrawing::insertTable(title, header, rows, textHeight);
+    }
+    void addPoints(const std::vector<BrivantoMarco>& marcos) override
+    {
+        anotar("addPoints");
+        RecordingDrawing::addPoints(marcos);
+    }
+
+private:
+    void anotar(const char* op) { anotacoes_.push_back({QString::fromLatin1(op), comEspera()}); }
+    Anotacoes& anotacoes_;
+};
+
+// The recording host with that drawing open, noting its own calls too: a survey every 10 m over
+// [0, 100]² rising east and north, the platform (40, 40) – (60, 60), and the station EST south of
+// the survey, without elevation.
+class HostQueAnota : public host::RecordingHost {
+public:
+    HostQueAnota()
+    {
+        desenho
+            .addPointGrid(QStringLiteral("TERRENO"), 0, 0, 10, 11, 11,
+                [](double x, double y) { return 100 + 0.1 * x + 0.05 * y; })
+            .addClosedPolyline(QStringLiteral("PLATO"), {{40, 40}, {60, 40}, {60, 60}, {40, 60}})
+            .addPoint(QStringLiteral("MARCOS"), 50, -20, 0, QStringLiteral("EST"));
+    }
+    BrivantoDesenho* currentDrawing() override { return &desenho; }
+
+    void showStatus(const QString& text) override
+    {
+        anotar("showStatus");
+        RecordingHost::showStatus(text);
+    }
+    void refreshDrawing() override
+    {
+        anotar("refreshDrawing");
+        RecordingHost::refreshDrawing();
+    }
+    QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggestedName,
+        const QString& filter) override
+    {
+        anotar("askSaveFileName");
+        return RecordingHost::askSaveFileName(parent, title, suggestedName, filter);
+    }
+    void spreadsheetSaved(const QString& path) override
+    {
+        anotar("spreadsheetSaved");
+        RecordingHost::spreadsheetSaved(path);
+    }
+    void showError(QWidget* parent, const QString& title, const QString& text) override
+    {
+        anotar("showError");
+        RecordingHost::showError(parent, title, text);
+    }
+    void showWarning(QWidget* parent, const QString& title, const QString& text) override
+    {
+        anotar("showWarning");
+        RecordingHost::showWarning(parent, title, text);
+    }
+
+    // Notes every change of the dialog table's rows as the call "tabela": a recomputation that
+    // hands nothing to the host shows there.
+    void observarTabela(QDialog* d, const char* nome)
+    {
+        const QAbstractItemView* tabela = teste::widget<QAbstractItemView>(d, nome);
+        if (!tabela)
+            return;
+        const QAbstractItemModel* modelo = tabela->model();
+        const auto mudou = [this] { anotar("tabela"); };
+        QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, d, mudou);
+        QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, d, mudou);
+        QObject::connect(modelo, &QAbstractItemModel::dataChanged, d, mudou);
+    }
+
+    Anotacoes anotacoes;
+    DesenhoQueAnota desenho{log(), anotacoes};
+
+private:
+    void anotar(const char* op) { anotacoes.push_back({QString::fromLatin1(op), comEspera()}); }
+};
+
+// The host asks where to save, and tells of a failure, with the cursor as the user left it.
+bool semEspera(const QString& op)
+{
+    return op == u"askSaveFileName" || op == u"showError" || op == u"showWarning";
+}
+
+QDialog* terraplenagemComPlataforma(HostQueAnota& host)
+{
+    topoTerraplenagem(&host);
+    QDialog* d = host.lastDialog();
+    // The stake grid, which the map's drawing also writes as points.
+    if (QComboBox* fonte = teste::widget<QComboBox>(d, "topoEstFonte"))
+        fonte->setCurrentIndex(1);
+    teste::clicar(d, "topoEscolher");
+    EXPECT_TRUE(host.desenho.click({50, 50}));
+    return d;
+}
+
+QDialog* volumeRapidoComContorno(HostQueAnota& host)
+{
+    topoVolumeRapido(&host);
+    QDialog* d = host.lastDialog();
+    teste::rodarEventos(); // the first pick starts from a timer
+    EXPECT_TRUE(host.desenho.click({50, 50}));
+    return d;
+}
+
+QDialog* abrir(HostQueAnota& host, void (*entrada)(BrivantoHost*))
+{
+    entrada(&host);
+    return host.lastDialog();
+}
+
+QDialog* locacaoComEstacao(HostQueAnota& host)
+{
+    QDialog* d = abrir(host, topoLocacao);
+    teste::teclarPonto(d, "locEstacao", QStringLiteral("EST"));
+    return d;
+}
+
+// The answer to the save dialog of an action that saves.
+enum class Salvar { Nao, NumaPastaNova, NumCaminhoSemPasta };
+
+// One long action of a tool: how its dialog is brought to it, the button the user clicks (or
+// what else the user does), the path the save dialog answers, and the calls the action must make
+// (a failing save's message among them).
+struct Longa {
+    const char* nome;
+    QDialog* (*preparar)(HostQueAnota& host);
+    const char* botao;
+    Salvar salvar;
+    QStringList esperadas;
+    void (*fazer)(QDialog* d) = nullptr; // in place of a button
+};
+
+void PrintTo(const Longa& l, std::ostream* os)
+{
+    *os << l.nome;
+}
+
+QDialog* declividade(HostQueAnota& h)
+{
+    return abrir(h, topoDeclividade);
+}
+
+QDialog* hipsometria(HostQueAnota& h)
+{
+    return abrir(h, topoHipsometria);
+}
+
+const QStringList kSalvou{"askSaveFileName", "showStatus", "spreadsheetSaved"};
+const QStringList kFalhou{"askSaveFileName", "showError"};
+
+const Longa kLongas[] = {
+    {"CorteEAterro_DesenharMapaELimite", terraplenagemComPlataforma, "topoDesenhar", Salvar::Nao,
+        {"addImage", "addPolylines", "addTexts", "addPoints", "refreshDrawing"}},
+    {"CorteEAterro_InserirQuadro", terraplenagemComPlataforma, "topoQuadro", Salvar::Nao,
+        {"insertTable"}},
+    {"CorteEAterro_Excel", terraplenagemComPlataforma, "topoExcel", Salvar::NumaPastaNova, kSalvou},
+    {"CorteEAterro_ExcelQueFalha", terraplenagemComPlataforma, "topoExcel",
+        Salvar::NumCaminhoSemPasta, kFalhou},
+    {"CorteEAterro_CotaDeProjeto",
+        [](HostQueAnota& h) {
+            QDialog* d = terraplenagemComPlataforma(h);
+            h.observarTabela(d, "topoEstTabela");
+            return d;
+        },
+        nullptr, Salvar::Nao, {"tabela"}, [](QDialog* d) { teste::digitar(d, "topoCota", 101.0); }},
+    {"CorteEAterro_Reservatorio",
+        [](HostQueAnota& h) {
+            QDialog* d = terraplenagemComPlataforma(h);
+            h.observarTabela(d, "topoCavTabela");
+            return d;
+        },
+        "topoCavCalcular", Salvar::Nao, {"tabela"}},
+    {"VolumeRapido_MapaNoDesenho", volumeRapidoComContorno, "topoVolMapa", Salvar::Nao,
+        {"addImage", "refreshDrawing"}},
+    {"VolumeRapido_QuadroNoDesenho", volumeRapidoComContorno, "topoVolQuadro", Salvar::Nao,
+        {"insertTable"}},
+    {"VolumeRapido_Excel", volumeRapidoComContorno, "topoVolExcel", Salvar::NumaPastaNova, kSalvou},
+    {"Declividade_DesenharMapa", declividade, "declDesenharMapa", Salvar::Nao,
+        {"addImage", "refreshDrawing"}},
+    {"Declividade_DesenharAreas", declividade, "declDesenharAreas", Salvar::Nao,
+        {"refreshDrawing"}},
+    {"Declividade_InserirQuadro", declividade, "declQuadro", Salvar::Nao, {"insertTable"}},
+    {"Declividade_Excel", declividade, "declExcel", Salvar::NumaPastaNova, kSalvou},
+    {"Hipsometria_DesenharMapa", hipsometria, "hipsoDesenhar", Salvar::Nao,
+        {"addImage", "refreshDrawing"}},
+    {"Hipsometria_InserirQuadro", hipsometria, "hipsoQuadro", Salvar::Nao, {"insertTable"}},
+    {"Hipsometria_Excel", hipsometria, "hipsoExcel", Salvar::NumaPastaNova, kSalvou},
+    {"Hipsometria_ExcelQueFalha", hipsometria, "hipsoExcel", Salvar::NumCaminhoSemPasta, kFalhou},
+    {"Locacao_EstacaoEscolhida",
+        [](HostQueAnota& h) {
+            QDialog* d = abrir(h, topoLocacao);
+            h.observarTabela(d, "locTabela");
+            return d;
+        },
+        nullptr, Salvar::Nao, {"tabela"},
+        [](QDialog* d) { teste::teclarPonto(d, "locEstacao", QStringLiteral("EST")); }},
+    {"Locacao_DesenharLinhas", locacaoComEstacao, "locDesenhar", Salvar::Nao,
+        {"addPolylines", "addTexts", "refreshDrawing"}},
+    {"Locacao_InserirQuadro", locacaoComEstacao, "locQuadro", Salvar::Nao, {"insertTable"}},
+    {"Locacao_Excel", locacaoComEstacao, "locExcel", Salvar::NumaPastaNova, kSalvou},
+    {"Locacao_Coletora", locacaoComEstacao, "locColetora", Salvar::NumaPastaNova,
+        {"askSaveFileName", "showStatus"}},
+    {"Locacao_ColetoraQueFalha", locacaoComEstacao, "locColetora", Salvar::NumCaminhoSemPasta,
+        kFalhou},
+};
+
+class AcoesLongas : public teste::ConfiguracaoLimpa<::testing::TestWithParam<Longa>> { };
+
+// Every call the action makes to the drawing and the host comes under the busy cursor, the save
+// dialog and the failure's message excepted, and the cursor is back once the action ends.
+TEST_P(AcoesLongas, RunUnderTheBusyCursorWhichTheSaveDialogAndMessagesGoWithout)
+{
+    const Longa& l = GetParam();
+    HostQueAnota host;
+    const QPointer<QDialog> d = l.preparar(host);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const QString arquivo = QStringLiteral("saida.xlsx");
+    if (l.salvar == Salvar::NumaPastaNova)
+        host.answerSaveWith(QDir(leitores::novaPasta()).filePath(arquivo));
+    else if (l.salvar == Salvar::NumCaminhoSemPasta)
+        host.answerSaveWith(teste::caminhoSemPasta(arquivo));
+    host.anotacoes.clear();
+    if (l.fazer)
+        l.fazer(d);
+    else
+        teste::clicar(d, l.botao);
+    QStringList feitas;
+    for (const Anotada& a : host.anotacoes) {
+        SCOPED_TRACE(a.op.toStdString());
+        EXPECT_EQ(a.espera, !semEspera(a.op));
+        feitas << a.op;
+    }
+    for (const QString& op : l.esperadas)
+        EXPECT_TRUE(feitas.contains(op))
+            << op.toStdString() << " in " << feitas.join(u' ').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    if (d)
+        d->close();
+    teste::rodarEventos();
+}
+
+INSTANTIATE_TEST_SUITE_P(CincoFerramentas, AcoesLongas, ::testing::ValuesIn(kLongas),
+    [](const ::testing::TestParamInfo<Longa>& i) { return std::string(i.param.nome); });
 
 } // namespace

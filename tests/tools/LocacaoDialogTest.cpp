@@ -31,10 +31,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,6 +47,9 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 static void PrintTo(const QString& s, std::ostream* os)
 {
@@ -438,9 +444,10 @@ TEST_F(LocacaoDialogo, ALongSummaryWrapsInsteadOfWideningTheDialog)
     EXPECT_LT(resumo->minimumSizeHint().width(), umaLinha / 2);
 }
 
-// Every section is stretched and shows its header whole, empty and filled: the columns share
-// the width equally, never narrower than the widest header, and a long cell changes no width
-// (a million rows are never measured).
+// The columns stretch over the table and show their headers whole, empty and filled: with room
+// they share the width equally, never narrower than the widest header; at the dialog's narrowest
+// the widest header keeps its width and every column still shows inside the table, none narrower
+// than its own header. A long cell changes no width (a million rows are never measured).
 TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
 {
     host.openDrawing()
@@ -467,7 +474,6 @@ TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
         int soma = 0;
         for (int c = 0; c < colunas; ++c) {
             SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
-            EXPECT_EQ(cabecalho->sectionResizeMode(c), QHeaderView::Stretch);
             EXPECT_GE(cabecalho->sectionSize(c), maisLargo);
             EXPECT_LE(std::abs(cabecalho->sectionSize(c) - cabecalho->sectionSize(0)), 1);
             soma += cabecalho->sectionSize(c);
@@ -488,10 +494,17 @@ TEST_F(LocacaoDialogo, ColumnsStretchAndShowTheirHeadersWhole)
     EXPECT_GT(vista->sizeHintForColumn(1), vazias[1]) << "the long name needs more than it gets";
     EXPECT_EQ(larguras(), vazias);
 
-    // At the dialog's narrowest no header is cut short: the table scrolls instead.
+    // At the dialog's narrowest no header is cut short, and the table does not scroll.
     d->resize(d->minimumSize());
     rodarEventos();
-    esticadas();
+    int soma = 0;
+    for (int c = 0; c < colunas; ++c) {
+        SCOPED_TRACE(tabela->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c));
+        soma += cabecalho->sectionSize(c);
+    }
+    EXPECT_EQ(soma, tabela->viewport()->width());
+    EXPECT_EQ(cabecalho->sectionSize(3), maisLargo);
 }
 
 TEST_F(LocacaoDialogo, EquipmentAndSourceShowTheirWidgets)
@@ -1261,6 +1274,121 @@ TEST_F(LocacaoPonto, ATypedBacksightThatChangesNoPointRecomputesNothing)
     digitar(d, "locRe", QStringLiteral("RE-2"));
     EXPECT_EQ(*refeitas, 1);
     EXPECT_THAT(colunaDaTabela(d, 3), ElementsAre("306°52'12\""));
+}
+
+// A wheel notch (up for a positive count) at the centre of the widget, or at the point given, as
+// the window system delivers it: to the widget under the mouse, spontaneous, so that one that
+// ignores it hands it on to its parents.
+void rodar(QWidget* sobre, int entalhes, std::optional<QPoint> onde = std::nullopt)
+{
+    QWidget* janela = sobre->window();
+    const QPoint naJanela = sobre->mapTo(janela, onde.value_or(sobre->rect().center()));
+    QWidget* alvo = janela->childAt(naJanela);
+    if (!alvo)
+        alvo = janela;
+    const QPointF local = alvo->mapFrom(janela, naJanela);
+    QWheelEvent roda(local, alvo->mapToGlobal(local), QPoint(), QPoint(0, 120 * entalhes),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&roda);
+    QApplication::instance()->notify(alvo, &roda);
+}
+
+// Counts the wheel events that reach the widget itself.
+class ContaRodas : public QObject {
+public:
+    explicit ContaRodas(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~ContaRodas() override
+    {
+        if (w_)
+            w_->removeEventFilter(this);
+    }
+    int rodas = 0;
+
+private:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        rodas += o == w_ && e->type() == QEvent::Wheel;
+        return false;
+    }
+    QPointer<QWidget> w_;
+};
+
+// A wheel notch over a point field with its list closed chooses nothing, over the text or over
+// the arrow, up or down: the field, the point in use and the table stay, and the notch goes on
+// to the dialog, as one over any other part of it does; nor does it take the focus. In the open
+// list the wheel scrolls the names, and only a choice there changes the point.
+TEST_F(LocacaoPonto, AWheelNotchOverAClosedPointFieldChoosesNothing)
+{
+    RecordingDrawing& desenho = host.openDrawing()
+                                    .addPoint("MARCOS", 0, 0, 100, "A1")
+                                    .addPoint("MARCOS", 10, 0, 100, "A2")
+                                    .addPoint("ALVOS", 30, 40, 0, "P1");
+    // Names enough for the open list to scroll.
+    for (int i = 1; i <= 40; ++i)
+        desenho.addPoint("OUTROS", 100 + i, 100, 0, QStringLiteral("B%1").arg(i));
+    QDialog* d = abrir();
+    ASSERT_NE(d, nullptr);
+    marcarCamadas(d, {"ALVOS"});
+    escolherIndice(d, "locEquip", EstacaoTotal);
+    teste::teclarPonto(d, "locEstacao", QStringLiteral("A1"));
+    teste::teclarPonto(d, "locRe", QStringLiteral("A2"));
+    ContaRodas dialogo(d);
+    const struct {
+        const char* nome;
+        Equip equip;
+        const char* campo;
+        const char* info;
+    } casos[] = {
+        {"base RTK", Rtk, "locEstacao", "locEstacaoInfo"},
+        {"estação", EstacaoTotal, "locEstacao", "locEstacaoInfo"},
+        {"ré", EstacaoTotal, "locRe", "locReInfo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        escolherIndice(d, "locEquip", c.equip);
+        QComboBox* campo = widget<QComboBox>(d, c.campo);
+        ASSERT_NE(campo, nullptr);
+        const QString nome = campo->currentText();
+        EXPECT_EQ(nome, std::string(c.campo) == "locRe" ? u"A2" : u"A1");
+        const QString info = texto(d, c.info);
+        EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre("50,000"));
+        QWidget* foco = widget<QComboBox>(d, "locFonte");
+        foco->setFocus();
+        const std::shared_ptr<int> refeitas = contarRefeitas(d);
+        const QPoint seta(campo->width() - 4, campo->height() / 2);
+        for (const auto& [onde, parte] : {std::pair{std::optional<QPoint>(), "texto"},
+                 std::pair{std::optional<QPoint>(seta), "seta"}}) {
+            for (const int entalhes : {-1, 1}) {
+                SCOPED_TRACE(std::string(parte) + (entalhes < 0 ? " para baixo" : " para cima"));
+                const int antes = dialogo.rodas;
+                rodar(campo, entalhes, onde);
+                EXPECT_EQ(dialogo.rodas, antes + 1);
+                EXPECT_EQ(campo->currentText(), nome);
+                EXPECT_EQ(texto(d, c.info), info);
+                EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre("50,000"));
+                EXPECT_EQ(*refeitas, 0);
+                EXPECT_EQ(d->focusWidget(), foco);
+            }
+        }
+    }
+
+    // The open list scrolls under the wheel and chooses nothing until a name is clicked.
+    QComboBox* estacao = widget<QComboBox>(d, "locEstacao");
+    const std::shared_ptr<int> refeitas = contarRefeitas(d);
+    estacao->showPopup();
+    QAbstractItemView* lista = estacao->view();
+    ASSERT_TRUE(lista->isVisible());
+    const int topo = lista->verticalScrollBar()->value();
+    rodar(lista->viewport(), -1);
+    EXPECT_GT(lista->verticalScrollBar()->value(), topo);
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_EQ(*refeitas, 0);
+    const QModelIndex a2 = lista->model()->index(1, estacao->modelColumn());
+    lista->scrollTo(a2);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(a2).center());
+    EXPECT_EQ(estacao->currentText(), QStringLiteral("A2"));
+    EXPECT_EQ(*refeitas, 1);
+    EXPECT_THAT(colunaDaTabela(d, 4), ElementsAre("44,721"));
 }
 
 TEST_F(LocacaoPonto, AClickTakesTheNearestPointWithinFiveMetresOrAFreePoint)

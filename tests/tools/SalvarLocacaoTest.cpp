@@ -95,8 +95,8 @@ TEST_F(SalvarLocacao, ACollectorFileThatCannotBePutInPlaceNamesTheFileAndWhy)
     EXPECT_TRUE(d->isVisible());
 }
 
-// A disk that fills partway through the content, in a child process whose files cannot grow
-// past a few bytes: both messages name the file and say why.
+// A file-size limit that cuts the content short, in a child process whose files cannot grow past
+// a few bytes: both messages name the file and the limit.
 TEST_F(SalvarLocacao, AFullDiskFailsTheSaveAndLeavesTheEarlierFile)
 {
     struct Caso {
@@ -106,8 +106,9 @@ TEST_F(SalvarLocacao, AFullDiskFailsTheSaveAndLeavesTheEarlierFile)
         std::uint64_t limite;
     };
     // %1: the path in the platform's separators.
-    const QString kCheio = QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo "
-                                          "do arquivo: %1 (erro de gravação no disco)");
+    const QString kCheio
+        = QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo do arquivo: %1 (o "
+                         "arquivo passou do limite de tamanho permitido)");
     const Caso casos[] = {
         {"planilha", "locExcel", ".xlsx", 100},
         {"coletora", "locColetora", ".txt", 10},

@@ -99,14 +99,14 @@ const Saida kSaidas[] = {
 // end with it.
 struct Falha {
     const char* nome;
-    bool pastaSemPermissao; // else a disk that fills after a few bytes (a file-size limit)
+    bool pastaSemPermissao; // else a file-size limit of a few bytes
     QString mensagem;       // %1: the path in the platform's separators
 };
 
 const Falha kFalhas[] = {
-    {"DiscoCheio", false,
-        QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo do arquivo: %1 (erro "
-                       "de gravação no disco)")},
+    {"LimiteDeTamanho", false,
+        QStringLiteral("Não foi possível salvar:\nFalha ao gravar o conteúdo do arquivo: %1 (o "
+                       "arquivo passou do limite de tamanho permitido)")},
     {"PastaSemPermissao", true,
         QStringLiteral("Não foi possível salvar:\nNão foi possível criar o arquivo: %1 (sem "
                        "permissão para gravar na pasta)")},
