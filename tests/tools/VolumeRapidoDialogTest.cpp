@@ -633,7 +633,7 @@ TEST(VolumeRapidoFerramenta, SuggestedNamesComeFromTheMaterial)
     }
     EXPECT_TRUE(host.errors().empty());
     EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
-    EXPECT_EQ(host.log().count("showStatus"), 1); // the pick's prompt only
+    EXPECT_EQ(host.log().count("showStatus"), 2); // the pick's prompt and its end only
 }
 
 TEST(VolumeRapidoFerramenta, AnUpperCaseExtensionIsNotDoubled)
