@@ -329,8 +329,10 @@ void escolherPlataforma(const Ferramenta& t)
                 atualizarReservatorio(t);
         },
         [t] {
-            if (dialogoAberto(t.dialogo))
-                t.dialogo->show();
+            if (!dialogoAberto(t.dialogo))
+                return;
+            t.host->showStatus(QString());
+            t.dialogo->show();
         });
 }
 

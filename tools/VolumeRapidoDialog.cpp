@@ -199,8 +199,10 @@ void escolherContorno(const Ferramenta& f)
             contornoEscolhido(f, escolha.anel);
         },
         [f] {
-            if (dialogoAberto(f.dialogo))
-                f.dialogo->show();
+            if (!dialogoAberto(f.dialogo))
+                return;
+            f.host->showStatus(QString());
+            f.dialogo->show();
         });
 }
 

@@ -1,7 +1,7 @@
 // Picks in the drawing as a host other than ours answers them: a host that answers a click with
 // the ring drawn last that holds it, so that the limit the earthworks drew over a platform is its
-// answer; and a limit left from earlier, which stands for the user's ring it was traced from or
-// for nothing.
+// answer; a limit left from earlier, which stands for the user's ring it was traced from or for
+// nothing; and the pick's prompt, which gives way once the pick ends.
 
 #include "ApoioTerraplenagem.h"
 #include "TopoCalculo.h"
@@ -10,6 +10,7 @@
 #include "TopoTexto.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ using teste::clicar;
 using teste::rodarEventos;
 using teste::texto;
 using teste::widget;
+using ::testing::EndsWith;
 
 namespace {
 
@@ -325,5 +327,95 @@ TEST(UmLimiteCopiado, IsTheUsersRing)
         rodarEventos();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The pick's prompt gives way once the pick ends
+
+struct FimDaEscolha {
+    const char* nome;
+    // Starts the pick in the tool's dialog.
+    std::function<QDialog*(RecordingHost&)> escolher;
+    PickKind tipo;
+    QPointF clique;
+    bool esc;
+};
+
+void PrintTo(const FimDaEscolha& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class Prompt : public teste::ConfiguracaoLimpa<::testing::TestWithParam<FimDaEscolha>> { };
+
+// A host keeps a status as it was given: the tool takes back its "…; Esc cancela" once the pick
+// is answered or cancelled.
+TEST_P(Prompt, GivesWayOnceThePickIsAnsweredOrCancelled)
+{
+    const FimDaEscolha& c = GetParam();
+    RecordingHost host;
+    RecordingDrawing& desenho = levantamento(host);
+    desenho.addPoint("MARCOS", 10, 10, 100, "EST-1")
+        .addPoint("MARCOS", 90, 10, 100, "RE-1")
+        .addOpenPolyline("LOTE", {{0, 20}, {100, 20}});
+    QDialog* d = c.escolher(host);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(desenho.pendingPick(), c.tipo);
+    ASSERT_THAT(host.currentStatus().toStdString(), EndsWith("; Esc cancela"));
+    if (c.esc)
+        ASSERT_TRUE(desenho.cancelPick());
+    else
+        ASSERT_TRUE(desenho.click(c.clique));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(host.currentStatus(), QString());
+    EXPECT_EQ(host.log().last("showStatus"), QStringList{QString()});
+}
+
+QDialog* escolherPlataforma(RecordingHost& host)
+{
+    QDialog* d = teste::abrirTerra(host);
+    clicar(d, "topoEscolher");
+    return d;
+}
+
+QDialog* escolherContorno(RecordingHost& host)
+{
+    topoVolumeRapido(&host);
+    rodarEventos();
+    return host.lastDialog();
+}
+
+// The stake-out with a total station (the second entry), its button pressed.
+std::function<QDialog*(RecordingHost&)> escolherNaLocacao(const char* botao)
+{
+    return [botao](RecordingHost& host) {
+        topoLocacao(&host);
+        QDialog* d = host.lastDialog();
+        if (QComboBox* equipamento = widget<QComboBox>(d, "locEquip"))
+            equipamento->setCurrentIndex(1);
+        clicar(d, botao);
+        return d;
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Escolhas, Prompt,
+    ::testing::Values(FimDaEscolha{"PlatformAnswered", escolherPlataforma, PickKind::ClosedPolyline,
+                          {50, 50}, false},
+        FimDaEscolha{"PlatformCancelled", escolherPlataforma, PickKind::ClosedPolyline, {}, true},
+        FimDaEscolha{
+            "ContourAnswered", escolherContorno, PickKind::ClosedPolyline, {50, 50}, false},
+        FimDaEscolha{"ContourCancelled", escolherContorno, PickKind::ClosedPolyline, {}, true},
+        FimDaEscolha{"StationAnswered", escolherNaLocacao("locPegarEstacao"), PickKind::Point,
+            {11, 10}, false},
+        FimDaEscolha{
+            "StationCancelled", escolherNaLocacao("locPegarEstacao"), PickKind::Point, {}, true},
+        FimDaEscolha{
+            "BacksightAnswered", escolherNaLocacao("locPegarRe"), PickKind::Point, {90, 11}, false},
+        FimDaEscolha{
+            "BacksightCancelled", escolherNaLocacao("locPegarRe"), PickKind::Point, {}, true},
+        FimDaEscolha{"PolylineAnswered", escolherNaLocacao("locPegarPolilinha"), PickKind::Polyline,
+            {50, 20.2}, false},
+        FimDaEscolha{"PolylineCancelled", escolherNaLocacao("locPegarPolilinha"),
+            PickKind::Polyline, {}, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

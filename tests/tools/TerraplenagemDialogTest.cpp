@@ -364,11 +364,11 @@ TEST_F(TerraDialogo, PickingAPolygonStoresItAndProposesItsMeanElevation)
     EXPECT_THAT(
         host.log().texts(), ElementsAre("showStatus(" + kPrompt + ")", "pickClosedPolyline()"));
 
-    // Esc: the dialog comes back as it was.
+    // Esc: the prompt gives way, and the dialog comes back as it was.
     host.log().clear();
     ASSERT_TRUE(desenho.cancelPick());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(host.log().texts().isEmpty());
+    EXPECT_THAT(host.log().texts(), ElementsAre("showStatus()"));
     EXPECT_EQ(texto(d, "topoPoligono"), u"nenhum polígono escolhido");
 
     // The samples are symmetric about x = 50 on the ramp: 100 + 0.1 × 50.
