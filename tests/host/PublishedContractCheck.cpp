@@ -4,7 +4,8 @@
 // argument and result types and its constness; an overload of a published name makes its address
 // ambiguous and fails too. The records keep their fields' types and their size, and a host class
 // written from the published headers still compiles against contract/, with nothing left pure.
-// The copy's classes are renamed by macros while it is read, so that both can stand in one unit.
+// The copy's classes are renamed by macros while it is read, so that both can stand in one unit;
+// it is read through published_read/, made from it by the build (see CMakeLists.txt).
 
 #include "BrivantoDesenho.h"
 #include "BrivantoHost.h"
@@ -18,9 +19,9 @@
 #define BrivantoDesenho PublicadoDesenho
 #define BrivantoHost PublicadoHost
 #define BrivantoModule PublicadoModule
-#include "published/BrivantoDesenho.h"
-#include "published/BrivantoHost.h"
-#include "published/BrivantoModule.h"
+#include "published_read/BrivantoDesenho.h"
+#include "published_read/BrivantoHost.h"
+#include "published_read/BrivantoModule.h"
 #undef BrivantoPonto
 #undef BrivantoLinha
 #undef BrivantoTexto
