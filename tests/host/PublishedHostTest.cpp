@@ -5,6 +5,7 @@
 
 #include "PublishedHost.h"
 #include "BrivantoModule.h"
+#include "Dialogos.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,31 +26,10 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-void rodarEventos()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* filho(QDialog* d, const char* nome)
-{
-    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-    if (!w)
-        ADD_FAILURE() << "no widget " << nome;
-    return w;
-}
-
-QString texto(QDialog* d, const char* nome)
-{
-    const QLabel* l = filho<QLabel>(d, nome);
-    return l ? l->text() : QString();
-}
-
-void clicar(QDialog* d, const char* nome)
-{
-    if (QPushButton* b = filho<QPushButton>(d, nome))
-        b->click();
-}
+using teste::clicar;
+using teste::rodarEventos;
+using teste::texto;
+using teste::widget;
 
 class PublishedHostTest : public ::testing::Test {
 protected:
@@ -84,7 +64,7 @@ TEST_F(PublishedHostTest, InstallsAndRunsTheEarthworksPickAndRePick)
     ASSERT_NE(d, nullptr);
     for (const bool taludes : {false, true}) {
         SCOPED_TRACE(taludes ? "side slopes" : "no side slopes");
-        filho<QCheckBox>(d, "topoTaludes")->setChecked(taludes);
+        widget<QCheckBox>(d, "topoTaludes")->setChecked(taludes);
         clicar(d, "topoEscolher");
         ASSERT_EQ(host.drawing().pendingPick(), PublishedDrawing::Pick::ClosedPolyline);
         ASSERT_TRUE(host.drawing().click({50, 50}));

@@ -67,6 +67,15 @@ QStringList figurasDoVolume(QDialog* d)
     return {texto(d, "topoVolContornoInfo"), texto(d, "topoVolResultado")};
 }
 
+// The host warned once, over the dialog, under the tool's title, in these words.
+void umAviso(const RecordingHost& host, QDialog* d, QStringView titulo, const QString& palavras)
+{
+    ASSERT_EQ(host.warnings().size(), 1u);
+    EXPECT_EQ(host.warnings()[0].parent, d);
+    EXPECT_EQ(host.warnings()[0].title, titulo);
+    EXPECT_EQ(host.warnings()[0].text, palavras);
+}
+
 QDialog* abrirTerra(RecordingHost& host, bool taludes)
 {
     QDialog* d = teste::abrirTerra(host);
@@ -235,10 +244,7 @@ TEST_P(UmLimiteDeAntes, StandsForTheRingItWasTracedFromOrIsRefused)
         EXPECT_TRUE(host.warnings().empty());
         return;
     }
-    ASSERT_EQ(host.warnings().size(), 1u);
-    EXPECT_EQ(host.warnings()[0].parent, d);
-    EXPECT_EQ(host.warnings()[0].title, u"Corte e Aterro");
-    EXPECT_EQ(host.warnings()[0].text,
+    umAviso(host, d, u"Corte e Aterro",
         QStringLiteral("O polígono escolhido está na camada LIMITE DA TERRAPLENAGEM, que as "
                        "ferramentas de volume desenham, e não se sabe de que polilinha fechada "
                        "ele foi traçado. Oculte a camada LIMITE DA TERRAPLENAGEM e clique de novo "
@@ -293,9 +299,7 @@ TEST(UmLimiteDeAntesNoVolume, IsRefusedInTheToolsWords)
     rodarEventos();
     ASSERT_TRUE(desenho.click({50, 50}));
     EXPECT_TRUE(d->isVisible());
-    ASSERT_EQ(host.warnings().size(), 1u);
-    EXPECT_EQ(host.warnings()[0].title, u"Volume Rápido");
-    EXPECT_EQ(host.warnings()[0].text,
+    umAviso(host, d, u"Volume Rápido",
         QStringLiteral("O contorno escolhido está na camada LIMITE DA TERRAPLENAGEM, que as "
                        "ferramentas de volume desenham, e não se sabe de que polilinha fechada "
                        "ele foi traçado. Oculte a camada LIMITE DA TERRAPLENAGEM e clique de novo "
