@@ -62,15 +62,17 @@ inline bool gradeCompleta(int32_t nx, int32_t ny, std::size_t valores)
         && valores >= static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
 }
 
+// The step by which limitarCelula grows a cell.
+inline constexpr double kFatorCelula = 1.5;
+
 // The cell of a grid over a largura × altura box, held to about maxCelulas cells: celula grows by
-// 1.5 while (largura / celula) × (altura / celula) exceeds maxCelulas, then while the rounded-up
-// counts of columns and rows (each at least 1) multiply to more than twice that. The first test
-// uses unrounded quotients, so a sliver far thinner than a cell could still round up to a row of
-// millions of cells; the second holds the counts themselves. Needs finite sizes and a finite
-// positive cell; the loops then end after a bounded number of growths.
+// kFatorCelula while (largura / celula) × (altura / celula) exceeds maxCelulas, then while the
+// rounded-up counts of columns and rows (each at least 1) multiply to more than twice that. The
+// first test uses unrounded quotients, so a sliver far thinner than a cell could still round up to
+// a row of millions of cells; the second holds the counts themselves. Needs finite sizes and a
+// finite positive cell; the loops then end after a bounded number of growths.
 inline double limitarCelula(double largura, double altura, double celula, double maxCelulas)
 {
-    constexpr double kFatorCelula = 1.5;
     while ((largura / celula) * (altura / celula) > maxCelulas) {
         celula *= kFatorCelula;
     }

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 // A point entity read from the drawing. `cota` 0 means the point has no elevation.
@@ -82,18 +81,9 @@ public:
     virtual void pickPoint(
         std::function<void(const QPointF&)> onPicked, std::function<void()> onCancel)
         = 0;
-    // A click inside a closed polyline. Rings on the layers in skipLayers are no answer: a tool
-    // names the layers it draws itself, whose rings (a limit traced just inside the platform it
-    // came from) are its results, never its input.
-    virtual void pickClosedPolyline(const QStringList& skipLayers,
+    virtual void pickClosedPolyline(
         std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
         = 0;
-    // Every layer's rings can answer.
-    void pickClosedPolyline(
-        std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
-    {
-        pickClosedPolyline(QStringList(), std::move(onPicked), std::move(onCancel));
-    }
     virtual void pickPolyline(
         std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
         = 0;

@@ -314,8 +314,9 @@ QStringList camadasDosVolumes()
         kCamadaMapaCorteAterro, kCamadaLimite, kCamadaEstacas, kCamadaGrade, kCamadaVolumeRapido};
 }
 
-bool haPoligonoParaEscolher(const BrivantoDesenho& desenho, const QStringList& ignoradas)
+bool haPoligonoParaEscolher(const BrivantoDesenho& desenho)
 {
+    const QStringList ignoradas = camadasDosVolumes();
     for (int i = 0; i < desenho.polylineCount(); ++i) {
         const QString camada = desenho.polylineLayer(i);
         if (ignoradas.contains(camada) || !desenho.isLayerVisible(camada))

@@ -66,11 +66,13 @@ enum class Recusa { Nenhuma, ForaDoAlcance, SeCruza, SemArea };
 Recusa recusaDoContorno(const std::vector<QPointF>& anel);
 
 // A tool's words for a refused outline: what was picked ("O polígono escolhido"), the area that
-// the shown one would not be ("a área medida"), and the advice that ends every refusal.
+// the shown one would not be ("a área medida"), the advice that ends every refusal, and which
+// closed polyline to click ("da plataforma").
 struct PalavrasDaRecusa {
     QString escolhido;
     QString areaMedida;
     QString escolha;
+    QString polilinha;
 };
 
 // Why the picked outline cannot serve, in the tool's words; empty when it can.
@@ -83,15 +85,13 @@ inline const QString kCamadaLimite = QStringLiteral("LIMITE DA TERRAPLENAGEM");
 inline const QString kCamadaEstacas = QStringLiteral("ESTACAS - BAIXAR E SUBIR");
 inline const QString kCamadaVolumeRapido = QStringLiteral("VOLUME RÁPIDO");
 
-// Those layers, which a pick of a platform or a contour skips: their rings are results, never
-// input. Without side slopes the limit runs just inside its platform, so a click inside the
-// platform would otherwise answer the limit; the quick volume skips them too, for the same click.
+// Those layers: their rings are results, never a platform or a contour (AnelDaEscolha.h).
 QStringList camadasDosVolumes();
 
-// Whether the drawing holds a closed polyline that a pick of a contour or a platform could answer
-// with: on a visible layer outside `ignoradas`, one that recusaDoContorno does not refuse for
-// want of area (the pick says why it refuses the others).
-bool haPoligonoParaEscolher(const BrivantoDesenho& desenho, const QStringList& ignoradas);
+// Whether the drawing holds a closed polyline that could serve as a contour or a platform: on a
+// visible layer other than the volume tools', one that recusaDoContorno does not refuse for want
+// of area (the pick says why it refuses the others).
+bool haPoligonoParaEscolher(const BrivantoDesenho& desenho);
 
 // Whether a pick's answer still has a dialog to go to: the dialog exists and has not been
 // closed. Closing a dialog that deletes itself clears Qt::WA_DeleteOnClose and schedules the

@@ -571,21 +571,25 @@ void aplicarModo(const Ferramenta& f)
         w->setVisible(estacaoTotal);
 }
 
-// A pick answered: the dialog back in front, refreshed.
+// A pick answered: its prompt taken back (the host keeps a status as it was given), the dialog
+// back in front, refreshed.
 void voltar(const Ferramenta& f)
 {
+    f.host->showStatus(QString());
     f.dialogo->show();
     f.dialogo->raise();
     atualizar(f);
 }
 
-// Esc: the dialog back as it was. The dialog may be closed while a pick waits; then the answers
-// have nowhere to go.
+// Esc: the prompt taken back, the dialog back as it was. The dialog may be closed while a pick
+// waits; then the answers have nowhere to go.
 std::function<void()> aoCancelar(const Ferramenta& f)
 {
     return [f] {
-        if (dialogoAberto(f.dialogo))
-            f.dialogo->show();
+        if (!dialogoAberto(f.dialogo))
+            return;
+        f.host->showStatus(QString());
+        f.dialogo->show();
     };
 }
 

@@ -3,6 +3,7 @@
 
 #include "TerraplenagemFerramenta.h"
 
+#include "AnelDaEscolha.h"
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
 #include "TopoTexto.h"
@@ -198,14 +199,9 @@ void pintarAntes(QWidget* janela)
         guarda->repaint();
 }
 
-// Why the picked outline cannot be the platform; empty when it can.
-QString motivoDaRecusa(Recusa recusa)
-{
-    static const PalavrasDaRecusa kPalavras{QStringLiteral("O polígono escolhido"),
-        QStringLiteral("a área cortada e aterrada"),
-        QStringLiteral(" Escolha a polilinha fechada da plataforma.")};
-    return motivoDaRecusa(recusa, kPalavras);
-}
+const PalavrasDaRecusa kPalavras{QStringLiteral("O polígono escolhido"),
+    QStringLiteral("a área cortada e aterrada"),
+    QStringLiteral(" Escolha a polilinha fechada da plataforma."), QStringLiteral("da plataforma")};
 
 // The picked outline becomes the platform, shown with its area; its mean terrain elevation is
 // proposed as the design elevation, set quietly since the recalculation uses it anyway. Until
@@ -291,8 +287,7 @@ void reconstruirTerreno(const Ferramenta& t)
 void escolherPlataforma(const Ferramenta& t)
 {
     // With nothing to click the pick could only wait for Esc.
-    const QStringList nossas = camadasDosVolumes();
-    if (!haPoligonoParaEscolher(*t.desenho, nossas)) {
+    if (!haPoligonoParaEscolher(*t.desenho)) {
         t.host->showWarning(t.dialogo, kTitulo,
             QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
                            "plataforma. Desenhe o contorno da plataforma (ou do reservatório) e "
@@ -305,21 +300,26 @@ void escolherPlataforma(const Ferramenta& t)
     // The dialog may be closed while the pick waits (the host can close hidden windows); then
     // the answer has nowhere to go.
     t.desenho->pickClosedPolyline(
-        nossas,
-        [t](const std::vector<QPointF>& vertices) {
+        [t](const std::vector<QPointF>& resposta) {
             if (!dialogoAberto(t.dialogo))
                 return;
             // The busy cursor from the click until the result; a refusal's message goes without.
             std::optional<CursorDeEspera> espera(std::in_place);
             t.dialogo->show();
-            const QString motivo = motivoDaRecusa(recusaDoContorno(vertices));
+            // Only the limit this dialog drew from the platform in use stands for that platform.
+            const LimiteDesenhado& desenhado = *t.desenhado;
+            const bool emUso = desenhado.plataforma == t.plataforma->poligono;
+            const Escolha escolha = escolhaDaResposta(*t.desenho, resposta, t.plataforma->poligono,
+                emUso ? desenhado.aneis : std::vector<std::vector<QPointF>>());
+            t.host->showStatus(statusDaEscolha(escolha, kTitulo));
+            const QString motivo = motivoDaEscolha(escolha, kPalavras);
             if (!motivo.isEmpty()) {
                 // The earlier platform and everything computed from it stay.
                 espera.reset();
                 t.host->showWarning(t.dialogo, kTitulo, motivo);
                 return;
             }
-            poligonoEscolhido(t, vertices);
+            poligonoEscolhido(t, escolha.anel);
             t.dialogo->raise();
             pintarAntes(t.dialogo);
             if (!dialogoAberto(t.dialogo))
@@ -329,8 +329,10 @@ void escolherPlataforma(const Ferramenta& t)
                 atualizarReservatorio(t);
         },
         [t] {
-            if (dialogoAberto(t.dialogo))
-                t.dialogo->show();
+            if (!dialogoAberto(t.dialogo))
+                return;
+            t.host->showStatus(QString());
+            t.dialogo->show();
         });
 }
 

@@ -341,6 +341,7 @@ void topoTerraplenagem(BrivantoHost* host)
     t.ultimo = std::make_shared<Terraplenagem::Resultado>();
     t.reservatorio = std::make_shared<std::vector<Terraplenagem::LinhaCAV>>();
     t.estacas = std::make_shared<std::vector<Terraplenagem::Estaca>>();
+    t.desenhado = std::make_shared<LimiteDesenhado>();
 
     conectar(t, b, dialogo);
     reconstruirTerreno(t);

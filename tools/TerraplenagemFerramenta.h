@@ -28,6 +28,13 @@ namespace TerraplenagemFerramenta {
 
 inline const QString kTitulo = QStringLiteral("Corte e Aterro");
 
+// What the last "Desenhar mapa e limite" put on the limit's layer, and the platform it was traced
+// from: while that platform is in use, a pick answered with one of those rings keeps it.
+struct LimiteDesenhado {
+    std::vector<QPointF> plataforma;
+    std::vector<std::vector<QPointF>> aneis;
+};
+
 // What every slot and pick callback of one dialog shares. Each closure holds a copy: the records
 // behind the shared pointers are changed in place, so each sees the others' changes; the widgets
 // belong to the dialog and are touched only while it is open.
@@ -67,6 +74,7 @@ struct Ferramenta {
     std::shared_ptr<Terraplenagem::Resultado> ultimo;
     std::shared_ptr<std::vector<Terraplenagem::LinhaCAV>> reservatorio;
     std::shared_ptr<std::vector<Terraplenagem::Estaca>> estacas;
+    std::shared_ptr<LimiteDesenhado> desenhado;
 };
 
 // Settings: read when the dialog is built (TerraplenagemDialog.cpp), written back here.

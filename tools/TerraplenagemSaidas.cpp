@@ -260,6 +260,7 @@ void desenharMapa(const Ferramenta& t)
     esvaziarCamadas(d);
     mapaComLegenda(d, r);
     linhasDoLimite(d, r);
+    *t.desenhado = {t.plataforma->poligono, r.limite};
     d.addTexts({rotuloDaPlataforma(*t.plataforma, r.areaPlataforma)});
 
     const std::vector<Terraplenagem::Estaca>& estacas = *t.estacas;

@@ -3,6 +3,7 @@
 
 #include "TopoFerramentas.h"
 
+#include "AnelDaEscolha.h"
 #include "BrivantoHost.h"
 #include "ComumDialogos.h"
 #include "Terraplenagem.h"
@@ -133,14 +134,10 @@ void recalcular(const Ferramenta& f)
     f.resultado->setText(texto);
 }
 
-// Why the picked outline cannot be the contour; empty when it can.
-QString motivoDaRecusa(Recusa recusa)
-{
-    static const PalavrasDaRecusa kPalavras{QStringLiteral("O contorno escolhido"),
-        QStringLiteral("a área medida"),
-        QStringLiteral(" Escolha uma polilinha fechada que cerque a área.")};
-    return motivoDaRecusa(recusa, kPalavras);
-}
+const PalavrasDaRecusa kPalavras{QStringLiteral("O contorno escolhido"),
+    QStringLiteral("a área medida"),
+    QStringLiteral(" Escolha uma polilinha fechada que cerque a área."),
+    QStringLiteral("que cerca a área")};
 
 // The dialog comes back with the new contour's result already in it, never the earlier one's.
 void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices)
@@ -172,8 +169,7 @@ void contornoEscolhido(const Ferramenta& f, const std::vector<QPointF>& vertices
 void escolherContorno(const Ferramenta& f)
 {
     // With nothing to click the pick could only wait for Esc.
-    const QStringList nossas = camadasDosVolumes();
-    if (!haPoligonoParaEscolher(*f.desenho, nossas)) {
+    if (!haPoligonoParaEscolher(*f.desenho)) {
         f.host->showWarning(f.dialogo, kTitulo,
             QStringLiteral("O desenho não tem polilinha fechada com área para servir de "
                            "contorno. Desenhe o contorno da pilha, da cava ou da área e escolha "
@@ -186,13 +182,15 @@ void escolherContorno(const Ferramenta& f)
     // The dialog may be closed while the pick waits (the host can close hidden windows); then the
     // answer has nowhere to go.
     f.desenho->pickClosedPolyline(
-        nossas,
-        [f](const std::vector<QPointF>& vertices) {
+        [f](const std::vector<QPointF>& resposta) {
             if (!dialogoAberto(f.dialogo))
                 return;
             // The busy cursor from the click until the result; a refusal's message goes without.
             std::optional<CursorDeEspera> espera(std::in_place);
-            const QString motivo = motivoDaRecusa(recusaDoContorno(vertices));
+            // The tool draws no rings of its own: a ring of the tools' stands for its origin.
+            const Escolha escolha = escolhaDaResposta(*f.desenho, resposta, {}, {});
+            f.host->showStatus(statusDaEscolha(escolha, kTitulo));
+            const QString motivo = motivoDaEscolha(escolha, kPalavras);
             if (!motivo.isEmpty()) {
                 // The earlier contour and its result stay.
                 espera.reset();
@@ -200,11 +198,13 @@ void escolherContorno(const Ferramenta& f)
                 f.host->showWarning(f.dialogo, kTitulo, motivo);
                 return;
             }
-            contornoEscolhido(f, vertices);
+            contornoEscolhido(f, escolha.anel);
         },
         [f] {
-            if (dialogoAberto(f.dialogo))
-                f.dialogo->show();
+            if (!dialogoAberto(f.dialogo))
+                return;
+            f.host->showStatus(QString());
+            f.dialogo->show();
         });
 }
 

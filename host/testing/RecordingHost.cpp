@@ -328,9 +328,8 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
     }
     case PickKind::ClosedPolyline: {
         // Nested rings (a platform inside its drawn limit) each hold the click; the smallest is
-        // the one the user sees around the cursor. Equal areas: the last drawn wins. The layers
-        // the tool skips hold no candidate: a limit traced without side slopes runs just inside
-        // its platform, and would otherwise answer a click inside the platform.
+        // the one the user sees around the cursor. Equal areas: the last drawn wins, so that the
+        // rule of the last drawn counts every area as nought.
         const BrivantoLinha* best = nullptr;
         double bestArea = std::numeric_limits<double>::infinity();
         const QString* shownLayer = nullptr; // polylines come in runs of one layer
@@ -338,12 +337,12 @@ bool RecordingDrawing::click(const QPointF& at, double tolerance)
         for (const BrivantoLinha& l : polylines_) {
             if (!shownLayer || l.camada != *shownLayer) {
                 const Layer* found = layer(l.camada);
-                shown = found && found->visible && !pick_.skipLayers.contains(l.camada);
+                shown = found && found->visible;
                 shownLayer = &l.camada;
             }
             if (!shown || !polilinhaFechada(l.vertices) || !ringHolds(l.vertices, at))
                 continue;
-            const double area = areaDoAnel(l.vertices);
+            const double area = ringRule_ == RingRule::Smallest ? areaDoAnel(l.vertices) : 0.0;
             if (area <= bestArea) {
                 bestArea = area;
                 best = &l;
@@ -513,17 +512,14 @@ void RecordingDrawing::pickPoint(
     startPick(std::move(p));
 }
 
-void RecordingDrawing::pickClosedPolyline(const QStringList& skipLayers,
+void RecordingDrawing::pickClosedPolyline(
     std::function<void(const std::vector<QPointF>&)> onPicked, std::function<void()> onCancel)
 {
-    // The skipped layers stay out of the log, which tests compare whole: what a click answers
-    // shows them.
     log_.add(QStringLiteral("pickClosedPolyline"));
     Pick p;
     p.kind = PickKind::ClosedPolyline;
     p.onVertices = std::move(onPicked);
     p.onCancel = std::move(onCancel);
-    p.skipLayers = skipLayers;
     startPick(std::move(p));
 }
 

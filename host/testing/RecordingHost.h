@@ -79,6 +79,14 @@ struct Table {
 
 enum class PickKind { None, Point, ClosedPolyline, Polyline };
 
+// Which of the closed polylines that hold a click answers a closed-polyline pick. The interface
+// leaves that rule to the host, so the tools must work with either.
+enum class RingRule {
+    Smallest,  // the smallest by area, the last drawn of equal ones: the rings the user sees
+               // nearest the cursor
+    LastDrawn, // the one drawn last, as a host that tests its entities from the top does
+};
+
 struct PlacedTable {
     size_t table; // in tables()
     QPointF at;   // the title's top-left corner
@@ -129,11 +137,12 @@ public:
 
     // --- The pending pick. ---
     PickKind pendingPick() const { return pick_.kind; }
-    // A click at the point. For a closed-polyline pick it answers the smallest closed polyline
-    // (closed as the tools count it: polilinhaFechada; smallest by area, the last drawn of equal
-    // ones) on a visible layer the pick does not skip that holds the click, and, for a polyline
-    // pick, the nearest polyline within `tolerance`; where nothing is hit the pick stays pending
-    // and the answer is false.
+    // Smallest until set otherwise.
+    void setRingRule(RingRule rule) { ringRule_ = rule; }
+    // A click at the point. For a closed-polyline pick it answers, by the ring rule, one of the
+    // closed polylines (closed as the tools count it: polilinhaFechada) on visible layers that
+    // hold the click, and, for a polyline pick, the nearest polyline within `tolerance`; where
+    // nothing is hit the pick stays pending and the answer is false.
     bool click(const QPointF& at, double tolerance = 1.0);
     // Answers a polyline pick with these vertices as they are.
     bool completePick(const std::vector<QPointF>& vertices);
@@ -169,9 +178,7 @@ public:
         const QString& layer) override;
     void pickPoint(
         std::function<void(const QPointF&)> onPicked, std::function<void()> onCancel) override;
-    using BrivantoDesenho::pickClosedPolyline;
-    void pickClosedPolyline(const QStringList& skipLayers,
-        std::function<void(const std::vector<QPointF>&)> onPicked,
+    void pickClosedPolyline(std::function<void(const std::vector<QPointF>&)> onPicked,
         std::function<void()> onCancel) override;
     void pickPolyline(std::function<void(const std::vector<QPointF>&)> onPicked,
         std::function<void()> onCancel) override;
@@ -185,7 +192,6 @@ private:
         std::function<void(const QPointF&)> onPoint;
         std::function<void(const std::vector<QPointF>&)> onVertices;
         std::function<void()> onCancel;
-        QStringList skipLayers; // of a closed-polyline pick
     };
 
     Layer* findLayer(const QString& name);
@@ -210,6 +216,7 @@ private:
     QString currentLayer_;
     QStringList breaches_;
     Pick pick_;
+    RingRule ringRule_ = RingRule::Smallest;
     std::optional<size_t> waiting_; // in tables_
     std::vector<PlacedTable> placed_;
     std::function<void()> tableDone_;

@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QWheelEvent>
 #include <QTranslator>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -533,7 +533,8 @@ TEST(DesktopHost, ATableLeavesTheViewAndFittingShowsAll)
 // goes when the table is placed or cancelled with Esc; a text shown before the table stays.
 TEST(DesktopHost, TheTablePromptIsClearedOnceTheTableIsPlacedOrCancelled)
 {
-    const QString kPrompt = QStringLiteral("Volume Rápido — clique no desenho para posicionar o quadro");
+    const QString kPrompt
+        = QStringLiteral("Volume Rápido — clique no desenho para posicionar o quadro");
     const struct {
         const char* nome;
         void (*concluir)(QGraphicsView* v);
@@ -564,18 +565,19 @@ TEST(DesktopHost, TheTablePromptIsClearedOnceTheTableIsPlacedOrCancelled)
     }
 }
 
-// Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.
-// A click in the view answers a closed-polyline pick by the recording drawing's rule: the layers
-// the pick skips hold no answer, so a platform with a limit traced just inside it is the platform.
-TEST(DesktopHost, AClickInTheViewAnswersARingPickWithoutTheLayersItSkips)
+// A click in the view answers a closed-polyline pick by the recording drawing's rule: the smallest
+// visible ring that holds the click, here the limit traced just inside the platform, and the
+// platform once the limit's layer is hidden.
+TEST(DesktopHost, AClickInTheViewAnswersARingPickWithTheSmallestVisibleRing)
 {
-    const QByteArray desenho
-        = R"({"camadas":[{"nome":"PLATO","cor":"#ff0000"},{"nome":"LIMITE","cor":"#ffb300"}],)"
-          R"("pontos":[],"polilinhas":[)"
-          R"({"camada":"PLATO","vertices":[[40,40],[60,40],[60,60],[40,60],[40,40]]},)"
-          R"({"camada":"LIMITE","vertices":[[40.5,40],[60,40],[60,59.5],[40,59.5],[40.5,40]]}]})";
-    for (const bool pulaLimite : {true, false}) {
-        SCOPED_TRACE(pulaLimite ? "the limit skipped" : "nothing skipped");
+    for (const bool limiteOculto : {false, true}) {
+        SCOPED_TRACE(limiteOculto ? "the limit hidden" : "every layer shown");
+        const QByteArray desenho = QByteArray(R"({"camadas":[{"nome":"PLATO","cor":"#ff0000"},)")
+            + (limiteOculto ? R"({"nome":"LIMITE","cor":"#ffb300","visivel":false}],)"
+                            : R"({"nome":"LIMITE","cor":"#ffb300"}],)")
+            + R"("pontos":[],"polilinhas":[)"
+              R"({"camada":"PLATO","vertices":[[40,40],[60,40],[60,60],[40,60],[40,40]]},)"
+              R"({"camada":"LIMITE","vertices":[[40.5,40],[60,40],[60,59.5],[40,59.5],[40.5,40]]}]})";
         DesktopHost janela(false);
         abrirEMostrar(janela, QStringLiteral("aneis.json"), desenho);
         QGraphicsView* v = vista(janela);
@@ -583,14 +585,14 @@ TEST(DesktopHost, AClickInTheViewAnswersARingPickWithoutTheLayersItSkips)
         v->fitInView(QRectF(30, -70, 40, 40), Qt::KeepAspectRatio);
         std::vector<QPointF> escolhido;
         janela.currentDrawing()->pickClosedPolyline(
-            pulaLimite ? QStringList{QStringLiteral("LIMITE")} : QStringList(),
             [&](const std::vector<QPointF>& vertices) { escolhido = vertices; }, [] {});
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->mapFromScene(QPointF(50, -50)));
         ASSERT_EQ(escolhido.size(), 5u);
-        EXPECT_EQ(escolhido[0], pulaLimite ? QPointF(40, 40) : QPointF(40.5, 40));
+        EXPECT_EQ(escolhido[0], limiteOculto ? QPointF(40, 40) : QPointF(40.5, 40));
     }
 }
 
+// Qt's standard buttons speak Portuguese once the host has loaded Qt's translations.
 TEST(DesktopHost, QtsOwnTextsArePortuguese)
 {
     ASSERT_TRUE(host::installQtTranslations(QCoreApplication::instance()));

@@ -123,10 +123,12 @@ TEST(Picking, AClosedPolylinePickTakesEveryRingTheToolsCountAsClosed)
 }
 
 // Rings nested as a tool leaves them (a platform inside the limit drawn around it later, a
-// reservoir inside its property): the click answers the smallest ring that holds it, whatever
-// the drawing order, and a ring on a hidden layer cannot be clicked.
-TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
+// reservoir inside its property): by default the click answers the smallest ring that holds it,
+// whatever the drawing order; by the rule of the last drawn, the last that holds it. Either way a
+// ring on a hidden layer cannot be clicked.
+TEST(Picking, AClickInsideNestedRingsAnswersTheVisibleOneTheRingRuleTakes)
 {
+    using host::RingRule;
     const std::vector<QPointF> plato = {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
     const std::vector<QPointF> limite = {{30, 30}, {70, 30}, {70, 70}, {30, 70}, {30, 30}};
     const std::vector<QPointF> imovel = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
@@ -136,6 +138,7 @@ TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
         QStringList ocultas;
         QPointF clique;
         std::vector<QPointF> esperado; // empty: the pick stays pending
+        RingRule regra = RingRule::Smallest;
     };
     const Caso casos[] = {
         {"the limit drawn after the platform", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {50, 50},
@@ -150,11 +153,24 @@ TEST(Picking, AClickInsideNestedRingsAnswersTheSmallestVisibleOne)
             limite},
         {"every ring hidden", {{"PLATO", plato}, {"LIMITE", limite}}, {"PLATO", "LIMITE"}, {50, 50},
             {}},
+        {"last drawn: the limit after the platform", {{"PLATO", plato}, {"LIMITE", limite}}, {},
+            {50, 50}, limite, RingRule::LastDrawn},
+        {"last drawn: the limit before the platform", {{"LIMITE", limite}, {"PLATO", plato}}, {},
+            {50, 50}, plato, RingRule::LastDrawn},
+        {"last drawn: three rings, the largest last",
+            {{"PLATO", plato}, {"LIMITE", limite}, {"IMOVEL", imovel}}, {}, {50, 50}, imovel,
+            RingRule::LastDrawn},
+        {"last drawn: the last one's layer hidden",
+            {{"PLATO", plato}, {"LIMITE", limite}, {"IMOVEL", imovel}}, {"IMOVEL"}, {50, 50},
+            limite, RingRule::LastDrawn},
+        {"last drawn: outside the last one", {{"PLATO", plato}, {"LIMITE", limite}}, {}, {20, 50},
+            {}, RingRule::LastDrawn},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         RecordingHost host;
         RecordingDrawing& d = host.openDrawing();
+        d.setRingRule(c.regra);
         for (const auto& [camada, anel] : c.aneis)
             d.addClosedPolyline(camada, anel);
         for (const QString& camada : c.ocultas)
@@ -217,46 +233,6 @@ TEST(Picking, OfTwoEqualRingsTheLastDrawnIsPicked)
     d.pickClosedPolyline([&](const std::vector<QPointF>& v) { escolhido = v; }, [] {});
     ASSERT_TRUE(d.click({5, 5}));
     EXPECT_EQ(escolhido, segundo);
-}
-
-// A tool names the layers it draws itself: their rings are no answer, smaller or not, and a click
-// that only they hold leaves the pick pending. The two-argument pick skips nothing.
-TEST(Picking, RingsOnTheLayersThePickSkipsAreNoAnswer)
-{
-    const std::vector<QPointF> plato = {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
-    // Traced just inside the platform, as a limit without side slopes is.
-    const std::vector<QPointF> limite
-        = {{40.5, 40}, {60, 40}, {60, 59.5}, {59.5, 60}, {40, 60}, {40, 40.5}, {40.5, 40}};
-    struct Caso {
-        const char* nome;
-        QStringList pulas;
-        bool doisArgumentos;
-        QPointF clique;
-        std::vector<QPointF> esperado; // empty: the pick stays pending
-    };
-    const Caso casos[] = {
-        {"the limit skipped", {"LIMITE"}, false, {50, 50}, plato},
-        {"the limit and another layer skipped", {"MAPA", "LIMITE"}, false, {50, 50}, plato},
-        {"nothing skipped", {}, false, {50, 50}, limite},
-        {"the two-argument pick", {}, true, {50, 50}, limite},
-        {"only the limit's layer holds the click", {"PLATO"}, false, {50, 50}, limite},
-        {"every ring's layer skipped", {"PLATO", "LIMITE"}, false, {50, 50}, {}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        RecordingHost host;
-        RecordingDrawing& d = host.openDrawing();
-        d.addClosedPolyline("PLATO", plato).addClosedPolyline("LIMITE", limite);
-        std::vector<QPointF> escolhido;
-        const auto guardar = [&](const std::vector<QPointF>& v) { escolhido = v; };
-        if (c.doisArgumentos)
-            d.pickClosedPolyline(guardar, [] {});
-        else
-            d.pickClosedPolyline(c.pulas, guardar, [] {});
-        EXPECT_EQ(d.click(c.clique), !c.esperado.empty());
-        EXPECT_EQ(escolhido, c.esperado);
-        EXPECT_EQ(d.pendingPick(), c.esperado.empty() ? PickKind::ClosedPolyline : PickKind::None);
-    }
 }
 
 TEST(Picking, ANewPickCancelsThePendingOneFirstAndNothingCallsBackDuringThePick)

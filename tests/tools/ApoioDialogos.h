@@ -3,6 +3,7 @@
 // Driving a tool dialog offscreen the way a user does: finding its widgets by object name,
 // clicking, typing a value and confirming it with Enter, and letting the event loop run.
 
+#include "Dialogos.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
 #include "TopoSettings.h"
@@ -23,33 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace teste {
-
-// Lets the event loop run once: zero-delay timers fire and closed dialogs are deleted.
-inline void rodarEventos()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T> T* widget(QDialog* d, const char* nome)
-{
-    T* w = d ? d->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-    if (!w)
-        ADD_FAILURE() << "no widget " << nome;
-    return w;
-}
-
-inline QString texto(QDialog* d, const char* nome)
-{
-    QLabel* l = widget<QLabel>(d, nome);
-    return l ? l->text() : QString();
-}
-
-inline void clicar(QDialog* d, const char* nome)
-{
-    if (QPushButton* b = widget<QPushButton>(d, nome))
-        b->click();
-}
 
 // Types the value into the field and presses Enter.
 inline void digitar(QDialog* d, const char* nome, double valor)

@@ -364,11 +364,11 @@ TEST_F(TerraDialogo, PickingAPolygonStoresItAndProposesItsMeanElevation)
     EXPECT_THAT(
         host.log().texts(), ElementsAre("showStatus(" + kPrompt + ")", "pickClosedPolyline()"));
 
-    // Esc: the dialog comes back as it was.
+    // Esc: the prompt gives way, and the dialog comes back as it was.
     host.log().clear();
     ASSERT_TRUE(desenho.cancelPick());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(host.log().texts().isEmpty());
+    EXPECT_THAT(host.log().texts(), ElementsAre("showStatus()"));
     EXPECT_EQ(texto(d, "topoPoligono"), u"nenhum polígono escolhido");
 
     // The samples are symmetric about x = 50 on the ramp: 100 + 0.1 × 50.
@@ -403,8 +403,9 @@ TEST_F(TerraDialogo, TheProposalIsRoundedToTheCentimetre)
 }
 
 // The limit the tool draws runs around the platform with side slopes, and without them just
-// inside it (the outline of the platform's cells): either way a click inside the platform answers
-// the platform again, and the limit is never an answer, not even with the platform's layer hidden.
+// inside it (the outline of the platform's cells): either way a click inside the platform keeps
+// the platform, whether the host answers the platform or the limit (the smaller ring without side
+// slopes, the only one left with the platform's layer hidden).
 TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
 {
     for (const bool taludes : {false, true}) {
@@ -435,12 +436,13 @@ TEST_F(TerraDialogo, APlatformInsideOrAroundItsDrawnLimitIsPickedAgain)
         EXPECT_EQ(textos(), antes);
 
         desenho.setLayerVisible("PLATO", false);
-        clicar(d, "topoEscolher");
-        EXPECT_FALSE(desenho.click({50, 50}));
-        EXPECT_EQ(desenho.pendingPick(), PickKind::ClosedPolyline);
-        EXPECT_TRUE(desenho.cancelPick());
+        teste::escolherPoligono(host, d, {50, 50});
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(textos(), antes);
+        EXPECT_EQ(host.currentStatus(),
+            QStringLiteral("Corte e Aterro — a polilinha clicada, na camada LIMITE DA "
+                           "TERRAPLENAGEM, foi desenhada desta plataforma, que continua em uso."));
+        EXPECT_TRUE(host.warnings().empty());
         d->close();
     }
 }

@@ -330,7 +330,7 @@ TEST(VolumeRapidoFerramenta, EscAtTheFirstPickShowsTheDialogAgainUnchanged)
 
     ASSERT_TRUE(desenho.cancelPick());
     EXPECT_TRUE(d->isVisible());
-    EXPECT_TRUE(host.log().texts().isEmpty());
+    EXPECT_THAT(host.log().texts(), ElementsAre("showStatus()"));
     EXPECT_EQ(texto(d, "topoVolContornoInfo"), "nenhum contorno escolhido");
     EXPECT_EQ(texto(d, "topoVolResultado"), "—");
     EXPECT_EQ(widget<QDoubleSpinBox>(d, "topoVolCotaValor")->value(), 0);
@@ -633,7 +633,7 @@ TEST(VolumeRapidoFerramenta, SuggestedNamesComeFromTheMaterial)
     }
     EXPECT_TRUE(host.errors().empty());
     EXPECT_TRUE(host.savedSpreadsheets().isEmpty());
-    EXPECT_EQ(host.log().count("showStatus"), 1); // the pick's prompt only
+    EXPECT_EQ(host.log().count("showStatus"), 2); // the pick's prompt and its end only
 }
 
 TEST(VolumeRapidoFerramenta, AnUpperCaseExtensionIsNotDoubled)
