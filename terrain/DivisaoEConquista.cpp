@@ -20,19 +20,16 @@ namespace {
 //   lnext(e) = oprev(sym(e)),   rprev(e) = onext(sym(e)).
 class Divisao {
 public:
-    Divisao(const double* xy, int n) : xy_(xy), n_(n)
+    // At most `limite` edge pairs. Their memory is reserved, and touched only as edges are made.
+    Divisao(const double* xy, int n, size_t limite) : xy_(xy), n_(n), limite_(limite)
     {
-        // A planar graph on n points has at most 3n − 6 edges, and every stage of the merge is
-        // one: the pool never needs more. Its memory is reserved, and touched only as edges are
-        // made.
-        limite_ = 3 * static_cast<size_t>(n) + 3;
         origem_.reserve(2 * limite_);
         proxima_.reserve(2 * limite_);
         anterior_.reserve(2 * limite_);
     }
 
     // Triangulates ranks 0 … n − 1; false when a limit was reached (never on sorted, distinct
-    // points).
+    // points with the build's own pool).
     bool triangular();
     // The triangles, clockwise, as ranks.
     void triangulos(std::vector<int>& saida) const;
@@ -68,15 +65,14 @@ private:
     void emendar(int a, int b);
     int ligar(int a, int b);
     void apagar(int e);
-    Lados base(int inicio, int fim);
+    bool base(int inicio, int fim, Lados* lados);
     bool unir(const Lados& esquerda, const Lados& direita, Lados* unido);
 
     const double* xy_;
     const int n_;
     VetorGrande<int> origem_, proxima_, anterior_; // per directed edge; origin −1: free
     std::vector<int> livres_;                      // edge pairs freed, to be made again
-    size_t limite_ = 0;                            // edge pairs the pool may hold
-    bool esgotado_ = false;
+    const size_t limite_;                          // edge pairs the pool may hold
 };
 
 int Divisao::criar(int a, int b)
@@ -94,7 +90,6 @@ int Divisao::criar(int a, int b)
             anterior_.push_back(h);
         }
     } else {
-        esgotado_ = true;
         return -1;
     }
     origem_[static_cast<size_t>(e)] = a;
@@ -134,25 +129,38 @@ void Divisao::apagar(int e)
     livres_.push_back(e / 2);
 }
 
-Divisao::Lados Divisao::base(int inicio, int fim)
+bool Divisao::base(int inicio, int fim, Lados* lados)
 {
     const int s1 = inicio, s2 = inicio + 1;
     const int a = criar(s1, s2);
+    if (a == -1) {
+        return false;
+    }
     if (fim - inicio == 2) {
-        return {a, a ^ 1};
+        *lados = {a, a ^ 1};
+        return true;
     }
     const int s3 = inicio + 2;
     const int b = criar(s2, s3);
+    if (b == -1) {
+        return false;
+    }
     emendar(a ^ 1, b);
     if (ccw(s1, s2, s3)) {
-        ligar(b, a);
-        return {a, b ^ 1};
-    }
-    if (ccw(s1, s3, s2)) {
+        if (ligar(b, a) == -1) {
+            return false;
+        }
+        *lados = {a, b ^ 1};
+    } else if (ccw(s1, s3, s2)) {
         const int c = ligar(b, a);
-        return {c ^ 1, c};
+        if (c == -1) {
+            return false;
+        }
+        *lados = {c ^ 1, c};
+    } else {
+        *lados = {a, b ^ 1}; // on one line: two edges
     }
-    return {a, b ^ 1}; // on one line: two edges
+    return true;
 }
 
 bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
@@ -254,10 +262,10 @@ bool Divisao::triangular()
             feitos[nf - 2] = unido;
             --nf;
         } else if (t.fim - t.inicio <= 3) {
-            if (nf == 128) {
+            if (nf == 128 || !base(t.inicio, t.fim, &feitos[nf])) {
                 return false;
             }
-            feitos[nf++] = base(t.inicio, t.fim);
+            ++nf;
         } else {
             if (nt + 3 > 128) {
                 return false;
@@ -266,9 +274,6 @@ bool Divisao::triangular()
             tarefas[nt++] = {t.inicio, t.fim, true};
             tarefas[nt++] = {meio, t.fim, false};
             tarefas[nt++] = {t.inicio, meio, false};
-        }
-        if (esgotado_) {
-            return false;
         }
     }
     return nf == 1;
@@ -299,7 +304,8 @@ void Divisao::triangulos(std::vector<int>& saida) const
 
 } // namespace
 
-bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* triangulos)
+bool triangularPorDivisao(
+    const std::vector<Ponto3>& pontos, std::vector<int>* triangulos, size_t maxPares)
 {
     const int n = static_cast<int>(pontos.size());
     if (n < 3) {
@@ -329,7 +335,9 @@ bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* t
         xy[2 * k] = ordem[k].x;
         xy[2 * k + 1] = ordem[k].y;
     }
-    Divisao d(xy.data(), n);
+    // A planar graph on n points has at most 3n − 6 edges, and every stage of the join is one:
+    // the pool never needs more.
+    Divisao d(xy.data(), n, maxPares > 0 ? maxPares : 3 * static_cast<size_t>(n) + 3);
     if (!d.triangular()) {
         return false;
     }

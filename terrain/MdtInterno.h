@@ -343,8 +343,10 @@ private:
 // The Delaunay triangulation of the unique points by divide and conquer, on the coordinates the
 // sweep decides on, every triangle clockwise: the build's way out where the sweep's flips run
 // away. False when two points coincide once rounded relative to the first point, or a limit was
-// reached.
-bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* triangulos);
+// reached. `maxPares` caps the pool of edge pairs; 0, the build's own cap (3n + 3), is never
+// reached: a smaller one lets the tests take the failure path.
+bool triangularPorDivisao(
+    const std::vector<Ponto3>& pontos, std::vector<int>* triangulos, size_t maxPares = 0);
 
 // The unique points of the input in order of first occurrence, into mdt.pontos, and the count of
 // millimetre duplicates, into mdt.duplicados; points with a non-finite coordinate are skipped.

@@ -581,6 +581,35 @@ TEST(DivisaoEConquista, ValidOnManySmallSetsFullOfTies)
     }
 }
 
+// A pool of edges capped below what a set needs: every cap short of it ends the build with false
+// wherever it runs out (a base case, the tangent, the climb), and every cap from it on gives the
+// model of the build's own pool.
+TEST(DivisaoEConquista, AFullPoolEndsTheBuildCleanly)
+{
+    const std::vector<std::pair<const char*, std::vector<Ponto3>>> casos = {
+        {"random integers", aleatorios(120, 1000, 0, 0, 1.0, 31)},
+        {"square boundary", contorno(0, 0, 25, 25)},
+        {"integer lattice full of ties", aleatorios(80, 8, 0, 0, 1.0, 32)},
+    };
+    for (const auto& [nome, pontos] : casos) {
+        SCOPED_TRACE(nome);
+        const Mdt m = Terreno::gerarMdt(pontos, OpcoesMdt{});
+        std::vector<int> esperado;
+        ASSERT_TRUE(Terreno::interno::triangularPorDivisao(m.pontos, &esperado));
+        size_t bastante = 0; // the smallest cap that builds
+        for (size_t maxPares = 1; maxPares <= 3 * m.pontos.size() + 3; ++maxPares) {
+            std::vector<int> tri;
+            if (Terreno::interno::triangularPorDivisao(m.pontos, &tri, maxPares)) {
+                EXPECT_EQ(tri, esperado) << "cap " << maxPares;
+                bastante = bastante == 0 ? maxPares : bastante;
+            } else {
+                EXPECT_EQ(bastante, 0u) << "cap " << maxPares << " fails, " << bastante << " built";
+            }
+        }
+        EXPECT_GT(bastante, m.pontos.size());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Orientation: every triangle clockwise on the offsets from the first point as rounded to
 // doubles, which the triangulation works on; where those offsets are exact (survey coordinates
