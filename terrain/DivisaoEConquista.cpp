@@ -20,12 +20,13 @@ namespace {
 //   lnext(e) = oprev(sym(e)),   rprev(e) = onext(sym(e)).
 class Divisao {
 public:
-    // At most `limite` edge pairs. Their memory is reserved, and touched only as edges are made.
-    Divisao(const double* xy, int n, size_t limite) : xy_(xy), n_(n), limite_(limite)
+    // At most `maxPares` edge pairs. Their memory is reserved, and touched only as edges are
+    // made.
+    Divisao(const double* xy, int n, size_t maxPares) : xy_(xy), n_(n), maxPares_(maxPares)
     {
-        origem_.reserve(2 * limite_);
-        proxima_.reserve(2 * limite_);
-        anterior_.reserve(2 * limite_);
+        origem_.reserve(2 * maxPares_);
+        proxima_.reserve(2 * maxPares_);
+        anterior_.reserve(2 * maxPares_);
     }
 
     // Triangulates ranks 0 … n − 1; false when a limit was reached (never on sorted, distinct
@@ -72,7 +73,7 @@ private:
     const int n_;
     VetorGrande<int> origem_, proxima_, anterior_; // per directed edge; origin −1: free
     std::vector<int> livres_;                      // edge pairs freed, to be made again
-    const size_t limite_;                          // edge pairs the pool may hold
+    const size_t maxPares_;                        // edge pairs the pool may hold
 };
 
 int Divisao::criar(int a, int b)
@@ -81,7 +82,7 @@ int Divisao::criar(int a, int b)
     if (!livres_.empty()) {
         e = 2 * livres_.back();
         livres_.pop_back();
-    } else if (origem_.size() < 2 * limite_) {
+    } else if (origem_.size() < 2 * maxPares_) {
         // A fresh pair, within the reserved room.
         e = static_cast<int>(origem_.size());
         for (const int h : {e, e ^ 1}) {
@@ -168,8 +169,8 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
     int ldo = esquerda.esquerdo, ldi = esquerda.direito;
     int rdi = direita.esquerdo, rdo = direita.direito;
     // The lower common tangent: each step moves along one of the hulls, n steps at most.
-    for (int passos = 0;; ++passos) {
-        if (passos > n_) {
+    for (int passosNaTangente = 0;; ++passosNaTangente) {
+        if (passosNaTangente > n_) {
             return false;
         }
         if (aEsquerda(org(rdi), ldi)) {
@@ -190,15 +191,15 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
     if (org(rdi) == org(rdo)) {
         rdo = basel;
     }
-    // Every round adds an edge of the result and every deletion removes one: the pool's size
-    // bounds both.
-    const int64_t limite = 8 * static_cast<int64_t>(limite_);
-    int64_t passos = 0;
+    // Every round of the climb makes an edge of the result, and every deletion removes one that
+    // was made: the pool's size bounds both.
+    const int64_t maxOperacoes = 8 * static_cast<int64_t>(maxPares_);
+    int64_t operacoes = 0;
     for (;;) {
         int lcand = onext(basel ^ 1);
         if (aDireita(dest(lcand), basel)) {
             while (noCirculo(dest(basel), org(basel), dest(lcand), dest(onext(lcand)))) {
-                if (++passos > limite) {
+                if (++operacoes > maxOperacoes) {
                     return false;
                 }
                 const int t = onext(lcand);
@@ -209,7 +210,7 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
         int rcand = oprev(basel);
         if (aDireita(dest(rcand), basel)) {
             while (noCirculo(dest(basel), org(basel), dest(rcand), dest(oprev(rcand)))) {
-                if (++passos > limite) {
+                if (++operacoes > maxOperacoes) {
                     return false;
                 }
                 const int t = oprev(rcand);
@@ -222,7 +223,7 @@ bool Divisao::unir(const Lados& esquerda, const Lados& direita, Lados* unido)
         if (!lValida && !rValida) {
             break;
         }
-        if (++passos > limite) {
+        if (++operacoes > maxOperacoes) {
             return false;
         }
         // On four co-circular points either edge is Delaunay: the left one is taken.

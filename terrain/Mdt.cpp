@@ -14,17 +14,17 @@ namespace {
 // the range of doubles and the exact predicates would lose their guarantee.
 constexpr double kMaxCoordenadaRelativa = 1e60;
 
-// Past this many flips (per point, plus a constant so that small inputs behave) the sweep is
-// abandoned and the divide and conquer, n log n on any input, builds the model. Surveys flip a
-// few times per point, slowly more as they grow: at most 6.3 on the build benchmark's families up
-// to 10^6 points, 12.5 on the models of the tests, 15.7 on parallel survey lines at 10^6 points
-// (10 m apart, a point a metre). Lines much denser along than across flip more (31 per point at
-// 10^5 points with a point every 0.25 m on lines 20 m apart) and are finished by the divide and
-// conquer. A boundary walked with hardly a point inside flips as the square of its points (each
-// new point on a side re-flips the side's long fans): 79 times per point on a square of 10^4
-// points, 786 at 10^5. The flips before the limit are wasted on such an input, so the limit is a
-// small multiple of n; the constant keeps small inputs on the sweep, where 65,536 flips cost
-// about a millisecond. Below the limit the models stay as the sweep has always built them.
+// The sweep gives way to the divide and conquer, n log n on any input, past 20 flips per point
+// plus 65,536; below that budget every model is the sweep's, as it has always been built. The
+// flips before the switch are wasted, so the budget is a small multiple of n, and the constant
+// keeps small inputs on the sweep, where 65,536 flips cost about a millisecond.
+// Why 20: surveys flip a few times per point, slowly more as they grow: at most 6.3 on the build
+// benchmark's families up to 10^6 points, 12.5 on the models of the tests, 15.7 on parallel
+// survey lines at 10^6 points (10 m apart, a point a metre). Past it: lines much denser along
+// than across (31 per point at 10^5 points with a point every 0.25 m on lines 20 m apart), and a
+// boundary walked with hardly a point inside, which flips as the square of its points (each new
+// point on a side re-flips the side's long fans): 79 times per point on a square of 10^4
+// points, 786 at 10^5.
 constexpr int64_t kTrocasPorPonto = 20;
 constexpr int64_t kTrocasIniciais = int64_t{1} << 16;
 
