@@ -28,9 +28,24 @@ constexpr double kMaxCoordenadaRelativa = 1e60;
 constexpr int64_t kTrocasPorPonto = 20;
 constexpr int64_t kTrocasIniciais = int64_t{1} << 16;
 
+// The sweep leaves a point out when rounding put it inside the hull built so far (its order by
+// distance or the seed were wrong by less than an ulp), which happens on points that lie on one
+// line up to rounding. A triangulation must hold every point.
+bool usaTodosOsPontos(const std::vector<int>& tri, size_t n)
+{
+    std::vector<char> vertice(n, 0);
+    size_t usados = 0;
+    for (int i : tri) {
+        usados += vertice[static_cast<size_t>(i)] == 0;
+        vertice[static_cast<size_t>(i)] = 1;
+    }
+    return usados == n;
+}
+
 // The triangles of the sweep-hull triangulation of the points, which are unique, or of the
-// divide and conquer where the sweep gives up; false when the coordinates are out of the
-// predicates' range or both give up. `tabela`'s memory serves as the sweep's sort buffer.
+// divide and conquer where the sweep gives up or leaves a point out; false when the coordinates
+// are out of the predicates' range or neither builds a triangulation of every point (points on
+// one line exactly give none). `tabela`'s memory serves as the sweep's sort buffer.
 bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
     std::vector<int>* tri)
 {
@@ -46,29 +61,13 @@ bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
         interno::Triangulador d(pontos, std::move(tabela));
         const int64_t limite = std::min<int64_t>(std::numeric_limits<int>::max(),
             kTrocasPorPonto * static_cast<int64_t>(n) + kTrocasIniciais);
-        const bool feito = d.triangular(static_cast<int>(limite));
-        if (feito) {
+        if (d.triangular(static_cast<int>(limite)) && usaTodosOsPontos(d.triangulos, n)) {
             *tri = std::move(d.triangulos);
             return true;
         }
     }
     // The sweep's buffers are gone before the divide and conquer takes its own.
-    return interno::triangularPorDivisao(pontos, tri);
-}
-
-// The sweep leaves a point out when rounding put it inside the hull built so far (its order by
-// distance or the seed were wrong by less than an ulp), which happens on points that lie on one
-// line up to rounding. A triangulation must hold every point: else no triangles, as for exactly
-// collinear points.
-bool usaTodosOsPontos(const std::vector<int>& tri, size_t n)
-{
-    std::vector<char> vertice(n, 0);
-    size_t usados = 0;
-    for (int i : tri) {
-        usados += vertice[static_cast<size_t>(i)] == 0;
-        vertice[static_cast<size_t>(i)] = 1;
-    }
-    return usados == n;
+    return interno::triangularPorDivisao(pontos, tri) && usaTodosOsPontos(*tri, n);
 }
 
 // Drops the triangles with too long an edge or whose centroid lies in no boundary polygon,
@@ -176,7 +175,7 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
         return mdt;
     }
     std::vector<int> tri;
-    if (!triangular(mdt.pontos, std::move(tabela), &tri) || !usaTodosOsPontos(tri, n)) {
+    if (!triangular(mdt.pontos, std::move(tabela), &tri)) {
         return mdt;
     }
     const bool filtrado = filtrar(mdt.pontos, opcoes, tri);

@@ -665,7 +665,8 @@ TEST(Orientacao, ClockwiseOnTheRoundedOffsetsAndAsGivenWhereTheyAreExact)
 
 // ---------------------------------------------------------------------------------------------
 // Points on one line up to rounding: the sweep can find some of them inside the hull it has built
-// so far. Every unique point must be a vertex of some triangle, or the model has no triangles.
+// so far, and the divide and conquer builds the model then. Every unique point is a vertex of
+// some triangle, unless the points lie on one line exactly.
 
 std::vector<Ponto3> naReta(std::mt19937_64& g, int n, double jitter)
 {
@@ -682,7 +683,7 @@ std::vector<Ponto3> naReta(std::mt19937_64& g, int n, double jitter)
     return p;
 }
 
-TEST(QuaseColineares, EveryPointIsAVertexOrThereAreNoTriangles)
+TEST(QuaseColineares, EveryPointIsAVertexUnlessAllLieOnOneLineExactly)
 {
     struct Caso {
         const char* nome;
@@ -709,7 +710,7 @@ TEST(QuaseColineares, EveryPointIsAVertexOrThereAreNoTriangles)
     for (size_t k = 0; k < casos.size(); ++k) {
         SCOPED_TRACE(testing::Message() << casos[k].nome << " (case " << k << ")");
         const Mdt m = Terreno::gerarMdt(casos[k].pontos, OpcoesMdt{});
-        EXPECT_TRUE(apoio::triangulacaoValida(m, teste::SemTriangulos::admitido));
+        EXPECT_TRUE(apoio::triangulacaoValida(m));
     }
 }
 
