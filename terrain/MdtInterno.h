@@ -365,9 +365,9 @@ private:
 
 // The Delaunay triangulation of the unique points by divide and conquer, on the coordinates the
 // sweep decides on, every triangle clockwise: the build's way out where the sweep's flips run
-// away. False when two points coincide once rounded relative to the first point, or a limit was
-// reached. `maxPares` caps the pool of edge pairs; 0, the build's own cap (3n + 3), is never
-// reached: a smaller one lets the tests take the failure path.
+// away or leave a point out. False when two points coincide once rounded relative to the first
+// point, or a limit was reached. `maxPares` caps the pool of edge pairs; 0, the build's own cap
+// (3n + 3), is never reached: a smaller one lets the tests take the failure path.
 bool triangularPorDivisao(
     const std::vector<Ponto3>& pontos, std::vector<int>* triangulos, size_t maxPares = 0);
 
