@@ -100,9 +100,10 @@ bool ordenarPorCortes(Entrada* p, int n)
 // outer face on its left, clockwise by lnext.
 class Divisao {
 public:
-    Divisao(const double* xy, int n, size_t maxPares)
-        : xy_(xy), n_(n), maxPares_(maxPares), arestas_(2 * maxPares)
+    Divisao(const double* xy, int n, size_t maxPares) : xy_(xy), n_(n), maxPares_(maxPares)
     {
+        // The pool's memory is reserved, and touched only as edges are made.
+        arestas_.reserve(2 * maxPares_);
     }
 
     // Triangulates ranks 0 … n − 1 in the order of ordenarPorCortes; false when two points
@@ -163,27 +164,27 @@ private:
 
     const double* xy_;
     const int n_;
-    const size_t maxPares_; // edge pairs the pool may hold
-    VetorGrande<Aresta> arestas_;
-    int usadas_ = 0; // edges made, freed or not
-    int livre_ = -1; // the first edge of the last pair freed
-    Lados casco_{};  // the sides of the whole triangulation
+    const size_t maxPares_;       // edge pairs the pool may hold
+    VetorGrande<Aresta> arestas_; // every edge made, freed or not
+    int livre_ = -1;              // the first edge of the last pair freed
+    Lados casco_{};               // the sides of the whole triangulation
 };
 
 inline int Divisao::criar(int a, int b)
 {
-    int e;
     if (livre_ != -1) {
-        e = livre_;
+        const int e = livre_;
         livre_ = aresta(e).proxima;
-    } else if (static_cast<size_t>(usadas_) < arestas_.size()) {
-        e = usadas_;
-        usadas_ += 2;
-    } else {
+        aresta(e) = {a, e, e};
+        aresta(e ^ 1) = {b, e ^ 1, e ^ 1};
+        return e;
+    }
+    if (arestas_.size() == 2 * maxPares_) {
         return -1;
     }
-    aresta(e) = {a, e, e};
-    aresta(e ^ 1) = {b, e ^ 1, e ^ 1};
+    const int e = static_cast<int>(arestas_.size());
+    arestas_.push_back({a, e, e});
+    arestas_.push_back({b, e ^ 1, e ^ 1});
     return e;
 }
 
@@ -456,7 +457,7 @@ void Divisao::triangulos(std::vector<int>& saida) const
     }
     saida.clear();
     reservarGrande(saida, 3 * static_cast<size_t>(2 * n_));
-    for (int e = 0; e < usadas_; ++e) {
+    for (int e = 0; e < static_cast<int>(arestas_.size()); ++e) {
         if (org(e) == -1 || e == externa) {
             continue;
         }
