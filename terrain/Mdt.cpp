@@ -14,23 +14,38 @@ namespace {
 // the range of doubles and the exact predicates would lose their guarantee.
 constexpr double kMaxCoordenadaRelativa = 1e60;
 
-// Past this many flips (per point, plus a constant so that small inputs behave) the sweep is
-// abandoned and the divide and conquer, n log n on any input, builds the model. Surveys flip a
-// few times per point, slowly more as they grow: at most 6.3 on the build benchmark's families up
-// to 10^6 points, 12.5 on the models of the tests, 15.7 on parallel survey lines at 10^6 points
-// (10 m apart, a point a metre). Lines much denser along than across flip more (31 per point at
-// 10^5 points with a point every 0.25 m on lines 20 m apart) and are finished by the divide and
-// conquer. A boundary walked with hardly a point inside flips as the square of its points (each
-// new point on a side re-flips the side's long fans): 79 times per point on a square of 10^4
-// points, 786 at 10^5. The flips before the limit are wasted on such an input, so the limit is a
-// small multiple of n; the constant keeps small inputs on the sweep, where 65,536 flips cost
-// about a millisecond. Below the limit the models stay as the sweep has always built them.
+// The sweep gives way to the divide and conquer, n log n on any input, past 20 flips per point
+// plus 65,536; below that budget every model is the sweep's, as it has always been built. The
+// flips before the switch are wasted, so the budget is a small multiple of n, and the constant
+// keeps small inputs on the sweep, where 65,536 flips cost about a millisecond.
+// Why 20: surveys flip a few times per point, slowly more as they grow: at most 6.3 on the build
+// benchmark's families up to 10^6 points, 12.5 on the models of the tests, 15.7 on parallel
+// survey lines at 10^6 points (10 m apart, a point a metre). Past it: lines much denser along
+// than across (31 per point at 10^5 points with a point every 0.25 m on lines 20 m apart), and a
+// boundary walked with hardly a point inside, which flips as the square of its points (each new
+// point on a side re-flips the side's long fans): 79 times per point on a square of 10^4
+// points, 786 at 10^5.
 constexpr int64_t kTrocasPorPonto = 20;
 constexpr int64_t kTrocasIniciais = int64_t{1} << 16;
 
+// The sweep leaves a point out when rounding put it inside the hull built so far (its order by
+// distance or the seed were wrong by less than an ulp), which happens on points that lie on one
+// line up to rounding. A triangulation must hold every point.
+bool usaTodosOsPontos(const std::vector<int>& tri, size_t n)
+{
+    std::vector<char> vertice(n, 0);
+    size_t usados = 0;
+    for (int i : tri) {
+        usados += vertice[static_cast<size_t>(i)] == 0;
+        vertice[static_cast<size_t>(i)] = 1;
+    }
+    return usados == n;
+}
+
 // The triangles of the sweep-hull triangulation of the points, which are unique, or of the
-// divide and conquer where the sweep gives up; false when the coordinates are out of the
-// predicates' range or both give up. `tabela`'s memory serves as the sweep's sort buffer.
+// divide and conquer where the sweep gives up or leaves a point out; false when the coordinates
+// are out of the predicates' range or neither builds a triangulation of every point (points on
+// one line exactly give none). `tabela`'s memory serves as the sweep's sort buffer.
 bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
     std::vector<int>* tri)
 {
@@ -46,29 +61,13 @@ bool triangular(const std::vector<Ponto3>& pontos, VetorGrande<uint64_t> tabela,
         interno::Triangulador d(pontos, std::move(tabela));
         const int64_t limite = std::min<int64_t>(std::numeric_limits<int>::max(),
             kTrocasPorPonto * static_cast<int64_t>(n) + kTrocasIniciais);
-        const bool feito = d.triangular(static_cast<int>(limite));
-        if (feito) {
+        if (d.triangular(static_cast<int>(limite)) && usaTodosOsPontos(d.triangulos, n)) {
             *tri = std::move(d.triangulos);
             return true;
         }
     }
     // The sweep's buffers are gone before the divide and conquer takes its own.
-    return interno::triangularPorDivisao(pontos, tri);
-}
-
-// The sweep leaves a point out when rounding put it inside the hull built so far (its order by
-// distance or the seed were wrong by less than an ulp), which happens on points that lie on one
-// line up to rounding. A triangulation must hold every point: else no triangles, as for exactly
-// collinear points.
-bool usaTodosOsPontos(const std::vector<int>& tri, size_t n)
-{
-    std::vector<char> vertice(n, 0);
-    size_t usados = 0;
-    for (int i : tri) {
-        usados += vertice[static_cast<size_t>(i)] == 0;
-        vertice[static_cast<size_t>(i)] = 1;
-    }
-    return usados == n;
+    return interno::triangularPorDivisao(pontos, tri) && usaTodosOsPontos(*tri, n);
 }
 
 // Drops the triangles with too long an edge or whose centroid lies in no boundary polygon,
@@ -176,7 +175,7 @@ Mdt gerarMdt(const std::vector<Ponto3>& pontos, const OpcoesMdt& opcoes)
         return mdt;
     }
     std::vector<int> tri;
-    if (!triangular(mdt.pontos, std::move(tabela), &tri) || !usaTodosOsPontos(tri, n)) {
+    if (!triangular(mdt.pontos, std::move(tabela), &tri)) {
         return mdt;
     }
     const bool filtrado = filtrar(mdt.pontos, opcoes, tri);

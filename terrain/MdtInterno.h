@@ -61,10 +61,33 @@ inline double orient2d(double ax, double ay, double bx, double by, double cx, do
     return orient2dRefinado(ax, ay, bx, by, cx, cy, soma);
 }
 
+// The stages of incircle past its first filter; `permanente` is the filter's permanent.
+[[gnu::noinline]] double incircleRefinado(double ax, double ay, double bx, double by, double cx,
+    double cy, double dx, double dy, double permanente);
+
 // Positive when d lies inside the circle through a, b, c taken counter-clockwise (negative when
 // they run clockwise), zero when the four points are co-circular.
-double incircle(
-    double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
+inline double incircle(
+    double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    const double adx = ax - dx, bdx = bx - dx, cdx = cx - dx;
+    const double ady = ay - dy, bdy = by - dy, cdy = cy - dy;
+    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady, adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy, bdxady = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det
+        = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+    const double permanente = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift
+        + (std::fabs(cdxady) + std::fabs(adxcdy)) * blift
+        + (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+    if (std::fabs(det) > kIccErroA * permanente) {
+        return det;
+    }
+    return incircleRefinado(ax, ay, bx, by, cx, cy, dx, dy, permanente);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the build's passes.
@@ -342,9 +365,11 @@ private:
 
 // The Delaunay triangulation of the unique points by divide and conquer, on the coordinates the
 // sweep decides on, every triangle clockwise: the build's way out where the sweep's flips run
-// away. False when two points coincide once rounded relative to the first point, or a limit was
-// reached.
-bool triangularPorDivisao(const std::vector<Ponto3>& pontos, std::vector<int>* triangulos);
+// away or leave a point out. False when two points coincide once rounded relative to the first
+// point, or a limit was reached. `maxPares` caps the pool of edge pairs; 0, the build's own cap
+// (3n + 3), is never reached: a smaller one lets the tests take the failure path.
+bool triangularPorDivisao(
+    const std::vector<Ponto3>& pontos, std::vector<int>* triangulos, size_t maxPares = 0);
 
 // The unique points of the input in order of first occurrence, into mdt.pontos, and the count of
 // millimetre duplicates, into mdt.duplicados; points with a non-finite coordinate are skipped.

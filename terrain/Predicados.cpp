@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -270,16 +271,23 @@ class CirculoInteiro {
 public:
     static std::optional<int> sinal(const double (&d)[6])
     {
+        // Each finite v as ±s · 2^q with s a whole number of at most 53 bits, read off its bits:
+        // std::frexp and std::ldexp would give the same numbers, at the cost of a call each.
+        uint64_t s[6];
+        int q[6];
         int baixo = std::numeric_limits<int>::max(), alto = std::numeric_limits<int>::min();
-        for (const double v : d) {
-            if (v == 0.0) {
+        for (int k = 0; k < 6; ++k) {
+            uint64_t bits;
+            std::memcpy(&bits, &d[k], sizeof bits);
+            const int expoente = static_cast<int>((bits >> 52) & 0x7ff);
+            const uint64_t fracao = bits & ((uint64_t{1} << 52) - 1);
+            s[k] = expoente == 0 ? fracao : fracao | (uint64_t{1} << 52);
+            q[k] = expoente == 0 ? -1074 : expoente - 1075;
+            if (s[k] == 0) {
                 continue;
             }
-            int e;
-            const double f = std::frexp(v, &e); // |v| < 2^e
-            const uint64_t m = static_cast<uint64_t>(std::fabs(std::ldexp(f, 53)));
-            baixo = std::min(baixo, e - 53 + __builtin_ctzll(m));
-            alto = std::max(alto, e);
+            baixo = std::min(baixo, q[k] + __builtin_ctzll(s[k]));    // its lowest bit set
+            alto = std::max(alto, q[k] + 64 - __builtin_clzll(s[k])); // |v| < 2^alto
         }
         if (alto == std::numeric_limits<int>::min()) {
             return 0;
@@ -287,9 +295,15 @@ public:
         if (alto - baixo > 62) {
             return std::nullopt;
         }
+        // v / 2^baixo, whole: a shift right drops only zero bits.
         int64_t m[6];
         for (int k = 0; k < 6; ++k) {
-            m[k] = static_cast<int64_t>(std::ldexp(d[k], -baixo));
+            const int deslocamento = q[k] - baixo;
+            const uint64_t inteiro = s[k] == 0 ? 0
+                : deslocamento >= 0            ? s[k] << deslocamento
+                                               : s[k] >> -deslocamento;
+            m[k] = std::signbit(d[k]) ? -static_cast<int64_t>(inteiro)
+                                      : static_cast<int64_t>(inteiro);
         }
         auto menor = [&](int p, int q, int r, int t) {
             return static_cast<Inteiro128>(m[p]) * m[q] - static_cast<Inteiro128>(m[r]) * m[t];
@@ -383,30 +397,29 @@ double orient2dRefinado(
     return orientacaoExata(ax, ay, bx, by, cx, cy);
 }
 
-double incircle(
-    double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+double incircleRefinado(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+    double dy, double permanente)
 {
     const double adx = ax - dx, bdx = bx - dx, cdx = cx - dx;
     const double ady = ay - dy, bdy = by - dy, cdy = cy - dy;
-    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const double cdxady = cdx * ady, adxcdy = adx * cdy;
-    const double adxbdy = adx * bdy, bdxady = bdx * ady;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-    const double det
-        = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const double permanente = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift
-        + (std::fabs(cdxady) + std::fabs(adxcdy)) * blift
-        + (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    if (std::fabs(det) > kIccErroA * permanente) {
-        return det;
+    // Exact differences (points of one region at survey coordinates, integer grids) give the
+    // sign at once in integers: first, since co-circular points, which no filter decides, are
+    // common there.
+    const bool diferencasExatas = restoDiferenca(ax, dx, adx) == 0.0
+        && restoDiferenca(bx, dx, bdx) == 0.0 && restoDiferenca(cx, dx, cdx) == 0.0
+        && restoDiferenca(ay, dy, ady) == 0.0 && restoDiferenca(by, dy, bdy) == 0.0
+        && restoDiferenca(cy, dy, cdy) == 0.0;
+    if (diferencasExatas) {
+        if (const std::optional<int> sinal
+            = CirculoInteiro::sinal({adx, ady, bdx, bdy, cdx, cdy})) {
+            return *sinal;
+        }
     }
 #if LDBL_MANT_DIG >= 64 && LDBL_MAX_EXP >= 16384
     {
         // The same filter once more in extended precision, its bound for a unit roundoff of
-        // 2^-64: on points of one circle the double filter rarely decides, this one mostly does,
-        // at a small part of the exact stages' cost.
+        // 2^-64: where the differences round, on points of one circle the double filter rarely
+        // decides, this one mostly does, at a small part of the exact stages' cost.
         constexpr long double kEpsL = 0x1p-64L;
         constexpr long double kErroL = (10.0L + 96.0L * kEpsL) * kEpsL;
         const long double adxL = static_cast<long double>(ax) - dx;
@@ -429,16 +442,6 @@ double incircle(
         }
     }
 #endif
-    const bool diferencasExatas = restoDiferenca(ax, dx, adx) == 0.0
-        && restoDiferenca(bx, dx, bdx) == 0.0 && restoDiferenca(cx, dx, cdx) == 0.0
-        && restoDiferenca(ay, dy, ady) == 0.0 && restoDiferenca(by, dy, bdy) == 0.0
-        && restoDiferenca(cy, dy, cdy) == 0.0;
-    if (diferencasExatas) {
-        if (const std::optional<int> sinal
-            = CirculoInteiro::sinal({adx, ady, bdx, bdy, cdx, cdy})) {
-            return *sinal;
-        }
-    }
     // Exact determinant of the rounded differences.
     auto menor = [](double p, double q, double r, double s, double* h) {
         double a1, a0, b1, b0;

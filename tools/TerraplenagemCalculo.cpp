@@ -273,9 +273,17 @@ void reconstruirTerreno(const Ferramenta& t)
     *t.mdt = pontos.size() >= 3 ? Terreno::gerarMdt(pontos, Terreno::OpcoesMdt()) : Terreno::Mdt();
 
     const Terreno::Mdt& mdt = *t.mdt;
-    if (mdt.triangulos.empty()) {
+    if (mdt.pontos.size() < 3) {
         t.infoMdt->setText(QStringLiteral(
             "<span style='color:#e53935'>Marque camadas com pelo menos 3 pontos com cota.</span>"));
+        return;
+    }
+    if (mdt.triangulos.empty()) {
+        t.infoMdt->setText(
+            QStringLiteral("<span style='color:#e53935'>Os %1 pontos com cota das camadas marcadas "
+                           "não formam triângulos: estão todos numa mesma reta ou têm coordenadas "
+                           "fora do alcance do cálculo.</span>")
+                .arg(QString::number(mdt.pontos.size())));
         return;
     }
     t.infoMdt->setText(

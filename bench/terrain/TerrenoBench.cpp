@@ -5,11 +5,12 @@
 //
 // Families: uniform survey points, a regular grid, a road's cross-sections (axis east, north and
 // at 45°), 20 jittered parallel survey lines, two lines 1,000 km apart, a survey with one point
-// at (0, 0), a square boundary a metre apart with one point inside, and a circle. Targets: build
-// ≤ 0.5 × CGAL's insert(range) (≤ 1 × on the boundary and the circle) and a time per point
-// within 2 × of the family's best size; queries ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per
-// point; a 36 m section on 10^6 points ≤ 1.5 × one on 10^4, and one 1,000 × longer than the
-// model ≤ 2 × one that spans it.
+// at (0, 0), a square boundary a metre apart with one point inside, the same square turned 30°,
+// survey lines 20 m apart with a point every 0.25 m, and a circle. Targets: build ≤ 0.5 ×
+// CGAL's insert(range) (≤ 1 × on the boundary and the circle, ≤ 2 × on the turned square and
+// the dense survey lines) and a time per point within 2 × of the family's best size; queries
+// ≥ 1.2 × CGAL's best batch; index ≤ 100 bytes per point; a 36 m section on 10^6 points
+// ≤ 1.5 × one on 10^4, and one 1,000 × longer than the model ≤ 2 × one that spans it.
 
 #include "Terreno.h"
 
@@ -161,11 +162,19 @@ enum Familia {
     kComPontoNaOrigem,
     kContornoQuadrado,
     kCirculo,
+    kContornoGirado,
+    kLinhasDensas,
 };
 
 const char* const kNomes[] = {"uniform", "grid", "sections_axis_east", "sections_axis_north",
     "sections_axis_45", "20_survey_lines", "two_lines_1000_km_apart", "survey_and_point_at_0_0",
-    "square_boundary_and_one_inside", "circle"};
+    "square_boundary_and_one_inside", "circle", "square_boundary_turned_30", "dense_survey_lines"};
+
+// A survey coordinate as a collector stores it: to the millimetre.
+double milimetro(double v)
+{
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 // About 4 m² per point in a square.
 std::vector<Ponto3> uniformes(int n)
@@ -254,6 +263,29 @@ std::vector<Ponto3> gerar(int familia, int n)
             p.push_back({kLeste, kNorte + j, cota(g)});
         }
         p.push_back({kLeste + 0.37 * lado, kNorte + 0.61 * lado, cota(g)});
+        return p;
+    }
+    case kContornoGirado: {
+        // The square perimeter walked along sides turned 30° from the axes, to the millimetre:
+        // its sides are straight only up to the rounding.
+        const double c = std::sqrt(3.0) / 2.0, s = 0.5;
+        for (const Ponto3& q : gerar(kContornoQuadrado, n)) {
+            const double i = q.x - kLeste, j = q.y - kNorte;
+            p.push_back(
+                {milimetro(kLeste + c * i - s * j), milimetro(kNorte + s * i + c * j), q.z});
+        }
+        return p;
+    }
+    case kLinhasDensas: {
+        // Survey lines 20 m apart, a point every 0.25 m along each, over a square: 80 times
+        // denser along the lines than across them.
+        const int linhas = std::max(2, static_cast<int>(std::lround(std::sqrt(n / 80.0))));
+        const int porLinha = n / linhas;
+        for (int l = 0; l < linhas; ++l) {
+            for (int k = 0; k < porLinha; ++k) {
+                p.push_back({kLeste + 0.25 * k, kNorte + 20.0 * l, cota(g)});
+            }
+        }
         return p;
     }
     case kCirculo: {
@@ -346,11 +378,18 @@ BENCHMARK(BM_Construcao)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
-// Hull-heavy surveys (a property perimeter walked with a GPS, a circular tank), where nearly
-// every point lies on the hull.
+// Hull-heavy surveys (a property perimeter walked with a GPS, along the axes or turned, a
+// circular tank), where nearly every point lies on the hull, and survey lines far denser along
+// than across.
 BENCHMARK(BM_Construcao)
     ->ArgNames({"family", "n"})
     ->ArgsProduct({{kContornoQuadrado, kCirculo}, {10000, 100000, 300000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
+BENCHMARK(BM_Construcao)
+    ->ArgNames({"family", "n"})
+    ->ArgsProduct({{kContornoGirado, kLinhasDensas}, {10000, 30000, 100000, 300000, 1000000}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);

@@ -286,7 +286,10 @@ void PrintTo(const Lote& l, std::ostream* os)
 // a mismatch means that the build gives other models. The 41 cases of the two square-boundary
 // lots and the rotated-boundary lot that pass the sweep's flip budget (3,145 to 10,001 points)
 // are built by the divide and conquer; their digests were recorded from it once the exact
-// checker had passed each model.
+// checker had passed each model, and again, for the 34 whose models changed, when its cuts came
+// to alternate between vertical and horizontal. So were those of the 25 cases of the road lot at
+// 45° (10 to 21 points) that the sweep finishes with a point left out, which had no triangles
+// before.
 const Lote kLotes[] = {
     {"uniform_at_survey_coordinates", kUniformes, 400, 3, 6000, 11, 0xff23ffdf7231e3f9ull},
     {"integer_lattice_full_of_ties", kReticuladoComEmpates, 400, 3, 6000, 12,
@@ -304,16 +307,16 @@ const Lote kLotes[] = {
     {"large_rotated_grid", kGradeGirada, 2, 30000, 60000, 22, 0x200c1470956416efull},
     {"road_cross_sections_axis_north", kSecoesEixoNorte, 200, 3, 6000, 23, 0xb2e1fb5019cef0c4ull},
     {"road_cross_sections_axis_east", kSecoesEixoLeste, 200, 3, 6000, 24, 0xfc02676549dbe973ull},
-    {"road_cross_sections_axis_45", kSecoesEixo45, 200, 3, 6000, 25, 0x3f01b07819003d1dull},
+    {"road_cross_sections_axis_45", kSecoesEixo45, 200, 3, 6000, 25, 0x95a9ece2cd184e13ull},
     {"two_lines_1000_km_apart", kDuasLinhasLonge, 200, 3, 6000, 26, 0x6982f9349247cb63ull},
     {"large_road_cross_sections", kSecoesEixoNorte, 3, 60000, 100000, 27, 0x3631691663e92e6eull},
     {"large_two_lines_1000_km_apart", kDuasLinhasLonge, 2, 20000, 40000, 28, 0x0b302001407acd71ull},
-    {"square_boundary_and_one_inside", kContornoQuadrado, 200, 3, 6000, 29, 0xb88679d265926fdbull},
+    {"square_boundary_and_one_inside", kContornoQuadrado, 200, 3, 6000, 29, 0x9e10c88d9ef037c3ull},
     {"rotated_boundary_and_a_few_inside", kContornoGiradoComInternos, 200, 3, 6000, 30,
-        0x5388e3510713c1c9ull},
+        0xc97444aeea606e95ull},
     {"circle_at_survey_coordinates", kCirculoLevantamento, 200, 3, 6000, 31, 0x959c9a6d11dfca4cull},
     {"large_square_boundary_and_one_inside", kContornoQuadrado, 2, 10000, 20000, 32,
-        0xec65fe2b7b4f2711ull},
+        0x27cda70ed22d49c9ull},
     {"large_circle_at_survey_coordinates", kCirculoLevantamento, 2, 20000, 40000, 33,
         0xd83ee4d4e32d77a7ull},
 };

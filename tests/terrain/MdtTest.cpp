@@ -581,6 +581,35 @@ TEST(DivisaoEConquista, ValidOnManySmallSetsFullOfTies)
     }
 }
 
+// A pool of edges capped below what a set needs: every cap short of it ends the build with false
+// wherever it runs out (a base case, the tangent, the climb), and every cap from it on gives the
+// model of the build's own pool.
+TEST(DivisaoEConquista, AFullPoolEndsTheBuildCleanly)
+{
+    const std::vector<std::pair<const char*, std::vector<Ponto3>>> casos = {
+        {"random integers", aleatorios(120, 1000, 0, 0, 1.0, 31)},
+        {"square boundary", contorno(0, 0, 25, 25)},
+        {"integer lattice full of ties", aleatorios(80, 8, 0, 0, 1.0, 32)},
+    };
+    for (const auto& [nome, pontos] : casos) {
+        SCOPED_TRACE(nome);
+        const Mdt m = Terreno::gerarMdt(pontos, OpcoesMdt{});
+        std::vector<int> esperado;
+        ASSERT_TRUE(Terreno::interno::triangularPorDivisao(m.pontos, &esperado));
+        size_t bastante = 0; // the smallest cap that builds
+        for (size_t maxPares = 1; maxPares <= 3 * m.pontos.size() + 3; ++maxPares) {
+            std::vector<int> tri;
+            if (Terreno::interno::triangularPorDivisao(m.pontos, &tri, maxPares)) {
+                EXPECT_EQ(tri, esperado) << "cap " << maxPares;
+                bastante = bastante == 0 ? maxPares : bastante;
+            } else {
+                EXPECT_EQ(bastante, 0u) << "cap " << maxPares << " fails, " << bastante << " built";
+            }
+        }
+        EXPECT_GT(bastante, m.pontos.size());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Orientation: every triangle clockwise on the offsets from the first point as rounded to
 // doubles, which the triangulation works on; where those offsets are exact (survey coordinates
@@ -636,7 +665,8 @@ TEST(Orientacao, ClockwiseOnTheRoundedOffsetsAndAsGivenWhereTheyAreExact)
 
 // ---------------------------------------------------------------------------------------------
 // Points on one line up to rounding: the sweep can find some of them inside the hull it has built
-// so far. Every unique point must be a vertex of some triangle, or the model has no triangles.
+// so far, and the divide and conquer builds the model then. Every unique point is a vertex of
+// some triangle, unless the points lie on one line exactly.
 
 std::vector<Ponto3> naReta(std::mt19937_64& g, int n, double jitter)
 {
@@ -653,7 +683,7 @@ std::vector<Ponto3> naReta(std::mt19937_64& g, int n, double jitter)
     return p;
 }
 
-TEST(QuaseColineares, EveryPointIsAVertexOrThereAreNoTriangles)
+TEST(QuaseColineares, EveryPointIsAVertexUnlessAllLieOnOneLineExactly)
 {
     struct Caso {
         const char* nome;
@@ -680,7 +710,7 @@ TEST(QuaseColineares, EveryPointIsAVertexOrThereAreNoTriangles)
     for (size_t k = 0; k < casos.size(); ++k) {
         SCOPED_TRACE(testing::Message() << casos[k].nome << " (case " << k << ")");
         const Mdt m = Terreno::gerarMdt(casos[k].pontos, OpcoesMdt{});
-        EXPECT_TRUE(apoio::triangulacaoValida(m, teste::SemTriangulos::admitido));
+        EXPECT_TRUE(apoio::triangulacaoValida(m));
     }
 }
 

@@ -41,6 +41,9 @@ class TerraDialogo : public teste::ConfiguracaoLimpa<> { };
 const QString kSemTerreno
     = QStringLiteral("<span style='color:#e53935'>Marque camadas com pelo menos 3 pontos com "
                      "cota.</span>");
+const QString kSemTriangulos = QStringLiteral(
+    "<span style='color:#e53935'>Os 3 pontos com cota das camadas marcadas não formam triângulos: "
+    "estão todos numa mesma reta ou têm coordenadas fora do alcance do cálculo.</span>");
 const QString kEscolhaPoligono
     = QStringLiteral("Escolha o polígono da plataforma (polilinha fechada) no desenho.");
 const QString kDicaEstacas
@@ -300,13 +303,23 @@ INSTANTIATE_TEST_SUITE_P(Terraplenagem, EntradaTerra,
             {{"GRADE DE ESTAQUEAMENTO  (3 pontos)", false},
                 {"Grade de Estaqueamento  (3 pontos)", true}},
             "MDT: 3 pontos, 1 triângulos, cotas de 820,00 a 822,00 m"},
-        // Three points on a line are enough to open the dialog, not to make a terrain.
+        // Three points on a line are enough to open the dialog, not to make a terrain; they are
+        // not too few, and the text says what they are.
         CasoEntrada{"PontosColineares",
             [](RecordingHost& h) {
                 h.openDrawing()
                     .addPoint("T", 0, 0, 1)
                     .addPoint("T", 1, 1, 2)
                     .addPoint("T", 2, 2, 3);
+            },
+            "", "", {{"T  (3 pontos)", true}}, kSemTriangulos},
+        // Three points with elevation, two of them on one millimetre: two for the terrain.
+        CasoEntrada{"TresPontosDoisNoMesmoMilimetro",
+            [](RecordingHost& h) {
+                h.openDrawing()
+                    .addPoint("T", 0, 0, 1)
+                    .addPoint("T", 0.0004, 0, 2)
+                    .addPoint("T", 5, 3, 3);
             },
             "", "", {{"T  (3 pontos)", true}}, kSemTerreno}),
     [](const ::testing::TestParamInfo<CasoEntrada>& info) { return std::string(info.param.nome); });
