@@ -543,8 +543,7 @@ double cotaNaAresta(const Segmento& s, const Triangulo& tri, int i, double x, do
     double d2[3], cota[3];
     const double naCortante = std::isnan(p.f) // a cut by τ, on the edge's line
         ? cotaNaAresta(s, tri, p.aresta, px, py, &d2[0])
-        : p.f == 1.0 ? W.z
-                     : U.z + p.f * (W.z - U.z);
+        : p.f == 1.0 ? W.z : U.z + p.f * (W.z - U.z);
     if (std::fabs(z - naCortante) <= kErroDaCota) {
         return z;
     }
@@ -610,8 +609,8 @@ std::vector<std::pair<double, double>> unidos(std::vector<std::pair<double, doub
 
 // The stretches of [d0, d1] outside the intervals of `fora`, sorted and apart, each longer than
 // minimo.
-std::vector<std::pair<double, double>> descobertos(double d0, double d1,
-    const std::vector<std::pair<double, double>>& fora, double minimo)
+std::vector<std::pair<double, double>> descobertos(
+    double d0, double d1, const std::vector<std::pair<double, double>>& fora, double minimo)
 {
     std::vector<std::pair<double, double>> r;
     const auto emitir = [&](double de, double ate) {
@@ -657,9 +656,8 @@ bool pertoDosBuracos(const Segmento& s, const Triangulo& tri, double L,
         t1 = std::max(t1, t);
     }
     const double folga = 1e-8 * (t1 - t0);
-    return std::any_of(buracos.begin(), buracos.end(), [&](const auto& b) {
-        return L * (t0 - folga) <= b.second && L * (t1 + folga) >= b.first;
-    });
+    return std::any_of(buracos.begin(), buracos.end(),
+        [&](const auto& b) { return L * (t0 - folga) <= b.second && L * (t1 + folga) >= b.first; });
 }
 
 // What the normal triangles' pieces leave of the segment, `buracos`, filled where the query
@@ -731,11 +729,11 @@ void preencherBuracos(const std::vector<Triangulo>& triangulos,
         const auto perto = [&](double c0, double c1) {
             return c0 <= d1 + s.arredondamento && c1 >= d0 - s.arredondamento;
         };
-        return std::any_of(regioes.begin(), regioes.end(),
-                   [&](const auto& r) { return perto(r.first, r.second); })
-            || std::any_of(limitados.begin(), limitados.end(), [&](const TrechoLinha& o) {
-                   return &o != &q && o.d1 - o.d0 > s.arredondamento && perto(o.d0, o.d1);
-               });
+        return std::any_of(regioes.begin(), regioes.end(), [&](const auto& r) {
+            return perto(r.first, r.second);
+        }) || std::any_of(limitados.begin(), limitados.end(), [&](const TrechoLinha& o) {
+            return &o != &q && o.d1 - o.d0 > s.arredondamento && perto(o.d0, o.d1);
+        });
     };
     for (const TrechoLinha& q : limitados) {
         const auto cota = [&](double d) {
@@ -828,8 +826,9 @@ std::vector<TrechoLinha> trechosNosTriangulos(
         if (caixa.limitado) {
             pecasDoLimitado(s, tri, w, caixa, L, &limitados);
         } else {
-            trechos.push_back(semSalto(s, {L * p.de.t, cotaNaPonta(s, tri, w, p.de), L * p.ate.t,
-                                              cotaNaPonta(s, tri, w, p.ate)}));
+            trechos.push_back(semSalto(s,
+                {L * p.de.t, cotaNaPonta(s, tri, w, p.de), L * p.ate.t,
+                    cotaNaPonta(s, tri, w, p.ate)}));
         }
     }
     const auto ordenar = [&] {

@@ -914,8 +914,7 @@ TEST(Secao, NoLevantamentoEmCoordenadasDeProjecaoCadaVerticeTemACotaDoModelo)
         }
     }
     const Terreno::Mdt mdt = Terreno::gerarMdt(pontos, Terreno::OpcoesMdt());
-    const Perfil::Eixo eixo
-        = Perfil::montarEixo({{x0, y0}, {x0 + 400 * c, y0 + 400 * sn}}, {}, {});
+    const Perfil::Eixo eixo = Perfil::montarEixo({{x0, y0}, {x0 + 400 * c, y0 + 400 * sn}}, {}, {});
     const std::vector<Perfil::Pvi> pvis{{0, 699, 0}, {400, 707, 0}};
     Perfil::ParamSecao p = apoio::tipoSimples(10);
     p.alcanceLateral = 25;
