@@ -19,9 +19,13 @@ namespace {
 // the rounding of the walk and of the clip many times over.
 constexpr double kMargem = 0.125;
 
-// The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1; it ends at (bx, by).
+// The segment's points are (ax + t·dx, ay + t·dy), t from 0 to 1; it ends at (bx, by). A point
+// of it worked in doubles may lie up to `arredondamento` off its line: a caller's plan point rounds
+// by about ε of its coordinates, which far from the origin is much more than the query's tolerance
+// across a thin triangle.
 struct Segmento {
     double ax, ay, dx, dy, bx, by;
+    double arredondamento;
 };
 
 // The part [t0, t1] of the segment inside the box; false when it misses the box.
@@ -248,223 +252,584 @@ Candidatos candidatosPerto(const Mdt& mdt, const IndiceMdt& ind, const Segmento&
     return candidatos;
 }
 
-// The part [tmin, tmax] of the segment inside a triangle, by a clip against its three edges.
+// A triangle's part of the segment, and the elevations at its ends.
 //
-// An edge's line meets the segment at τ = −num / den. Where that crossing is known to about
-// 1e−9 of the segment (the bound from the rounding of num and den), or lies clearly off the
-// segment, τ is used as it is. Otherwise the edge runs nearly along the segment, and τ is the
-// quotient of two rounding-sized numbers: the two triangles of the edge would cut at unrelated
-// places, leaving a gap, or let a piece run on along the edge's line past its triangle. Such an
-// edge is decided by its ends' sides of the segment's line instead, exactly, with the
-// triangulation's predicate:
-//   - both ends on one side: the line stays on one side of the edge over the edge's extent, and
-//     the third vertex's side says whether that is inside (no cut) or outside (no piece);
-//   - on opposite sides (or one on the line): the line crosses the edge there, at a ratio of the
-//     two ends' distances from it (well conditioned, as they have opposite signs), worked from
-//     the edge's ends in (x, y) order, so that both triangles of the edge cut at the same double;
-//   - both within the point query's tolerance of the line (1e−9 of the third vertex's height) or
-//     within the coordinates' rounding, so along the edge: the edge's extent, from either
-//     triangle (emendarTrechos keeps one). A rim edge that the segment follows just outside is
-//     covered as the query covers it.
-class LadosDaReta {
-public:
-    LadosDaReta(const Segmento& s, const Triangulo& tri, double w) : tri_(tri), w_(std::fabs(w))
-    {
-        const QPointF a(s.ax, s.ay), b(s.bx, s.by);
-        double maior
-            = std::max({std::fabs(s.ax), std::fabs(s.ay), std::fabs(s.bx), std::fabs(s.by)});
-        for (const Ponto3& v : tri.v) {
-            maior = std::max({maior, std::fabs(v.x), std::fabs(v.y)});
-        }
-        comprimento_ = std::hypot(s.dx, s.dy);
-        resolucao_ = 4.0 * DBL_EPSILON * maior;
-        const double dd = s.dx * s.dx + s.dy * s.dy;
-        for (int i = 0; i < 3; ++i) {
-            const Ponto3& v = tri.v[i];
-            lado_[i] = orientacao(a, b, QPointF(v.x, v.y));
-            afastamento_[i] = lado_[i] == 0 ? 0.0 : s.dx * (v.y - s.ay) - s.dy * (v.x - s.ax);
-            t_[i] = ((v.x - s.ax) * s.dx + (v.y - s.ay) * s.dy) / dd;
-        }
-    }
+// The point query holds a point where each of the triangle's weights is at least
+// −kToleranciaDosPesos: inside the triangle scaled by 1 + 3·kToleranciaDosPesos about its
+// centroid, its held region, whose edges lie outside the triangle's by that share of their
+// heights. Each edge's line meets the segment's at τ = −num / den. Where τ is known to about 1e−9
+// of the segment (the bound from the rounding of num and den) and the segment crosses the edge at
+// more than 2^−20 rad, τ is used as it is: the clip of the triangle itself, the held region
+// reaching past it by no more than 2^20 times its own width. Otherwise the segment runs nearly
+// along the edge: τ is the quotient of two rounding-sized numbers, or the held region reaches far
+// along the segment past the triangle (on the model's rim no other triangle covers that), and the
+// edge is decided on the held region's vertices across the segment's line instead (Vista), a
+// vertex within the plan points' rounding of the line counting as on it. A bounded triangle, a
+// sliver, is decided so on every edge.
+//
+// A piece's end reads the triangle's plane, as the query does, where that agrees with the edge
+// that cuts it there. On a steep triangle (a sliver whose third vertex stands off the line of the
+// other two) the rounding of the plan point throws the plane far off; the end then reads the
+// edge, linearly between its vertices, which is what the plane gives on the edge and never lies
+// past the triangle's own elevations.
 
-    // Whether the segment's line runs along edge e within the point query's tolerance, 1e−9 of
-    // the opposite vertex's height |w| / |edge|, or within the coordinates' own rounding, which
-    // places the segment's points no nearer than that: both ends of the edge that near the line.
-    bool aoLongo(int e) const
-    {
-        const Ponto3 &U = tri_.v[e], &W = tri_.v[(e + 1) % 3];
-        const double aresta = std::hypot(W.x - U.x, W.y - U.y);
-        const double limite = comprimento_ * (kToleranciaDosPesos * w_ + resolucao_ * aresta);
-        return std::fabs(afastamento_[e]) * aresta <= limite
-            && std::fabs(afastamento_[(e + 1) % 3]) * aresta <= limite;
-    }
+// τ's error stays below 8·ε·kCondicao, about 1e−9, of the segment where τ is used.
+constexpr double kCondicao = 1048576.0;
+// The sine of the smallest crossing angle at which τ is used, squared: 2^−40.
+constexpr double kSenoMinimo2 = 1.0 / 1099511627776.0;
+// How far the plane's elevation at a piece's end may stray from its edge's, in metres, and still be
+// read: half the micrometre to which the pieces of a section meet the query.
+constexpr double kErroDaCota = 5e-7;
 
-    // Edge e's cut of [tmin, tmax] by its ends' sides, sigma the triangle's turn; false when
-    // nothing is left.
-    bool recortar(int e, double sigma, double* tmin, double* tmax) const
-    {
-        const int u = e, w = (e + 1) % 3, oposto = (e + 2) % 3;
-        const Ponto3 &U = tri_.v[u], &W = tri_.v[w];
-        if (aoLongo(e)) { // the edge's extent
-            *tmin = std::max(*tmin, std::min(t_[u], t_[w]));
-            *tmax = std::min(*tmax, std::max(t_[u], t_[w]));
-            return true;
-        }
-        if (lado_[u] == lado_[w]) {
-            return lado_[oposto] != lado_[u];
-        }
-        double tx;
-        if (lado_[u] == 0 || lado_[w] == 0) {
-            tx = lado_[u] == 0 ? t_[u] : t_[w];
-        } else {
-            const bool troca = std::tie(W.x, W.y) < std::tie(U.x, U.y);
-            const int p = troca ? w : u, q = troca ? u : w;
-            const double f
-                = std::clamp(afastamento_[p] / (afastamento_[p] - afastamento_[q]), 0.0, 1.0);
-            tx = t_[p] + f * (t_[q] - t_[p]);
-        }
-        // Past the crossing, the line runs to the side of the edge that u lies on relative to the
-        // line: inside when that is the triangle's turn.
-        if ((lado_[u] > lado_[w] ? 1.0 : -1.0) == sigma) {
-            *tmin = std::max(*tmin, tx);
-        } else {
-            *tmax = std::min(*tmax, tx);
-        }
-        return true;
-    }
-
-private:
-    const Triangulo& tri_;
-    double w_, comprimento_, resolucao_;
-    int lado_[3];
-    double afastamento_[3], t_[3];
+// One end of a triangle's part of the segment: its t, and the edge that cuts there (from vertex
+// `aresta` to the next), −1 where the segment itself ends; f, where the sides decide it, is the
+// place along that edge from its first vertex (0 at a vertex, where the part ends at its
+// triangle's extent).
+struct Ponta {
+    double t;
+    int aresta;
+    double f;
 };
 
-// What is left of [de, ate] after one edge's cut; feito false when τ serves after all.
-struct Corte {
-    double de, ate;
-    bool feito;
+struct Parte {
+    Ponta de, ate;
 };
 
-// Edge e's cut of [de, ate] where τ, off by up to erro, is not to be trusted: by the sides when
-// the crossing may lie on the segment or the segment runs along the edge. Out of line, so that
-// the common clip stays small.
-[[gnu::noinline]] Corte cortarPelosLados(const Segmento& s, const Triangulo& tri, double w,
-    double sigma, int e, double tau, double erro, double de, double ate)
+// The held region seen from the segment (a + t·D): for each vertex, its t and its offset across
+// the segment's line times |D| (D × (v − a), positive to the left), and a bound on the rounding of
+// the offsets and of the segment's plan points; and the t of the triangle's own vertices.
+struct Vista {
+    double t[3], o[3];
+    double erro;
+    double tVertice[3];
+
+    // −1, 0 or 1: vertex i's side of the segment's line, 0 within rounding: the query, asked at
+    // the segment's points, may find them on either side.
+    int lado(int i) const { return o[i] > erro ? 1 : o[i] < -erro ? -1 : 0; }
+};
+
+Vista vistaDaRegiao(const Segmento& s, const Triangulo& tri)
 {
-    const LadosDaReta lados(s, tri, w);
-    const bool foraDoSegmento = tau + erro < 0.0 || tau - erro > 1.0; // false for NaN
-    if (foraDoSegmento && !lados.aoLongo(e)) {
-        return {de, ate, false};
+    const double dd = s.dx * s.dx + s.dy * s.dy;
+    double t[3], o[3], maior = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double x = tri.v[i].x - s.ax, y = tri.v[i].y - s.ay;
+        t[i] = (x * s.dx + y * s.dy) / dd;
+        o[i] = s.dx * y - s.dy * x;
+        maior = std::max(maior, std::fabs(s.dx * y) + std::fabs(s.dy * x));
     }
-    if (!lados.recortar(e, sigma, &de, &ate)) {
-        return {INFINITY, -INFINITY, true};
+    // Scaled about the centroid, in these coordinates as in the plan.
+    const double escala = 1.0 + 3.0 * kToleranciaDosPesos;
+    const double tg = (t[0] + t[1] + t[2]) / 3.0, og = (o[0] + o[1] + o[2]) / 3.0;
+    Vista v;
+    for (int i = 0; i < 3; ++i) {
+        v.tVertice[i] = t[i];
+        v.t[i] = tg + escala * (t[i] - tg);
+        v.o[i] = og + escala * (o[i] - og);
     }
-    return {de, ate, true};
+    // The differences, the products and the scaling each round by a few ε of `maior`.
+    v.erro = 16.0 * DBL_EPSILON * maior + s.arredondamento * std::sqrt(dd);
+    return v;
 }
 
-// w is the triangle's wDoTeste, one that holds points.
-bool recortarNoTriangulo(
-    const Segmento& s, const Triangulo& tri, double w, double* tmin, double* tmax)
+// Edge e's cut of the part by the held region's vertices across the segment's line, sigma the
+// triangle's turn; false when nothing is left:
+//   - both ends of the region's edge on the line, to rounding: the segment runs along the edge,
+//     held; no cut (the other edges, or the region's extent along the segment, end the part);
+//   - both on one side: over the edge's extent the line passes it on that side, inside (no cut)
+//     when the third vertex lies across the line from them, else missing the region;
+//   - otherwise the line crosses the edge, at the ratio of its ends' offsets (well conditioned,
+//     as they have opposite signs), or at the end that lies on the line; or, where the offsets
+//     as they are cross further out, there: between the two, the query, asked at rounded points,
+//     may answer either way.
+bool cortarPelosLados(const Vista& vista, double sigma, int e, Parte* p)
 {
-    // τ's error stays below 8·ε·kCondicao, about 1e−9, of the segment, where τ is used.
-    constexpr double kCondicao = 1048576.0;
-    const Ponto3* v = tri.v;
-    const double sigma = w > 0 ? 1.0 : -1.0;
-    double de = 0.0, ate = 1.0;
-    for (int e = 0; e < 3; ++e) {
-        const Ponto3& u = v[e];
-        const Ponto3& q = v[(e + 1) % 3];
-        const double nx = sigma * -(q.y - u.y);
-        const double ny = sigma * (q.x - u.x);
-        const double qx = nx * (s.ax - u.x), qy = ny * (s.ay - u.y);
-        const double px = nx * s.dx, py = ny * s.dy;
-        const double num = qx + qy;
-        const double den = px + py;
-        const double tau = -num / den;
-        // The rounding of num and den moves τ by up to 4·ε·(|qx| + |qy| + |τ|·(|px| + |py|)) /
-        // |den|; here times den², so as not to wait for the division (strictly below, so that a
-        // den of 0 never passes).
-        const double escala = (std::fabs(qx) + std::fabs(qy)) * std::fabs(den)
-            + std::fabs(num) * (std::fabs(px) + std::fabs(py));
-        bool feito = false;
-        if (!(escala < kCondicao * (den * den))) {
-            const Corte c = cortarPelosLados(
-                s, tri, w, sigma, e, tau, 4.0 * DBL_EPSILON * escala / (den * den), de, ate);
-            de = c.de;
-            ate = c.ate;
-            feito = c.feito;
+    const int u = e, w = (e + 1) % 3;
+    const int lu = vista.lado(u), lw = vista.lado(w);
+    if (lu == lw) {
+        return lu == 0 || vista.lado((e + 2) % 3) != lu;
+    }
+    const double ou = vista.o[u], ow = vista.o[w];
+    const double cruza = ou * ow < 0.0 ? std::clamp(ou / (ou - ow), 0.0, 1.0) : NAN;
+    const double f = lu == 0 ? 0.0 : lw == 0 ? 1.0 : cruza;
+    const auto em = [&](double g) {
+        return g == 1.0 ? vista.t[w] : vista.t[u] + g * (vista.t[w] - vista.t[u]);
+    };
+    const double t = em(f), tCruza = std::isnan(cruza) ? t : em(cruza);
+    // Past the crossing, the line runs to the side of the edge that u lies on relative to the
+    // line: inside when that is the triangle's turn.
+    if ((lu > lw ? 1.0 : -1.0) == sigma) {
+        const Ponta de = tCruza < t ? Ponta{tCruza, e, cruza} : Ponta{t, e, f};
+        if (de.t > p->de.t) {
+            p->de = de;
         }
-        if (!feito) {
-            if (den > 0) {
-                de = std::max(de, tau);
-            } else {
-                ate = std::min(ate, tau);
+    } else {
+        const Ponta ate = tCruza > t ? Ponta{tCruza, e, cruza} : Ponta{t, e, f};
+        if (ate.t < p->ate.t) {
+            p->ate = ate;
+        }
+    }
+    return true;
+}
+
+// The part within the triangle's extent along the segment, ending at a vertex where that is nearer
+// than its cut. (Along a sliver the held region reaches past its vertices by 3·kToleranciaDosPesos
+// of the sliver's length, which no query asked at a rounded point can tell from outside.)
+void naExtensao(const Vista& vista, Parte* p)
+{
+    const double* t = vista.tVertice;
+    int primeiro = 0, ultimo = 0;
+    for (int i = 1; i < 3; ++i) {
+        primeiro = t[i] < t[primeiro] ? i : primeiro;
+        ultimo = t[i] > t[ultimo] ? i : ultimo;
+    }
+    if (t[primeiro] > p->de.t) {
+        p->de = {t[primeiro], primeiro, 0.0};
+    }
+    if (t[ultimo] < p->ate.t) {
+        p->ate = {t[ultimo], ultimo, 0.0};
+    }
+}
+
+// What recortarNoTriangulo clips to where τ decides: the triangle itself, or its held region; or
+// its held region by the sides on every edge, as for a sliver, across whose height the plan points'
+// rounding moves the crossings far along the segment and a vertex within that rounding of the line
+// is on it.
+enum class Recorte { triangulo, regiao, lados };
+
+// Edge e's inward normal N (sigma the triangle's turn), and N·(a − u) and N·D in their two parts
+// (x and y), a the segment's start, D its direction, u the edge's first vertex: N·(P(t) − u) =
+// num + t·den.
+struct Normal {
+    double nx, ny, numX, numY, denX, denY, num, den;
+};
+
+Normal normalDaAresta(const Segmento& s, const Triangulo& tri, double sigma, int e)
+{
+    const Ponto3& ini = tri.v[e];
+    const Ponto3& fim = tri.v[(e + 1) % 3];
+    Normal n;
+    n.nx = sigma * -(fim.y - ini.y);
+    n.ny = sigma * (fim.x - ini.x);
+    n.numX = n.nx * (s.ax - ini.x);
+    n.numY = n.ny * (s.ay - ini.y);
+    n.denX = n.nx * s.dx;
+    n.denY = n.ny * s.dy;
+    n.num = n.numX + n.numY;
+    n.den = n.denX + n.denY;
+    return n;
+}
+
+// The part [de, ate] that τ left, cut by the sides at the edges of `pelosLados` (a bit per edge);
+// out of line, so that the common clip stays small. False when nothing is left. num and den are
+// each within a few ε of their parts: an edge certainly held at both ends of the segment, corte
+// included, cuts nothing; one certainly outside the band (faixa) at both ends, by more than the
+// plan points' rounding, leaves nothing; the sides decide the others.
+[[gnu::noinline]] bool cortarPelosLados(const Segmento& s, const Triangulo& tri, double sigma,
+    unsigned pelosLados, double corte, double faixa, Parte* p)
+{
+    Vista vista;
+    bool visto = false;
+    Parte lados{{-INFINITY, -1, NAN}, {INFINITY, -1, NAN}};
+    for (int e = 0; e < 3; ++e) {
+        if (!(pelosLados & (1u << e))) {
+            continue;
+        }
+        const Normal n = normalDaAresta(s, tri, sigma, e);
+        const double erroA = 4.0 * DBL_EPSILON * (std::fabs(n.numX) + std::fabs(n.numY));
+        const double erroB = erroA + 4.0 * DBL_EPSILON * (std::fabs(n.denX) + std::fabs(n.denY));
+        if (n.num + corte > erroA && n.num + n.den + corte > erroB) {
+            continue;
+        }
+        const double alem = faixa + s.arredondamento * (std::fabs(n.nx) + std::fabs(n.ny));
+        if (n.num + alem < -erroA && n.num + n.den + alem < -erroB) {
+            return false;
+        }
+        if (!visto) {
+            vista = vistaDaRegiao(s, tri);
+            visto = true;
+        }
+        if (!cortarPelosLados(vista, sigma, e, &lados)) {
+            return false;
+        }
+    }
+    if (visto) {
+        if (lados.de.t > p->de.t) {
+            p->de = lados.de;
+        }
+        if (lados.ate.t < p->ate.t) {
+            p->ate = lados.ate;
+        }
+        // An edge along the segment cuts nothing: the part ends where the region does.
+        naExtensao(vista, p);
+    }
+    return p->ate.t - p->de.t > 1e-12;
+}
+
+// The part of the segment in a triangle of the test's w, one that holds points: as `recorte` says
+// where τ decides, in the held region where the sides do. False when it is empty or no longer than
+// 1e−12 of the segment.
+[[gnu::always_inline]] inline bool recortarNoTriangulo(
+    const Segmento& s, const Triangulo& tri, double w, Recorte recorte, Parte* p)
+{
+    const double sigma = w > 0 ? 1.0 : -1.0;
+    // An edge's held side is N·(P − u) ≥ −faixa: N·(v − u) = |w| for the third vertex v.
+    const double faixa = kToleranciaDosPesos * std::fabs(w);
+    const double corte = recorte == Recorte::triangulo ? 0.0 : faixa;
+    const double senoMinimo2 = kSenoMinimo2 * (s.dx * s.dx + s.dy * s.dy);
+    double de = 0.0, ate = 1.0;
+    int arestaDe = -1, arestaAte = -1;
+    unsigned pelosLados = 0;
+    for (int e = 0; e < 3; ++e) {
+        const Normal n = normalDaAresta(s, tri, sigma, e);
+        // The rounding of num and den moves τ by up to 4·ε·(|numX| + |numY| + |τ|·(|denX| +
+        // |denY|)) / |den|; here times den², so as not to wait for the division (strictly below,
+        // so that a den of 0 never passes).
+        const double escala = (std::fabs(n.numX) + std::fabs(n.numY)) * std::fabs(n.den)
+            + std::fabs(n.num) * (std::fabs(n.denX) + std::fabs(n.denY));
+        if (recorte == Recorte::lados || !(escala < kCondicao * (n.den * n.den))
+            || n.den * n.den < senoMinimo2 * (n.nx * n.nx + n.ny * n.ny)) {
+            pelosLados |= 1u << e;
+            continue;
+        }
+        const double tau = -(n.num + corte) / n.den;
+        if (n.den > 0) {
+            if (tau > de) {
+                de = tau;
+                arestaDe = e;
             }
+        } else if (tau < ate) {
+            ate = tau;
+            arestaAte = e;
         }
         if (de > ate + 1e-12) {
             return false;
         }
     }
-    *tmin = de;
-    *tmax = ate;
+    p->de = {de, arestaDe, NAN};
+    p->ate = {ate, arestaAte, NAN};
+    if (pelosLados != 0) {
+        return cortarPelosLados(s, tri, sigma, pelosLados, corte, faixa, p);
+    }
     return ate - de > 1e-12;
 }
 
-// The parts of a bounded triangle's piece p that no other piece covers, as the point query reads
-// a bounded triangle only where no other triangle holds the point: its plane can be far off.
-// cobertos is the union of the other pieces, sorted and apart.
-void pedacosDescobertos(const TrechoLinha& p,
-    const std::vector<std::pair<double, double>>& cobertos, double minimo,
-    std::vector<TrechoLinha>* trechos)
+// Edge i's elevation, linearly between its vertices, at the place along it nearest (x, y), and in
+// *d2 that place's squared distance from the point (x, y being relative to the segment's start,
+// as the edge's vertices are made here).
+double cotaNaAresta(const Segmento& s, const Triangulo& tri, int i, double x, double y, double* d2)
 {
-    const auto cota = [&](double d) {
-        return p.d1 > p.d0 ? p.z0 + (d - p.d0) / (p.d1 - p.d0) * (p.z1 - p.z0) : p.z0;
-    };
+    const Ponto3& U = tri.v[i];
+    const Ponto3& W = tri.v[(i + 1) % 3];
+    const double ux = U.x - s.ax, uy = U.y - s.ay;
+    const double ex = W.x - U.x, ey = W.y - U.y;
+    const double px = x - ux, py = y - uy;
+    const double f = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+    const double rx = px - f * ex, ry = py - f * ey;
+    *d2 = rx * rx + ry * ry;
+    return f == 1.0 ? W.z : U.z + f * (W.z - U.z);
+}
+
+// The elevation at an end of a triangle's part where its plane, z there, strays from the edge that
+// cuts there: the plane where it agrees to within kErroDaCota with that edge or with the edge
+// nearest the end (at a corner of a sliver, the one the segment runs along); else that nearest
+// edge's.
+[[gnu::noinline]] double cotaPelaAresta(
+    const Segmento& s, const Triangulo& tri, const Ponta& p, double z)
+{
+    const double px = p.t * s.dx, py = p.t * s.dy;
+    const Ponto3& U = tri.v[p.aresta];
+    const Ponto3& W = tri.v[(p.aresta + 1) % 3];
+    double d2[3], cota[3];
+    const double naCortante = std::isnan(p.f) // a cut by τ, on the edge's line
+        ? cotaNaAresta(s, tri, p.aresta, px, py, &d2[0])
+        : p.f == 1.0 ? W.z : U.z + p.f * (W.z - U.z);
+    if (std::fabs(z - naCortante) <= kErroDaCota) {
+        return z;
+    }
+    for (int i = 0; i < 3; ++i) {
+        cota[i] = cotaNaAresta(s, tri, i, px, py, &d2[i]);
+    }
+    const int maisPerto = d2[0] <= d2[1] && d2[0] <= d2[2] ? 0 : d2[1] <= d2[2] ? 1 : 2;
+    return std::fabs(z - cota[maisPerto]) <= kErroDaCota ? z : cota[maisPerto];
+}
+
+// The elevation at an end of a triangle's part: its plane there, by the query's weights, where
+// that agrees to within kErroDaCota with the edge that cuts there (cotaPelaAresta otherwise); where
+// the segment itself ends, or a box, the plane, within kErroDaCota of the triangle's elevations.
+[[gnu::always_inline]] inline double cotaNaPonta(
+    const Segmento& s, const Triangulo& tri, double w, const Ponta& p)
+{
+    const Ponto3 &A = tri.v[0], &B = tri.v[1], &C = tri.v[2];
+    const double x = s.ax + p.t * s.dx, y = s.ay + p.t * s.dy;
+    const double l1 = numeradorL1(A, B, C, x, y) / w, l2 = numeradorL2(A, B, C, x, y) / w;
+    const double z = cotaPelosPesos(A, B, C, l1, l2);
+    if (p.aresta < 0) {
+        const double zmin = std::min({A.z, B.z, C.z}), zmax = std::max({A.z, B.z, C.z});
+        return z < zmin - kErroDaCota ? zmin : z > zmax + kErroDaCota ? zmax : z;
+    }
+    // The plane less the edge's elevation where the line from the third vertex through the end
+    // meets the edge is the third vertex's weight times its height over that: within the edge,
+    // no more than the weight times the triangle's span of elevations, itself no more than
+    // |zA − zC| + |zB − zC|.
+    const double peso[3] = {l1, l2, 1.0 - l1 - l2};
+    constexpr int kSeguinte[3] = {1, 2, 0}, kOposto[3] = {2, 0, 1};
+    if (peso[p.aresta] >= 0.0 && peso[kSeguinte[p.aresta]] >= 0.0
+        && std::fabs(peso[kOposto[p.aresta]]) * (std::fabs(A.z - C.z) + std::fabs(B.z - C.z))
+            <= kErroDaCota) {
+        return z;
+    }
+    return cotaPelaAresta(s, tri, p, z);
+}
+
+// A piece no longer than the plan points' rounding has no length the query can tell: one
+// elevation, its ends' mean, rather than a steep triangle's rise across it.
+TrechoLinha semSalto(const Segmento& s, TrechoLinha t)
+{
+    if (t.d1 - t.d0 <= s.arredondamento) {
+        t.z0 = t.z1 = 0.5 * (t.z0 + t.z1);
+    }
+    return t;
+}
+
+// The intervals, sorted, joined where they overlap or touch.
+std::vector<std::pair<double, double>> unidos(std::vector<std::pair<double, double>> v)
+{
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<double, double>> r;
+    for (const auto& [d0, d1] : v) {
+        if (!r.empty() && d0 <= r.back().second) {
+            r.back().second = std::max(r.back().second, d1);
+        } else {
+            r.emplace_back(d0, d1);
+        }
+    }
+    return r;
+}
+
+// The stretches of [d0, d1] outside the intervals of `fora`, sorted and apart, each longer than
+// minimo.
+std::vector<std::pair<double, double>> descobertos(
+    double d0, double d1, const std::vector<std::pair<double, double>>& fora, double minimo)
+{
+    std::vector<std::pair<double, double>> r;
     const auto emitir = [&](double de, double ate) {
         if (ate - de > minimo) {
-            trechos->push_back(
-                {de, de == p.d0 ? p.z0 : cota(de), ate, ate == p.d1 ? p.z1 : cota(ate)});
+            r.emplace_back(de, ate);
         }
     };
-    double de = p.d0;
-    for (const auto& [c0, c1] : cobertos) {
+    double de = d0;
+    for (const auto& [c0, c1] : fora) {
         if (c1 <= de) {
             continue;
         }
-        if (c0 >= p.d1) {
+        if (c0 >= d1) {
             break;
         }
-        emitir(de, std::min(c0, p.d1));
+        emitir(de, std::min(c0, d1));
         de = std::max(de, c1);
     }
-    if (de < p.d1) {
-        emitir(de, p.d1);
+    if (de < d1) {
+        emitir(de, d1);
+    }
+    return r;
+}
+
+// Where a normal triangle holds the segment's points by the query's own test, tolerance included:
+// [d0, d1], in its held region.
+struct Retido {
+    double d0, d1;
+    const Triangulo* tri;
+    double w;
+};
+
+// Whether triangle tri's extent along the segment, widened by its held region's reach past its
+// vertices, meets a stretch of `buracos` (in the segment's t, `buracos` in d, L the length).
+bool pertoDosBuracos(const Segmento& s, const Triangulo& tri, double L,
+    const std::vector<std::pair<double, double>>& buracos)
+{
+    const double dd = s.dx * s.dx + s.dy * s.dy;
+    double t0 = INFINITY, t1 = -INFINITY;
+    for (const Ponto3& v : tri.v) {
+        const double t = ((v.x - s.ax) * s.dx + (v.y - s.ay) * s.dy) / dd;
+        t0 = std::min(t0, t);
+        t1 = std::max(t1, t);
+    }
+    const double folga = 1e-8 * (t1 - t0);
+    return std::any_of(buracos.begin(), buracos.end(),
+        [&](const auto& b) { return L * (t0 - folga) <= b.second && L * (t1 + folga) >= b.first; });
+}
+
+// What the normal triangles' pieces leave of the segment, `buracos`, filled where the query
+// answers. Where a normal triangle's held region reaches there (past its piece, at a low angle to
+// the model's rim, it can reach some way along the segment), the query answers from that
+// triangle: its plane runs on, over the bounded triangles' pieces and over a hole that held
+// regions and bounded triangles close whole (where the segment leaves the model, the pieces end
+// where their triangles do). Only what no held region covers is a
+// bounded triangle's, as its plane can be far off. A stretch of that no longer than the plan
+// points' rounding is a piece of no length: across it a sliver's plane can swing by its whole
+// range, and the query, asked at points rounded by as much, answers from what lies next to it
+// where something does.
+void preencherBuracos(const std::vector<Triangulo>& triangulos,
+    const std::vector<TrechoLinha>& limitados,
+    const std::vector<std::pair<double, double>>& buracos, const Segmento& s, double L,
+    std::vector<TrechoLinha>* trechos)
+{
+    std::vector<Retido> retidos;
+    std::vector<std::pair<double, double>> regioes;
+    for (const Triangulo& tri : triangulos) {
+        const double w = wDoTeste(tri.v[0], tri.v[1], tri.v[2]);
+        Parte p;
+        if (wSeguraPontos(w) && pertoDosBuracos(s, tri, L, buracos)
+            && !caixaDoTriangulo(tri.v[0], tri.v[1], tri.v[2]).limitado
+            && recortarNoTriangulo(s, tri, w, Recorte::regiao, &p)) {
+            retidos.push_back({L * p.de.t, L * p.ate.t, &tri, w});
+            regioes.emplace_back(L * p.de.t, L * p.ate.t);
+        }
+    }
+    if (retidos.empty() && limitados.empty()) {
+        return;
+    }
+    regioes = unidos(std::move(regioes));
+    const double minimo = 1e-12 * L;
+    // The part of hole b in the bounded triangle's piece q.
+    const auto emComum = [&](const std::pair<double, double>& b, const TrechoLinha& q) {
+        return std::make_pair(std::max(b.first, q.d0), std::min(b.second, q.d1));
+    };
+    std::vector<std::pair<double, double>> retem = regioes, alvos;
+    for (const TrechoLinha& q : limitados) {
+        retem.emplace_back(q.d0, q.d1);
+    }
+    retem = unidos(std::move(retem));
+    for (const auto& b : buracos) {
+        if (descobertos(b.first, b.second, retem, minimo).empty()) {
+            alvos.push_back(b);
+            continue;
+        }
+        for (const TrechoLinha& q : limitados) {
+            const auto r = emComum(b, q);
+            if (r.second - r.first > minimo) {
+                alvos.push_back(r);
+            }
+        }
+    }
+    for (const auto& [a0, a1] : unidos(std::move(alvos))) {
+        for (const Retido& h : retidos) {
+            const double de = std::max(a0, h.d0), ate = std::min(a1, h.d1);
+            if (ate - de > minimo) {
+                trechos->push_back(semSalto(s,
+                    {de, cotaNaPonta(s, *h.tri, h.w, {de / L, -1, NAN}), ate,
+                        cotaNaPonta(s, *h.tri, h.w, {ate / L, -1, NAN})}));
+            }
+        }
+    }
+    // Whether a held region, or another bounded triangle's piece of some length, comes within the
+    // plan points' rounding of [d0, d1].
+    const auto vizinho = [&](double d0, double d1, const TrechoLinha& q) {
+        const auto perto = [&](double c0, double c1) {
+            return c0 <= d1 + s.arredondamento && c1 >= d0 - s.arredondamento;
+        };
+        return std::any_of(regioes.begin(), regioes.end(), [&](const auto& r) {
+            return perto(r.first, r.second);
+        }) || std::any_of(limitados.begin(), limitados.end(), [&](const TrechoLinha& o) {
+            return &o != &q && o.d1 - o.d0 > s.arredondamento && perto(o.d0, o.d1);
+        });
+    };
+    for (const TrechoLinha& q : limitados) {
+        const auto cota = [&](double d) {
+            return d == q.d0 ? q.z0
+                : d == q.d1  ? q.z1
+                             : q.z0 + (d - q.d0) / (q.d1 - q.d0) * (q.z1 - q.z0);
+        };
+        for (const auto& b : buracos) {
+            const auto [r0, r1] = emComum(b, q);
+            if (!(r1 - r0 > minimo)) {
+                continue;
+            }
+            for (const auto& [d0, d1] : descobertos(r0, r1, regioes, minimo)) {
+                if (d1 - d0 > s.arredondamento || !vizinho(d0, d1, q)) {
+                    trechos->push_back(semSalto(s, {d0, cota(d0), d1, cota(d1)}));
+                }
+            }
+        }
+    }
+}
+
+// A bounded triangle's piece. It holds points only inside its box, as the query reads it: the
+// part there, and within its held region's extent along the segment (its τ may meet far from it).
+// Where all three vertices lie on the segment's line, to rounding, its plane says nothing along the
+// segment (across a height below the plan points' rounding the query's answer swings with that
+// rounding): the piece follows its edges, through the middle vertex.
+void pecasDoLimitado(const Segmento& s, const Triangulo& tri, double w,
+    const CaixaDoTriangulo& caixa, double L, std::vector<TrechoLinha>* limitados)
+{
+    Parte p;
+    if (!recortarNoTriangulo(s, tri, w, Recorte::lados, &p)) {
+        return;
+    }
+    const Vista vista = vistaDaRegiao(s, tri);
+    naExtensao(vista, &p);
+    double t0, t1;
+    if (!recortarNaCaixa(s, caixa.x0, caixa.x1, caixa.y0, caixa.y1, &t0, &t1)) {
+        return;
+    }
+    if (t0 > p.de.t) {
+        p.de = {t0, -1, NAN};
+    }
+    if (t1 < p.ate.t) {
+        p.ate = {t1, -1, NAN};
+    }
+    const double de = p.de.t, ate = p.ate.t;
+    if (!(ate - de > 1e-12)) {
+        return;
+    }
+    if (vista.lado(0) != 0 || vista.lado(1) != 0 || vista.lado(2) != 0) {
+        limitados->push_back(
+            {L * de, cotaNaPonta(s, tri, w, p.de), L * ate, cotaNaPonta(s, tri, w, p.ate)});
+        return;
+    }
+    const double* t = vista.tVertice;
+    int ordem[3] = {0, 1, 2};
+    std::sort(ordem, ordem + 3, [&](int i, int j) { return t[i] < t[j]; });
+    // Edge (i, j)'s elevation at the segment's t.
+    const auto cota = [&](int i, int j, double x) {
+        const double f = t[j] > t[i] ? std::clamp((x - t[i]) / (t[j] - t[i]), 0.0, 1.0) : 0.0;
+        return f == 1.0 ? tri.v[j].z : tri.v[i].z + f * (tri.v[j].z - tri.v[i].z);
+    };
+    const int i = ordem[0], m = ordem[1], j = ordem[2];
+    const double meio = t[m];
+    if (meio - de > 1e-12) {
+        const double fim = std::min(meio, ate);
+        limitados->push_back({L * de, cota(i, m, de), L * fim, cota(i, m, fim)});
+    }
+    if (ate - meio > 1e-12) {
+        const double ini = std::max(meio, de);
+        limitados->push_back({L * ini, cota(m, j, ini), L * ate, cota(m, j, ate)});
     }
 }
 
 // The piece of the segment, of length L, in each triangle it crosses, by d0 (then d1, then the
-// elevations, so that two triangles along one edge come in one order whatever the walk). The
-// elevations are the point query's: its plane of the triangle, from the same weights, and like
-// the query, a bounded triangle gives only what no other triangle covers.
+// elevations, so that two triangles along one edge come in one order whatever the walk). Like the
+// query, a bounded triangle gives only what no other triangle holds, tolerance included: the
+// stretches that the normal triangles' pieces leave are filled afterwards (preencherBuracos).
 std::vector<TrechoLinha> trechosNosTriangulos(
     const std::vector<Triangulo>& triangulos, const Segmento& s, double L)
 {
     std::vector<TrechoLinha> trechos, limitados;
     for (const Triangulo& tri : triangulos) {
-        const Ponto3 &A = tri.v[0], &B = tri.v[1], &C = tri.v[2];
-        const double w = wDoTeste(A, B, C);
-        double tmin, tmax;
-        if (!wSeguraPontos(w) || !recortarNoTriangulo(s, tri, w, &tmin, &tmax)) {
+        const double w = wDoTeste(tri.v[0], tri.v[1], tri.v[2]);
+        Parte p;
+        if (!wSeguraPontos(w) || !recortarNoTriangulo(s, tri, w, Recorte::triangulo, &p)) {
             continue; // no point query answers from it
         }
-        const auto cota = [&](double t) {
-            const double x = s.ax + t * s.dx, y = s.ay + t * s.dy;
-            return cotaPelosPesos(
-                A, B, C, numeradorL1(A, B, C, x, y) / w, numeradorL2(A, B, C, x, y) / w);
-        };
-        (caixaDoTriangulo(A, B, C).limitado ? limitados : trechos)
-            .push_back({L * tmin, cota(tmin), L * tmax, cota(tmax)});
+        const CaixaDoTriangulo caixa = caixaDoTriangulo(tri.v[0], tri.v[1], tri.v[2]);
+        if (caixa.limitado) {
+            pecasDoLimitado(s, tri, w, caixa, L, &limitados);
+        } else {
+            trechos.push_back(semSalto(s,
+                {L * p.de.t, cotaNaPonta(s, tri, w, p.de), L * p.ate.t,
+                    cotaNaPonta(s, tri, w, p.ate)}));
+        }
     }
     const auto ordenar = [&] {
         std::sort(trechos.begin(), trechos.end(), [](const TrechoLinha& p, const TrechoLinha& q) {
@@ -472,18 +837,23 @@ std::vector<TrechoLinha> trechosNosTriangulos(
         });
     };
     ordenar();
-    if (!limitados.empty()) {
-        std::vector<std::pair<double, double>> cobertos;
-        for (const TrechoLinha& t : trechos) {
-            if (!cobertos.empty() && t.d0 <= cobertos.back().second) {
-                cobertos.back().second = std::max(cobertos.back().second, t.d1);
-            } else {
-                cobertos.emplace_back(t.d0, t.d1);
-            }
+    std::vector<std::pair<double, double>> buracos;
+    const double minimo = 1e-12 * L;
+    double coberto = 0.0;
+    for (const TrechoLinha& t : trechos) {
+        if (t.d0 - coberto > minimo) {
+            buracos.emplace_back(coberto, t.d0);
         }
-        for (const TrechoLinha& p : limitados) {
-            pedacosDescobertos(p, cobertos, 1e-12 * L, &trechos);
-        }
+        coberto = std::max(coberto, t.d1);
+    }
+    if (L - coberto > minimo) {
+        buracos.emplace_back(coberto, L);
+    }
+    const size_t antes = trechos.size();
+    if (!buracos.empty()) {
+        preencherBuracos(triangulos, limitados, buracos, s, L, &trechos);
+    }
+    if (trechos.size() > antes) {
         ordenar();
     }
     return trechos;
@@ -501,7 +871,9 @@ std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPo
     if (!ind.valido) {
         return {};
     }
-    const Segmento s{a.x(), a.y(), b.x() - a.x(), b.y() - a.y(), b.x(), b.y()};
+    const double ax = a.x(), ay = a.y(), dx = b.x() - ax, dy = b.y() - ay;
+    const Segmento s{ax, ay, dx, dy, b.x(), b.y(),
+        2.0 * DBL_EPSILON * (std::fabs(ax) + std::fabs(ay) + std::fabs(dx) + std::fabs(dy))};
     return trechosNosTriangulos(candidatosPerto(mdt, ind, s).lista(), s, L);
 }
 

@@ -72,7 +72,9 @@ struct TrechoLinha {
     double z1 = 0.0;
 };
 
-// The section of the model along the segment a-b, one piece per crossed triangle, sorted by d0.
+// The section of the model along the segment a-b, sorted by d0: the pieces of the triangles it
+// crosses, each inside its triangle (to the point query's tolerance) and at the query's
+// elevations, covering wherever the query answers.
 std::vector<TrechoLinha> cortarLinha(const Mdt& mdt, const QPointF& a, const QPointF& b);
 
 // Joins sorted pieces into (distance, elevation) polylines, breaking where a gap exceeds folga.

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 
@@ -890,6 +892,67 @@ TEST(Secao, NaEstacaLevantadaComoUmDecimoDeMilimetroAdiante)
         EXPECT_FALSE(s.incompleta) << s.motivo.toStdString();
         EXPECT_NEAR(s.areaCorte, vizinha.areaCorte, 0.01 * vizinha.areaCorte + 1e-9);
         EXPECT_NEAR(s.areaAterro, vizinha.areaAterro, 0.01 * vizinha.areaAterro + 1e-9);
+    }
+}
+
+// A road survey at survey coordinates on a 45° axis: a cross section every 20 m of 11 points
+// 1.3 m apart, to the millimetre, on ground that is not linear along the survey's lines. The cut
+// of a station leaves the survey at its outer lines, where the model's rim is a chain of slivers:
+// every vertex of the terrain line has the point query's elevation at its plan point, and no two
+// share an offset (no vertical step). On a surveyed station and between two.
+TEST(Secao, NoLevantamentoEmCoordenadasDeProjecaoCadaVerticeTemACotaDoModelo)
+{
+    const double x0 = 512345.678, y0 = 7456789.012;
+    const double c = std::cos(std::acos(-1.0) / 4), sn = std::sin(std::acos(-1.0) / 4);
+    const auto mm = [](double v) { return std::round(v * 1000) / 1000; };
+    std::vector<Terreno::Ponto3> pontos;
+    for (int e = 0; e <= 20; ++e) {
+        for (int o = -5; o <= 5; ++o) {
+            const double u = 20.0 * e, v = 1.3 * o;
+            pontos.push_back({mm(x0 + c * u - sn * v), mm(y0 + sn * u + c * v),
+                700 + 0.02 * u + 0.15 * v + 0.5 * std::sin(0.07 * u) + 0.1 * std::cos(0.9 * v)});
+        }
+    }
+    const Terreno::Mdt mdt = Terreno::gerarMdt(pontos, Terreno::OpcoesMdt());
+    const Perfil::Eixo eixo = Perfil::montarEixo({{x0, y0}, {x0 + 400 * c, y0 + 400 * sn}}, {}, {});
+    const std::vector<Perfil::Pvi> pvis{{0, 699, 0}, {400, 707, 0}};
+    Perfil::ParamSecao p = apoio::tipoSimples(10);
+    p.alcanceLateral = 25;
+    for (const double d : {100.0, 127.5}) {
+        SCOPED_TRACE(d);
+        const Perfil::Secao s = Perfil::secao(mdt, eixo, pvis, d, p, 20);
+        ASSERT_TRUE(s.temTerreno);
+        ASSERT_GE(s.terreno.size(), 2u);
+        esperarLinhaCrescente(s.terreno);
+        QPointF t;
+        const QPointF P = Perfil::pontoEm(eixo, d, &t);
+        const QPointF n(-t.y(), t.x());
+        for (size_t k = 0; k < s.terreno.size(); ++k) {
+            const QPointF& v = s.terreno[k];
+            // The plan point as the section works it, to its rounding (ε of its coordinates): on
+            // the rim's slivers the query's answer changes from one double to the next, so its
+            // answers at the point and at eight around it bound the elevation; the line's ends lie
+            // on the rim, where it may not answer at all.
+            const QPointF q = P - v.x() * n;
+            const double r = DBL_EPSILON * (std::fabs(q.x()) + std::fabs(q.y()));
+            double menor = INFINITY, maior = -INFINITY;
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    double z = kNaN;
+                    if (Terreno::cotaEm(mdt, q + QPointF(i * r, j * r), &z)) {
+                        menor = std::min(menor, z);
+                        maior = std::max(maior, z);
+                    }
+                }
+            }
+            if (!(menor <= maior)) {
+                EXPECT_TRUE(k == 0 || k + 1 == s.terreno.size()) << "offset " << v.x();
+                continue;
+            }
+            EXPECT_GE(v.y(), menor - 1e-6)
+                << std::setprecision(17) << "offset " << v.x() << ", query " << maior;
+            EXPECT_LE(v.y(), maior + 1e-6) << std::setprecision(17) << "offset " << v.x();
+        }
     }
 }
 
